@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace tavelo {
+
+// The folder the program works in: the database, the shipped report and document folders, the
+// settings file and the backups. It is `--home DIR`, else TAVELO_HOME, else the program's
+// folder.
+class WorkFolder
+{
+public:
+    explicit WorkFolder(const QString &root);
+    static WorkFolder resolve(const QString &homeOption, const QString &programFolder);
+
+    QString root() const { return m_root; }
+    QString databasePath() const;
+    QString settingsPath() const;
+    QString filesFolder() const;
+    QString reportsFolder() const;
+
+    // The database password: TAVELO_DATABASE_PASSWORD, else `DatabasePassword` in the settings
+    // file, else empty. Never logged or shown.
+    QString databasePassword() const;
+
+private:
+    QString m_root;
+};
+
+} // namespace tavelo

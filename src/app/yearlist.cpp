@@ -1,0 +1,20 @@
+#include "yearlist.h"
+
+#include "data/table.h"
+
+namespace tavelo {
+
+bool AppendCurrentYear(Table &years, const QDate &today)
+{
+    const QString current = today.toString(QStringLiteral("dd/MM/yyyy")).mid(6, 4);
+    years.Last();
+    const QString last = years.RecordCount() > 0 ? years.text(u"Année") : QString();
+    if (QString::compare(last, current, Qt::CaseSensitive) >= 0)
+        return true;
+    years.Last();
+    years.Append();
+    years.setValue(u"Année", current);
+    return years.Post();
+}
+
+} // namespace tavelo

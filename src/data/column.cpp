@@ -1,0 +1,176 @@
+#include "column.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tavelo {
+
+namespace {
+
+bool usesIntegers(FieldType t)
+{
+    return t == FieldType::AutoIncrement || t == FieldType::Integer || t == FieldType::Boolean;
+}
+
+bool usesText(FieldType t)
+{
+    return t == FieldType::Text || t == FieldType::Memo;
+}
+
+} // namespace
+
+Column::Column(FieldType type)
+    : m_type(type)
+{
+    if (usesText(type))
+        m_pool = std::make_unique<TextPool>();
+}
+
+void Column::reserve(size_t rows)
+{
+    if (usesIntegers(m_type)) {
+        m_ints.reserve(rows);
+        m_nulls.reserve(rows);
+    } else if (m_type == FieldType::DateTime) {
+        m_ints.reserve(rows);
+    } else if (m_type == FieldType::Float) {
+        m_reals.reserve(rows);
+    } else if (usesText(m_type)) {
+        m_ids.reserve(rows);
+    } else {
+        m_blobs.reserve(rows);
+    }
+}
+
+bool Column::isNull(size_t row) const
+{
+    if (usesIntegers(m_type))
+        return m_nulls[row] != 0;
+    switch (m_type) {
+    case FieldType::DateTime:
+        return m_ints[row] == NullDay;
+    case FieldType::Float:
+        return std::isnan(m_reals[row]);
+    case FieldType::Text:
+    case FieldType::Memo:
+        return m_ids[row] == TextPool::NullId;
+    default:
+        return m_blobs[row].isNull();
+    }
+}
+
+QVariant Column::get(size_t row) const
+{
+    if (isNull(row))
+        return {};
+    switch (m_type) {
+    case FieldType::AutoIncrement:
+    case FieldType::Integer:
+        return m_ints[row];
+    case FieldType::Boolean:
+        return m_ints[row] != 0;
+    case FieldType::DateTime:
+        return QDate::fromJulianDay(m_ints[row]);
+    case FieldType::Float:
+        return m_reals[row];
+    case FieldType::Text:
+    case FieldType::Memo:
+        return m_pool->text(m_ids[row]);
+    case FieldType::Blob:
+        return m_blobs[row];
+    }
+    return {};
+}
+
+void Column::appendNull()
+{
+    ++m_size;
+    if (usesIntegers(m_type)) {
+        m_ints.push_back(0);
+        m_nulls.push_back(1);
+    } else if (m_type == FieldType::DateTime) {
+        m_ints.push_back(NullDay);
+    } else if (m_type == FieldType::Float) {
+        m_reals.push_back(std::numeric_limits<double>::quiet_NaN());
+    } else if (usesText(m_type)) {
+        m_ids.push_back(TextPool::NullId);
+    } else {
+        m_blobs.emplace_back();
+    }
+}
+
+void Column::appendInteger(int64_t value)
+{
+    ++m_size;
+    if (m_type == FieldType::Float) {
+        m_reals.push_back(double(value));
+        return;
+    }
+    m_ints.push_back(int32_t(value));
+    m_nulls.push_back(0);
+}
+
+void Column::appendReal(double value)
+{
+    ++m_size;
+    if (m_type == FieldType::Float) {
+        m_reals.push_back(value);
+        return;
+    }
+    m_ints.push_back(int32_t(std::llround(value)));
+    m_nulls.push_back(0);
+}
+
+void Column::appendDay(int32_t julianDay)
+{
+    ++m_size;
+    m_ints.push_back(julianDay);
+}
+
+void Column::appendTextUtf8(const char *data, size_t size)
+{
+    ++m_size;
+    m_ids.push_back(m_pool->internUtf8(data, size));
+}
+
+void Column::appendBlob(const QByteArray &value)
+{
+    ++m_size;
+    m_blobs.push_back(value.isNull() ? QByteArray("") : value);
+}
+
+void Column::append(const QVariant &value)
+{
+    appendNull();
+    set(m_size - 1, value);
+}
+
+void Column::set(size_t row, const QVariant &value)
+{
+    const bool null = !value.isValid() || value.isNull();
+    switch (m_type) {
+    case FieldType::AutoIncrement:
+    case FieldType::Integer:
+    case FieldType::Boolean:
+        m_ints[row] = null ? 0 : (m_type == FieldType::Boolean ? int(value.toBool()) : value.toInt());
+        m_nulls[row] = null ? 1 : 0;
+        break;
+    case FieldType::DateTime:
+        m_ints[row] = null ? NullDay : int32_t(value.toDate().toJulianDay());
+        break;
+    case FieldType::Float:
+        m_reals[row] = null ? std::numeric_limits<double>::quiet_NaN() : value.toDouble();
+        break;
+    case FieldType::Text:
+    case FieldType::Memo:
+        m_ids[row] = null ? TextPool::NullId : m_pool->intern(value.toString());
+        break;
+    case FieldType::Blob:
+        m_blobs[row] = null ? QByteArray() : value.toByteArray();
+        if (!null && m_blobs[row].isNull())
+            m_blobs[row] = QByteArray("");
+        break;
+    }
+}
+
+} // namespace tavelo

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "schema.h"
+#include "textpool.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QVariant>
+
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tavelo {
+
+// The values of one field for every row of an open table, held by type: integers, dates as
+// day numbers, floats, text ids into a pool, blobs. A null value is an invalid QVariant.
+class Column
+{
+public:
+    static constexpr int32_t NullDay = INT32_MIN;
+
+    explicit Column(FieldType type);
+
+    FieldType type() const { return m_type; }
+    size_t size() const { return m_size; }
+    void reserve(size_t rows);
+
+    QVariant get(size_t row) const;
+    bool isNull(size_t row) const;
+    // `value` is null or of the field's own type (see toFieldValue).
+    void append(const QVariant &value);
+    void set(size_t row, const QVariant &value);
+
+    // Fast appends for reading a table.
+    void appendNull();
+    void appendInteger(int64_t value);
+    void appendReal(double value);
+    void appendDay(int32_t julianDay);
+    void appendTextUtf8(const char *data, size_t size);
+    void appendBlob(const QByteArray &value);
+
+    // Raw storage for filters and sorts.
+    const std::vector<int32_t> &integers() const { return m_ints; } // integer, boolean, day
+    const std::vector<uint8_t> &nulls() const { return m_nulls; }   // integer, boolean
+    const std::vector<double> &reals() const { return m_reals; }    // NaN is null
+    const std::vector<uint32_t> &textIds() const { return m_ids; }
+    const TextPool &pool() const { return *m_pool; }
+
+private:
+    FieldType m_type;
+    size_t m_size = 0;
+    std::vector<int32_t> m_ints;
+    std::vector<uint8_t> m_nulls;
+    std::vector<double> m_reals;
+    std::vector<uint32_t> m_ids;
+    std::unique_ptr<TextPool> m_pool;
+    std::vector<QByteArray> m_blobs;
+};
+
+} // namespace tavelo

@@ -1,0 +1,209 @@
+#include "fieldvalue.h"
+
+#include <QDateTime>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace tavelo {
+
+namespace {
+
+bool fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+QString withoutSpaces(QStringView text)
+{
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text) {
+        if (!c.isSpace() && c != QChar(0x202F) && c != QChar(0x00A0))
+            s += c;
+    }
+    return s;
+}
+
+} // namespace
+
+std::optional<QDate> parseDate(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    auto digits = [&](int from, int count) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (!t[i].isDigit())
+                return -1;
+            v = v * 10 + t[i].digitValue();
+        }
+        return v;
+    };
+    if (t.size() >= 10 && t[2] == u'/' && t[5] == u'/') {
+        const QDate d(digits(6, 4), digits(3, 2), digits(0, 2));
+        if (d.isValid() && (t.size() == 10 || t[10] == u' '))
+            return d;
+    } else if (t.size() >= 10 && t[4] == u'-' && t[7] == u'-') {
+        const QDate d(digits(0, 4), digits(5, 2), digits(8, 2));
+        if (d.isValid() && (t.size() == 10 || t[10] == u' ' || t[10] == u'T'))
+            return d;
+    }
+    return std::nullopt;
+}
+
+QString formatDate(const QDate &date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString plainNumber(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+QString plainText(const FieldDef &field, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (field.type) {
+    case FieldType::AutoIncrement:
+    case FieldType::Integer:
+        return QString::number(value.toInt());
+    case FieldType::Boolean:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case FieldType::Float:
+        return plainNumber(value.toDouble());
+    case FieldType::DateTime:
+        return formatDate(value.toDate());
+    case FieldType::Text:
+    case FieldType::Memo:
+        return value.toString();
+    case FieldType::Blob:
+        return {};
+    }
+    return {};
+}
+
+bool toFieldValue(const FieldDef &field, const QVariant &value, QVariant *out, QString *error)
+{
+    const QString name = field.name.toString();
+    if (!value.isValid() || value.isNull()) {
+        *out = QVariant();
+        return true;
+    }
+    const bool isText = value.typeId() == QMetaType::QString;
+    switch (field.type) {
+    case FieldType::Text:
+    case FieldType::Memo: {
+        const QString s = value.toString();
+        if (field.type == FieldType::Text && s.size() > field.size) {
+            return fail(error, QStringLiteral("Le champ « %1 » accepte au plus %2 caractères ; "
+                                              "le texte donné en a %3.")
+                                   .arg(name)
+                                   .arg(field.size)
+                                   .arg(s.size()));
+        }
+        *out = s;
+        return true;
+    }
+    case FieldType::AutoIncrement:
+    case FieldType::Integer: {
+        if (!isText) {
+            bool ok = false;
+            const double d = value.toDouble(&ok);
+            if (ok && d == std::floor(d) && d >= std::numeric_limits<int>::min()
+                && d <= std::numeric_limits<int>::max()) {
+                *out = int(d);
+                return true;
+            }
+        } else {
+            const QString s = withoutSpaces(value.toString());
+            if (s.isEmpty()) {
+                *out = QVariant();
+                return true;
+            }
+            bool ok = false;
+            const int v = s.toInt(&ok);
+            if (ok) {
+                *out = v;
+                return true;
+            }
+        }
+        return fail(error, QStringLiteral("« %1 » n'est pas un nombre entier (champ « %2 »).")
+                               .arg(value.toString(), name));
+    }
+    case FieldType::Float: {
+        bool ok = false;
+        double d = 0;
+        if (isText) {
+            QString s = withoutSpaces(value.toString());
+            if (s.isEmpty()) {
+                *out = QVariant();
+                return true;
+            }
+            s.replace(u',', u'.');
+            d = s.toDouble(&ok);
+        } else {
+            d = value.toDouble(&ok);
+        }
+        if (!ok || !std::isfinite(d)) {
+            return fail(error, QStringLiteral("« %1 » n'est pas un nombre (champ « %2 »).")
+                                   .arg(value.toString(), name));
+        }
+        *out = d;
+        return true;
+    }
+    case FieldType::DateTime: {
+        if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
+            *out = value.toDate();
+            return true;
+        }
+        const QString s = value.toString();
+        if (s.trimmed().isEmpty() || s.trimmed() == u"/  /") {
+            *out = QVariant();
+            return true;
+        }
+        if (const auto d = parseDate(s)) {
+            *out = *d;
+            return true;
+        }
+        return fail(error, QStringLiteral("« %1 » n'est pas une date jj/mm/aaaa (champ « %2 »).")
+                               .arg(s, name));
+    }
+    case FieldType::Boolean: {
+        if (!isText) {
+            *out = value.toBool();
+            return true;
+        }
+        const QString s = value.toString().trimmed().toLower();
+        if (s.isEmpty()) {
+            *out = QVariant();
+            return true;
+        }
+        if (s == u"1" || s == u"oui" || s == u"vrai" || s == u"true") {
+            *out = true;
+            return true;
+        }
+        if (s == u"0" || s == u"non" || s == u"faux" || s == u"false") {
+            *out = false;
+            return true;
+        }
+        return fail(error, QStringLiteral("« %1 » n'est ni OUI ni NON (champ « %2 »).")
+                               .arg(value.toString(), name));
+    }
+    case FieldType::Blob:
+        if (value.typeId() == QMetaType::QByteArray) {
+            *out = value;
+            return true;
+        }
+        return fail(error, QStringLiteral("Le champ « %1 » attend une image.").arg(name));
+    }
+    return false;
+}
+
+} // namespace tavelo

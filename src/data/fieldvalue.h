@@ -1,0 +1,31 @@
+#pragma once
+
+#include "schema.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace tavelo {
+
+// Turns a value given by a screen, a script or a file into the field's own type: QString for
+// texts, int, double, QDate, bool, QByteArray; an invalid QVariant for null. Texts are parsed
+// as a clerk types them: dates day/month/year, numbers with a comma or a point. On failure
+// returns false and says why in French.
+bool toFieldValue(const FieldDef &field, const QVariant &value, QVariant *out, QString *error);
+
+// Day/month/year with two, two and four digits; also the ISO form. Empty or the blank mask
+// "  /  /    " give no date.
+std::optional<QDate> parseDate(QStringView text);
+QString formatDate(const QDate &date);
+
+// A number as plain decimal text with a point and no grouping: the shortest text that reads
+// back as the same double.
+QString plainNumber(double value);
+
+// The text that " like " compares for a non-text field, and that exports write.
+QString plainText(const FieldDef &field, const QVariant &value);
+
+} // namespace tavelo

@@ -1,0 +1,596 @@
+#include "filterexpression.h"
+
+#include "fieldvalue.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace tavelo {
+
+namespace {
+
+enum class Op { Like, Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
+
+struct Token
+{
+    enum Kind { End, Word, Value, Operator, Open, Close } kind = End;
+    QString text;
+    qsizetype position = 0;
+};
+
+// How a like value is anchored once its leading and trailing wildcards are taken off.
+struct Pattern
+{
+    TextPool::Match how = TextPool::Match::Equal;
+    QString needle;
+    bool hasWildcard() const { return how != TextPool::Match::Equal; }
+};
+
+Pattern likePattern(const QString &value)
+{
+    auto isWild = [](QChar c) { return c == u'*' || c == u'%'; };
+    qsizetype begin = 0;
+    qsizetype end = value.size();
+    const bool leading = end > 0 && isWild(value[0]);
+    if (leading)
+        ++begin;
+    const bool trailing = end > begin && isWild(value[end - 1]);
+    if (trailing)
+        --end;
+    // "*" alone, or "**", asks for any text.
+    if (leading && end <= begin)
+        return {TextPool::Match::Contains, QString()};
+    Pattern p;
+    p.needle = value.mid(begin, end - begin);
+    if (leading && trailing)
+        p.how = TextPool::Match::Contains;
+    else if (leading)
+        p.how = TextPool::Match::Suffix;
+    else if (trailing)
+        p.how = TextPool::Match::Prefix;
+    return p;
+}
+
+template<typename T>
+bool compare(Op op, T a, T b)
+{
+    switch (op) {
+    case Op::Like:
+    case Op::Equal:
+        return a == b;
+    case Op::NotEqual:
+        return a != b;
+    case Op::Less:
+        return a < b;
+    case Op::LessOrEqual:
+        return a <= b;
+    case Op::Greater:
+        return a > b;
+    case Op::GreaterOrEqual:
+        return a >= b;
+    }
+    return false;
+}
+
+std::optional<double> parseNumber(const QString &text)
+{
+    QString s = text.trimmed();
+    s.replace(u',', u'.');
+    bool ok = false;
+    const double d = s.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+std::optional<int> parseBool(const QString &text)
+{
+    const QString s = text.trimmed().toLower();
+    if (s == u"1" || s == u"true" || s == u"vrai" || s == u"oui")
+        return 1;
+    if (s == u"0" || s == u"false" || s == u"faux" || s == u"non")
+        return 0;
+    return std::nullopt;
+}
+
+} // namespace
+
+struct FilterExpression::Node
+{
+    enum Kind { Condition, And, Or } kind = Condition;
+    std::unique_ptr<Node> left;
+    std::unique_ptr<Node> right;
+
+    int field = -1;
+    FieldType type = FieldType::Text;
+    Op op = Op::Like;
+    QString value;
+    Pattern pattern;     // like on any field
+    bool typed = false;  // compared as the number, date or flag the value denotes
+    double number = 0;   // integer, float, boolean
+    int32_t day = 0;     // date
+};
+
+namespace {
+
+class Parser
+{
+public:
+    Parser(QStringView text, const TableDef &table)
+        : m_text(text)
+        , m_table(table)
+    {
+    }
+
+    std::unique_ptr<FilterExpression::Node> parse(QString *error)
+    {
+        if (!advance())
+            return fail(error);
+        if (m_token.kind == Token::End)
+            return nullptr;
+        auto root = parseOr();
+        if (root && m_token.kind != Token::End) {
+            m_error = QStringLiteral("« and » ou « or » attendu à la position %1, trouvé « %2 ».")
+                          .arg(m_token.position + 1)
+                          .arg(m_token.text);
+            root.reset();
+        }
+        if (!root)
+            return fail(error);
+        return root;
+    }
+
+private:
+    using NodePtr = std::unique_ptr<FilterExpression::Node>;
+
+    NodePtr fail(QString *error)
+    {
+        if (error)
+            *error = QStringLiteral("Filtre invalide : ") + m_error;
+        return nullptr;
+    }
+
+    bool isKeyword(const char *word) const
+    {
+        return m_token.kind == Token::Word
+            && m_token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
+
+    NodePtr parseOr()
+    {
+        NodePtr left = parseAnd();
+        while (left && isKeyword("or")) {
+            if (!advance())
+                return nullptr;
+            NodePtr right = parseAnd();
+            if (!right)
+                return nullptr;
+            left = join(FilterExpression::Node::Or, std::move(left), std::move(right));
+        }
+        return left;
+    }
+
+    NodePtr parseAnd()
+    {
+        NodePtr left = parseFactor();
+        while (left && isKeyword("and")) {
+            if (!advance())
+                return nullptr;
+            NodePtr right = parseFactor();
+            if (!right)
+                return nullptr;
+            left = join(FilterExpression::Node::And, std::move(left), std::move(right));
+        }
+        return left;
+    }
+
+    static NodePtr join(FilterExpression::Node::Kind kind, NodePtr left, NodePtr right)
+    {
+        auto node = std::make_unique<FilterExpression::Node>();
+        node->kind = kind;
+        node->left = std::move(left);
+        node->right = std::move(right);
+        return node;
+    }
+
+    NodePtr parseFactor()
+    {
+        if (m_token.kind == Token::Open) {
+            if (!advance())
+                return nullptr;
+            NodePtr inner = parseOr();
+            if (!inner)
+                return nullptr;
+            if (m_token.kind != Token::Close) {
+                m_error = QStringLiteral("parenthèse fermante manquante à la position %1.")
+                              .arg(m_token.position + 1);
+                return nullptr;
+            }
+            if (!advance())
+                return nullptr;
+            return inner;
+        }
+        return parseCondition();
+    }
+
+    NodePtr parseCondition()
+    {
+        if (m_token.kind != Token::Word) {
+            m_error = m_token.kind == Token::End
+                ? QStringLiteral("nom de champ attendu à la fin du filtre.")
+                : QStringLiteral("nom de champ attendu à la position %1, trouvé « %2 ».")
+                      .arg(m_token.position + 1)
+                      .arg(m_token.text);
+            return nullptr;
+        }
+        auto node = std::make_unique<FilterExpression::Node>();
+        const QString fieldName = m_token.text;
+        node->field = m_table.fieldIndex(fieldName);
+        if (node->field < 0) {
+            m_error = QStringLiteral("le champ « %1 » n'existe pas dans la table « %2 ».")
+                          .arg(fieldName, m_table.name.toString());
+            return nullptr;
+        }
+        const FieldDef &field = m_table.fields[size_t(node->field)];
+        node->type = field.type;
+        if (field.type == FieldType::Blob) {
+            m_error = QStringLiteral("le champ « %1 » contient une image et ne peut pas être "
+                                     "filtré.")
+                          .arg(fieldName);
+            return nullptr;
+        }
+        if (!advance())
+            return nullptr;
+        if (!readOperator(node->op, fieldName))
+            return nullptr;
+        if (!advance())
+            return nullptr;
+        if (m_token.kind != Token::Value) {
+            m_error = QStringLiteral("valeur entre apostrophes attendue après le champ « %1 ».")
+                          .arg(fieldName);
+            return nullptr;
+        }
+        node->value = m_token.text;
+        if (!prepare(*node, field))
+            return nullptr;
+        if (!advance())
+            return nullptr;
+        return node;
+    }
+
+    bool readOperator(Op &op, const QString &fieldName)
+    {
+        if (isKeyword("like")) {
+            op = Op::Like;
+            return true;
+        }
+        if (m_token.kind == Token::Operator) {
+            static const std::pair<const char16_t *, Op> ops[] = {
+                {u"=", Op::Equal},        {u"<>", Op::NotEqual},
+                {u"<", Op::Less},         {u"<=", Op::LessOrEqual},
+                {u">", Op::Greater},      {u">=", Op::GreaterOrEqual}};
+            for (const auto &[text, value] : ops) {
+                if (m_token.text == QStringView(text)) {
+                    op = value;
+                    return true;
+                }
+            }
+        }
+        m_error = QStringLiteral("opérateur attendu après le champ « %1 » (like, =, <>, <, <=, >, "
+                                 ">=), trouvé « %2 ».")
+                      .arg(fieldName, m_token.kind == Token::End ? QStringLiteral("fin du filtre")
+                                                                 : m_token.text);
+        return false;
+    }
+
+    bool prepare(FilterExpression::Node &node, const FieldDef &field)
+    {
+        const bool ordering = node.op != Op::Like && node.op != Op::Equal
+            && node.op != Op::NotEqual;
+        if (node.op == Op::Like)
+            node.pattern = likePattern(node.value);
+        else
+            node.pattern.needle = node.value;
+        const bool wild = node.op == Op::Like && node.pattern.hasWildcard();
+        switch (field.type) {
+        case FieldType::Text:
+        case FieldType::Memo:
+            return true;
+        case FieldType::AutoIncrement:
+        case FieldType::Integer:
+        case FieldType::Float:
+            if (const auto n = parseNumber(node.value); n && !wild) {
+                node.typed = true;
+                node.number = *n;
+            } else if (node.op != Op::Like) {
+                m_error = QStringLiteral("« %1 » n'est pas un nombre (champ « %2 »).")
+                              .arg(node.value, field.name.toString());
+                return false;
+            }
+            return true;
+        case FieldType::Boolean:
+            if (const auto b = parseBool(node.value); b && !wild && !ordering) {
+                node.typed = true;
+                node.number = *b;
+            } else if (node.op != Op::Like) {
+                m_error = QStringLiteral("« %1 » n'est ni OUI ni NON (champ « %2 »).")
+                              .arg(node.value, field.name.toString());
+                return false;
+            }
+            return true;
+        case FieldType::DateTime:
+            if (const auto d = parseDate(node.value); d && !wild) {
+                node.typed = true;
+                node.day = int32_t(d->toJulianDay());
+            } else if (node.op != Op::Like) {
+                m_error = QStringLiteral("« %1 » n'est pas une date jj/mm/aaaa (champ « %2 »).")
+                              .arg(node.value, field.name.toString());
+                return false;
+            }
+            return true;
+        case FieldType::Blob:
+            break;
+        }
+        return false;
+    }
+
+    static bool isNameChar(QChar c)
+    {
+        return c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'°' || c == u'º';
+    }
+
+    bool advance()
+    {
+        while (m_pos < m_text.size() && m_text[m_pos].isSpace())
+            ++m_pos;
+        m_token = Token();
+        m_token.position = m_pos;
+        if (m_pos >= m_text.size())
+            return true;
+        const QChar c = m_text[m_pos];
+        if (c == u'(' || c == u')') {
+            m_token.kind = c == u'(' ? Token::Open : Token::Close;
+            m_token.text = c;
+            ++m_pos;
+            return true;
+        }
+        if (c == u'\'' || c == u'#') {
+            // Quoted value; a doubled quote inside stands for one. #…# is a date.
+            QString value;
+            for (++m_pos; m_pos < m_text.size(); ++m_pos) {
+                if (m_text[m_pos] == c) {
+                    if (c == u'\'' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == c) {
+                        value += c;
+                        ++m_pos;
+                        continue;
+                    }
+                    ++m_pos;
+                    m_token.kind = Token::Value;
+                    m_token.text = value;
+                    return true;
+                }
+                value += m_text[m_pos];
+            }
+            m_error = QStringLiteral("apostrophe fermante manquante pour la valeur commencée à "
+                                     "la position %1.")
+                          .arg(m_token.position + 1);
+            return false;
+        }
+        if (c == u'[') {
+            const qsizetype close = m_text.indexOf(u']', m_pos);
+            if (close < 0) {
+                m_error = QStringLiteral("crochet fermant manquant à la position %1.")
+                              .arg(m_pos + 1);
+                return false;
+            }
+            m_token.kind = Token::Word;
+            m_token.text = m_text.mid(m_pos + 1, close - m_pos - 1).toString();
+            m_pos = close + 1;
+            return true;
+        }
+        if (c == u'<' || c == u'>' || c == u'=') {
+            qsizetype length = 1;
+            if (m_pos + 1 < m_text.size()) {
+                const QChar n = m_text[m_pos + 1];
+                if ((c == u'<' && (n == u'=' || n == u'>')) || (c == u'>' && n == u'='))
+                    length = 2;
+            }
+            m_token.kind = Token::Operator;
+            m_token.text = m_text.mid(m_pos, length).toString();
+            m_pos += length;
+            return true;
+        }
+        if (c.isDigit() || ((c == u'-' || c == u'+') && m_pos + 1 < m_text.size()
+                            && m_text[m_pos + 1].isDigit())) {
+            qsizetype end = m_pos + 1;
+            while (end < m_text.size() && (m_text[end].isDigit() || m_text[end] == u'.'))
+                ++end;
+            m_token.kind = Token::Value;
+            m_token.text = m_text.mid(m_pos, end - m_pos).toString();
+            m_pos = end;
+            return true;
+        }
+        if (isNameChar(c)) {
+            qsizetype end = m_pos;
+            while (end < m_text.size() && isNameChar(m_text[end]))
+                ++end;
+            m_token.kind = Token::Word;
+            m_token.text = m_text.mid(m_pos, end - m_pos).toString();
+            m_pos = end;
+            return true;
+        }
+        m_error = QStringLiteral("caractère inattendu « %1 » à la position %2.")
+                      .arg(c)
+                      .arg(m_pos + 1);
+        return false;
+    }
+
+    QStringView m_text;
+    const TableDef &m_table;
+    qsizetype m_pos = 0;
+    Token m_token;
+    QString m_error;
+};
+
+// " like " with a wildcard on a number or a date: compare its plain text, as the clerk sees it.
+template<typename Format>
+void matchPlainText(size_t rows, const Pattern &pattern, std::vector<uint8_t> &out, Format format)
+{
+    const std::string needle = pattern.needle.toCaseFolded().toStdString();
+    char buffer[64];
+    for (size_t r = 0; r < rows; ++r) {
+        const int length = format(r, buffer);
+        if (length < 0)
+            continue;
+        const std::string_view text(buffer, size_t(length));
+        bool hit = false;
+        switch (pattern.how) {
+        case TextPool::Match::Equal:
+            hit = text == needle;
+            break;
+        case TextPool::Match::Prefix:
+            hit = text.starts_with(needle);
+            break;
+        case TextPool::Match::Suffix:
+            hit = text.ends_with(needle);
+            break;
+        case TextPool::Match::Contains:
+            hit = text.find(needle) != std::string_view::npos;
+            break;
+        }
+        out[r] = hit;
+    }
+}
+
+void evaluateCondition(const FilterExpression::Node &n, const Column &column, size_t rows,
+                       std::vector<uint8_t> &out)
+{
+    out.assign(rows, 0);
+    switch (n.type) {
+    case FieldType::Text:
+    case FieldType::Memo: {
+        const TextPool &pool = column.pool();
+        std::vector<uint8_t> wanted;
+        if (n.op == Op::Like || n.op == Op::Equal || n.op == Op::NotEqual) {
+            pool.match(n.pattern.needle, n.pattern.how, wanted);
+            if (n.op == Op::NotEqual) {
+                for (size_t id = 1; id < wanted.size(); ++id)
+                    wanted[id] = !wanted[id];
+            }
+        } else {
+            wanted.assign(pool.size(), 0);
+            for (uint32_t id = 1; id < pool.size(); ++id)
+                wanted[id] = compare(n.op, pool.text(id).compare(n.value, Qt::CaseInsensitive), 0);
+        }
+        const uint32_t *ids = column.textIds().data();
+        const uint8_t *w = wanted.data();
+        for (size_t r = 0; r < rows; ++r)
+            out[r] = w[ids[r]];
+        return;
+    }
+    case FieldType::AutoIncrement:
+    case FieldType::Integer:
+    case FieldType::Boolean: {
+        const int32_t *v = column.integers().data();
+        const uint8_t *null = column.nulls().data();
+        if (n.typed) {
+            for (size_t r = 0; r < rows; ++r)
+                out[r] = !null[r] && compare(n.op, double(v[r]), n.number);
+        } else {
+            matchPlainText(rows, n.pattern, out, [&](size_t r, char *buffer) {
+                if (null[r])
+                    return -1;
+                return int(std::to_chars(buffer, buffer + 64, v[r]).ptr - buffer);
+            });
+        }
+        return;
+    }
+    case FieldType::Float: {
+        const double *v = column.reals().data();
+        if (n.typed) {
+            for (size_t r = 0; r < rows; ++r)
+                out[r] = !std::isnan(v[r]) && compare(n.op, v[r], n.number);
+        } else {
+            matchPlainText(rows, n.pattern, out, [&](size_t r, char *buffer) {
+                if (std::isnan(v[r]))
+                    return -1;
+                return int(std::to_chars(buffer, buffer + 64, v[r]).ptr - buffer);
+            });
+        }
+        return;
+    }
+    case FieldType::DateTime: {
+        const int32_t *v = column.integers().data();
+        if (n.typed) {
+            for (size_t r = 0; r < rows; ++r)
+                out[r] = v[r] != Column::NullDay && compare(n.op, v[r], n.day);
+        } else {
+            matchPlainText(rows, n.pattern, out, [&](size_t r, char *buffer) {
+                if (v[r] == Column::NullDay)
+                    return -1;
+                const QByteArray text = formatDate(QDate::fromJulianDay(v[r])).toLatin1();
+                std::memcpy(buffer, text.constData(), size_t(text.size()));
+                return int(text.size());
+            });
+        }
+        return;
+    }
+    case FieldType::Blob:
+        return;
+    }
+}
+
+void evaluateNode(const FilterExpression::Node &n, const std::vector<Column> &columns,
+                  size_t rows, std::vector<uint8_t> &out)
+{
+    if (n.kind == FilterExpression::Node::Condition) {
+        evaluateCondition(n, columns[size_t(n.field)], rows, out);
+        return;
+    }
+    evaluateNode(*n.left, columns, rows, out);
+    std::vector<uint8_t> right;
+    evaluateNode(*n.right, columns, rows, right);
+    if (n.kind == FilterExpression::Node::And) {
+        for (size_t r = 0; r < rows; ++r)
+            out[r] &= right[r];
+    } else {
+        for (size_t r = 0; r < rows; ++r)
+            out[r] |= right[r];
+    }
+}
+
+} // namespace
+
+FilterExpression::FilterExpression() = default;
+FilterExpression::~FilterExpression() = default;
+FilterExpression::FilterExpression(FilterExpression &&) noexcept = default;
+FilterExpression &FilterExpression::operator=(FilterExpression &&) noexcept = default;
+
+std::optional<FilterExpression> FilterExpression::parse(QStringView text, const TableDef &table,
+                                                        QString *error)
+{
+    Parser parser(text, table);
+    QString message;
+    auto root = parser.parse(&message);
+    if (!root && !message.isEmpty()) {
+        if (error)
+            *error = message;
+        return std::nullopt;
+    }
+    FilterExpression expression;
+    expression.m_root = std::move(root);
+    return expression;
+}
+
+void FilterExpression::evaluate(const std::vector<Column> &columns, size_t rowCount,
+                                std::vector<uint8_t> &result) const
+{
+    if (!m_root) {
+        result.assign(rowCount, 1);
+        return;
+    }
+    evaluateNode(*m_root, columns, rowCount, result);
+}
+
+} // namespace tavelo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "column.h"
+#include "schema.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tavelo {
+
+// A filter text such as "NomPrénom like '*ali*' or NBadge like '*ali*'", parsed once against a
+// table's fields. Conditions are a field, an operator (like, =, <>, <, >, <=, >=) and a value,
+// joined by and / or, with parentheses if needed. Texts compare ignoring letter case; "*" (or
+// "%") at the start or end of a like value means any text there. Numbers and dates are compared
+// as what they denote; " like " on them compares their plain text. Null never matches.
+class FilterExpression
+{
+public:
+    FilterExpression();
+    ~FilterExpression();
+    FilterExpression(FilterExpression &&) noexcept;
+    FilterExpression &operator=(FilterExpression &&) noexcept;
+
+    // Refuses a malformed text with a French message that names the fault.
+    static std::optional<FilterExpression> parse(QStringView text, const TableDef &table,
+                                                 QString *error);
+
+    // One byte per row: 1 where the row matches. An empty expression matches every row.
+    void evaluate(const std::vector<Column> &columns, size_t rowCount,
+                  std::vector<uint8_t> &result) const;
+
+    struct Node;
+
+private:
+    std::unique_ptr<Node> m_root;
+};
+
+} // namespace tavelo

@@ -1,0 +1,443 @@
+#include "store.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <sqlite3.h>
+
+namespace tavelo {
+
+namespace {
+
+QString nextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("tavelo-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+bool fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+QString writeFailed(const QSqlError &e)
+{
+    return QStringLiteral("L'écriture dans la base de données a échoué : %1").arg(e.text());
+}
+
+bool execute(QSqlDatabase &db, const QString &sql, QString *error)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        return fail(error, QStringLiteral("Erreur de la base de données : %1").arg(q.lastError().text()));
+    return true;
+}
+
+QString selectAll(const TableDef &table)
+{
+    QStringList names;
+    for (const FieldDef &f : table.fields)
+        names << quoteIdentifier(f.name);
+    return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+        .arg(names.join(u','), quoteIdentifier(table.name), quoteIdentifier(table.key().name));
+}
+
+// Days since the epoch of QDate from "yyyy-mm-dd…", without building a QString.
+int32_t isoDay(const unsigned char *text, int size)
+{
+    if (size < 10 || text[4] != '-' || text[7] != '-')
+        return Column::NullDay;
+    auto num = [&](int from, int count) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            v = v * 10 + (text[i] - '0');
+        }
+        return v;
+    };
+    const QDate d(num(0, 4), num(5, 2), num(8, 2));
+    return d.isValid() ? int32_t(d.toJulianDay()) : Column::NullDay;
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3 *const *>(v.constData());
+    return nullptr;
+}
+
+} // namespace
+
+QVariant toBindValue(const FieldDef &field, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        switch (field.type) {
+        case FieldType::Float:
+            return QVariant(QMetaType::fromType<double>());
+        case FieldType::Blob:
+            return QVariant(QMetaType::fromType<QByteArray>());
+        case FieldType::Text:
+        case FieldType::Memo:
+        case FieldType::DateTime:
+            return QVariant(QMetaType::fromType<QString>());
+        default:
+            return QVariant(QMetaType::fromType<int>());
+        }
+    }
+    switch (field.type) {
+    case FieldType::DateTime:
+        return value.toDate().toString(Qt::ISODate);
+    case FieldType::Boolean:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+Store::Store()
+    : m_connectionName(nextConnectionName())
+{
+}
+
+Store::~Store()
+{
+    close();
+}
+
+QSqlDatabase Store::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool Store::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) && connection().isOpen();
+}
+
+bool Store::open(const QString &path, const QString &password, QString *error)
+{
+    close();
+    if (!QFileInfo::exists(path))
+        return fail(error, QStringLiteral("La base de données est introuvable : %1").arg(path));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(path);
+        db.setPassword(password);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db.open()) {
+            const QString message = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            return fail(error,
+                        QStringLiteral("Impossible d'ouvrir la base de données : %1").arg(message));
+        }
+        // WAL lets a second desk read while one writes; FULL makes every commit survive a
+        // power cut.
+        QString message;
+        if (!execute(db, QStringLiteral("PRAGMA journal_mode=WAL"), &message)
+            || !execute(db, QStringLiteral("PRAGMA synchronous=FULL"), &message)
+            || !execute(db, QStringLiteral("PRAGMA foreign_keys=OFF"), &message)) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            return fail(error, message);
+        }
+    }
+    m_path = path;
+    return true;
+}
+
+bool Store::create(const QString &path, QString *error)
+{
+    if (QFileInfo::exists(path))
+        return fail(error, QStringLiteral("Une base de données existe déjà : %1").arg(path));
+    const QString name = nextConnectionName();
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            ok = fail(error, QStringLiteral("Impossible de créer la base de données : %1")
+                                 .arg(db.lastError().text()));
+        } else {
+            ok = execute(db, QStringLiteral("PRAGMA journal_mode=WAL"), error) && db.transaction();
+            for (const TableDef &t : Schema::tables()) {
+                if (ok)
+                    ok = execute(db, Schema::createStatement(t), error);
+            }
+            ok = ok && db.commit();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!ok)
+        QFile::remove(path);
+    return ok;
+}
+
+void Store::close()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase db = connection();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_path.clear();
+}
+
+bool Store::checkTable(const TableDef &table, QString *error)
+{
+    QSqlDatabase db = connection();
+    const QSqlRecord record = db.record(table.name.toString());
+    if (record.isEmpty()) {
+        return fail(error, QStringLiteral("La table « %1 » est absente de la base de données.")
+                               .arg(table.name));
+    }
+    for (const FieldDef &f : table.fields) {
+        if (record.indexOf(f.name.toString()) < 0) {
+            return fail(error, QStringLiteral("Le champ « %1 » est absent de la table « %2 ».")
+                                   .arg(f.name, table.name));
+        }
+    }
+    return true;
+}
+
+bool Store::readTable(const TableDef &table, std::vector<Column> &columns, QString *error)
+{
+    columns.clear();
+    columns.reserve(table.fields.size());
+    for (const FieldDef &f : table.fields)
+        columns.emplace_back(f.type);
+    if (sqliteHandle(connection()))
+        return readTableFast(table, columns, error);
+    return readTableGeneric(table, columns, error);
+}
+
+// Straight through the SQLite handle: no QVariant per value, texts interned from their bytes.
+bool Store::readTableFast(const TableDef &table, std::vector<Column> &columns, QString *error)
+{
+    sqlite3 *db = sqliteHandle(connection());
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray sql = selectAll(table).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        return fail(error, QStringLiteral("Lecture de la table « %1 » impossible : %2")
+                               .arg(table.name, QString::fromUtf8(sqlite3_errmsg(db))));
+    }
+    const int count = int(table.fields.size());
+    int status;
+    while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int i = 0; i < count; ++i) {
+            Column &column = columns[size_t(i)];
+            const int kind = sqlite3_column_type(statement, i);
+            if (kind == SQLITE_NULL) {
+                column.appendNull();
+                continue;
+            }
+            switch (column.type()) {
+            case FieldType::Text:
+            case FieldType::Memo: {
+                const auto *text = sqlite3_column_text(statement, i);
+                column.appendTextUtf8(reinterpret_cast<const char *>(text),
+                                      size_t(sqlite3_column_bytes(statement, i)));
+                break;
+            }
+            case FieldType::AutoIncrement:
+            case FieldType::Integer:
+            case FieldType::Boolean:
+                if (kind == SQLITE_FLOAT)
+                    column.appendReal(sqlite3_column_double(statement, i));
+                else
+                    column.appendInteger(sqlite3_column_int64(statement, i));
+                break;
+            case FieldType::Float:
+                column.appendReal(sqlite3_column_double(statement, i));
+                break;
+            case FieldType::DateTime: {
+                const auto *text = sqlite3_column_text(statement, i);
+                const int32_t day = isoDay(text, sqlite3_column_bytes(statement, i));
+                if (day == Column::NullDay)
+                    column.appendNull();
+                else
+                    column.appendDay(day);
+                break;
+            }
+            case FieldType::Blob: {
+                const void *data = sqlite3_column_blob(statement, i);
+                column.appendBlob(QByteArray(static_cast<const char *>(data),
+                                             sqlite3_column_bytes(statement, i)));
+                break;
+            }
+            }
+        }
+    }
+    sqlite3_finalize(statement);
+    if (status != SQLITE_DONE) {
+        return fail(error, QStringLiteral("Lecture de la table « %1 » impossible : %2")
+                               .arg(table.name, QString::fromUtf8(sqlite3_errstr(status))));
+    }
+    return true;
+}
+
+bool Store::readTableGeneric(const TableDef &table, std::vector<Column> &columns, QString *error)
+{
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.exec(selectAll(table))) {
+        return fail(error, QStringLiteral("Lecture de la table « %1 » impossible : %2")
+                               .arg(table.name, q.lastError().text()));
+    }
+    while (q.next()) {
+        for (size_t i = 0; i < table.fields.size(); ++i) {
+            QVariant v = q.value(int(i));
+            if (table.fields[i].type == FieldType::DateTime && !v.isNull())
+                v = QDate::fromString(v.toString().left(10), Qt::ISODate);
+            columns[i].append(v);
+        }
+    }
+    return true;
+}
+
+bool Store::begin(QString *error)
+{
+    QSqlDatabase db = connection();
+    if (!db.transaction())
+        return fail(error, writeFailed(db.lastError()));
+    return true;
+}
+
+bool Store::commit(QString *error)
+{
+    QSqlDatabase db = connection();
+    if (!db.commit()) {
+        const QString message = writeFailed(db.lastError());
+        db.rollback();
+        return fail(error, message);
+    }
+    return true;
+}
+
+void Store::rollback()
+{
+    connection().rollback();
+}
+
+bool Store::insert(const TableDef &table, const std::vector<QVariant> &values, int *newKey,
+                   QString *error)
+{
+    std::vector<int> keys;
+    if (!insertMany(table, {values}, &keys, error))
+        return false;
+    if (newKey)
+        *newKey = keys.front();
+    return true;
+}
+
+bool Store::insertMany(const TableDef &table, const std::vector<std::vector<QVariant>> &rows,
+                       std::vector<int> *newKeys, QString *error)
+{
+    QStringList names;
+    QStringList marks;
+    std::vector<int> bound;
+    for (size_t i = 0; i < table.fields.size(); ++i) {
+        if (table.fields[i].isKey())
+            continue;
+        names << quoteIdentifier(table.fields[i].name);
+        marks << QStringLiteral("?");
+        bound.push_back(int(i));
+    }
+    if (!begin(error))
+        return false;
+    QSqlQuery q(connection());
+    if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(quoteIdentifier(table.name), names.join(u','), marks.join(u',')))) {
+        const QString message = writeFailed(q.lastError());
+        rollback();
+        return fail(error, message);
+    }
+    std::vector<int> keys;
+    keys.reserve(rows.size());
+    for (const auto &row : rows) {
+        for (size_t b = 0; b < bound.size(); ++b) {
+            const auto field = size_t(bound[b]);
+            q.bindValue(int(b), toBindValue(table.fields[field], row[field]));
+        }
+        if (!q.exec()) {
+            const QString message = writeFailed(q.lastError());
+            q.finish();
+            rollback();
+            return fail(error, message);
+        }
+        keys.push_back(q.lastInsertId().toInt());
+    }
+    q.finish();
+    if (!commit(error))
+        return false;
+    if (newKeys)
+        *newKeys = std::move(keys);
+    return true;
+}
+
+bool Store::update(const TableDef &table, int key,
+                   const std::vector<std::pair<int, QVariant>> &changes, QString *error)
+{
+    if (changes.empty())
+        return true;
+    QStringList sets;
+    for (const auto &change : changes)
+        sets << quoteIdentifier(table.fields[size_t(change.first)].name) + QStringLiteral(" = ?");
+    if (!begin(error))
+        return false;
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                  .arg(quoteIdentifier(table.name), sets.join(QStringLiteral(", ")),
+                       quoteIdentifier(table.key().name)));
+    int i = 0;
+    for (const auto &change : changes)
+        q.bindValue(i++, toBindValue(table.fields[size_t(change.first)], change.second));
+    q.bindValue(i, key);
+    if (!q.exec()) {
+        const QString message = writeFailed(q.lastError());
+        q.finish();
+        rollback();
+        return fail(error, message);
+    }
+    if (q.numRowsAffected() != 1) {
+        q.finish();
+        rollback();
+        return fail(error, QStringLiteral("Cette ligne de « %1 » n'existe plus : un autre poste "
+                                          "l'a supprimée.")
+                               .arg(table.name));
+    }
+    q.finish();
+    return commit(error);
+}
+
+bool Store::remove(const TableDef &table, int key, QString *error)
+{
+    if (!begin(error))
+        return false;
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                  .arg(quoteIdentifier(table.name), quoteIdentifier(table.key().name)));
+    q.bindValue(0, key);
+    if (!q.exec()) {
+        const QString message = writeFailed(q.lastError());
+        q.finish();
+        rollback();
+        return fail(error, message);
+    }
+    q.finish();
+    return commit(error);
+}
+
+} // namespace tavelo

@@ -1,0 +1,528 @@
+#include "table.h"
+
+#include "fieldvalue.h"
+#include "store.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavelo {
+
+Table::Table(Store &store, const TableDef &def, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_def(def)
+{
+    for (const FieldDef &f : def.fields)
+        m_columns.emplace_back(f.type);
+}
+
+Table::~Table() = default;
+
+bool Table::fail(const QString &message)
+{
+    m_error = message;
+    return false;
+}
+
+bool Table::Open()
+{
+    m_error.clear();
+    if (!m_store.checkTable(m_def, &m_error))
+        return false;
+    return Refresh();
+}
+
+bool Table::Refresh()
+{
+    if (!checkBrowseMode())
+        return false;
+    std::vector<Column> columns;
+    if (!m_store.readTable(m_def, columns, &m_error))
+        return false;
+    const int key = m_def.keyIndex();
+    const QVariant currentKey = m_current >= 0 ? value(key) : QVariant();
+    m_columns = std::move(columns);
+    m_alive.assign(m_columns.front().size(), 1);
+    rebuildVisible(false);
+    if (currentKey.isValid())
+        Locate(m_def.key().name.toString(), {currentKey});
+    return true;
+}
+
+void Table::rebuildVisible(bool keepCurrent)
+{
+    const int32_t previous = keepCurrent && m_current >= 0 ? m_visible[size_t(m_current)] : -1;
+    const size_t rows = m_alive.size();
+    Q_EMIT aboutToReset();
+    m_visible.clear();
+    if (m_filtered && m_filter) {
+        std::vector<uint8_t> match;
+        m_filter->evaluate(m_columns, rows, match);
+        for (size_t r = 0; r < rows; ++r) {
+            if (match[r] & m_alive[r])
+                m_visible.push_back(int32_t(r));
+        }
+    } else {
+        m_visible.reserve(rows);
+        for (size_t r = 0; r < rows; ++r) {
+            if (m_alive[r])
+                m_visible.push_back(int32_t(r));
+        }
+    }
+    if (m_sortField >= 0) {
+        const Column &c = m_columns[size_t(m_sortField)];
+        auto order = [&](auto key) {
+            // Nulls first, as the engine orders them.
+            std::stable_sort(m_visible.begin(), m_visible.end(), [&](int32_t a, int32_t b) {
+                const bool na = c.isNull(size_t(a));
+                const bool nb = c.isNull(size_t(b));
+                if (na || nb)
+                    return m_sortDescending ? (!na && nb) : (na && !nb);
+                return m_sortDescending ? key(size_t(b)) < key(size_t(a))
+                                        : key(size_t(a)) < key(size_t(b));
+            });
+        };
+        switch (c.type()) {
+        case FieldType::Text:
+        case FieldType::Memo: {
+            const std::vector<uint32_t> rank = c.pool().ranks();
+            order([&](size_t r) { return rank[c.textIds()[r]]; });
+            break;
+        }
+        case FieldType::Float:
+            order([&](size_t r) { return c.reals()[r]; });
+            break;
+        case FieldType::Blob:
+            break;
+        default:
+            order([&](size_t r) { return c.integers()[r]; });
+            break;
+        }
+    }
+    int position = m_visible.empty() ? -1 : 0;
+    if (previous >= 0) {
+        const auto it = std::find(m_visible.begin(), m_visible.end(), previous);
+        if (it != m_visible.end())
+            position = int(it - m_visible.begin());
+    }
+    m_current = position;
+    m_bof = m_eof = m_visible.empty();
+    Q_EMIT reset();
+    Q_EMIT currentChanged(m_current);
+}
+
+bool Table::checkBrowseMode()
+{
+    return m_state == State::Browse || Post();
+}
+
+bool Table::SetFilter(const QString &expression)
+{
+    auto parsed = FilterExpression::parse(expression, m_def, &m_error);
+    if (!parsed)
+        return false;
+    if (!checkBrowseMode())
+        return false;
+    m_filter = std::move(parsed);
+    m_filterText = expression;
+    m_filtered = true;
+    rebuildVisible(false);
+    return true;
+}
+
+void Table::ClearFilter()
+{
+    if (!checkBrowseMode())
+        return;
+    m_filtered = false;
+    rebuildVisible(false);
+}
+
+bool Table::SetSort(const QString &sort)
+{
+    const QStringList parts = sort.simplified().split(u' ', Qt::SkipEmptyParts);
+    int field = -1;
+    bool descending = false;
+    if (!parts.isEmpty()) {
+        field = m_def.fieldIndex(parts[0]);
+        if (field < 0) {
+            return fail(QStringLiteral("Tri invalide : le champ « %1 » n'existe pas dans la table "
+                                       "« %2 ».")
+                            .arg(parts[0], name()));
+        }
+        if (m_def.fields[size_t(field)].type == FieldType::Blob) {
+            return fail(QStringLiteral("Tri invalide : le champ « %1 » contient une image.")
+                            .arg(parts[0]));
+        }
+        const bool asc = parts.size() == 2 && parts[1].compare(u"ASC", Qt::CaseInsensitive) == 0;
+        descending = parts.size() == 2 && parts[1].compare(u"DESC", Qt::CaseInsensitive) == 0;
+        if (parts.size() > 2 || (parts.size() == 2 && !asc && !descending)) {
+            return fail(QStringLiteral("Tri invalide : « %1 » ; la forme attendue est « Champ ASC "
+                                       "» ou « Champ DESC ».")
+                            .arg(sort));
+        }
+    }
+    if (!checkBrowseMode())
+        return false;
+    m_sortText = sort;
+    m_sortField = field;
+    m_sortDescending = descending;
+    rebuildVisible(true);
+    return true;
+}
+
+void Table::setCurrent(int position)
+{
+    if (position == m_current)
+        return;
+    m_current = position;
+    Q_EMIT currentChanged(position);
+}
+
+void Table::First()
+{
+    if (!checkBrowseMode())
+        return;
+    m_bof = true;
+    m_eof = m_visible.empty();
+    setCurrent(m_visible.empty() ? -1 : 0);
+}
+
+void Table::Next()
+{
+    if (!checkBrowseMode())
+        return;
+    m_bof = false;
+    if (m_current + 1 < RecordCount())
+        setCurrent(m_current + 1);
+    else
+        m_eof = true;
+}
+
+void Table::Prior()
+{
+    if (!checkBrowseMode())
+        return;
+    m_eof = false;
+    if (m_current > 0)
+        setCurrent(m_current - 1);
+    else
+        m_bof = true;
+}
+
+void Table::Last()
+{
+    if (!checkBrowseMode())
+        return;
+    m_eof = true;
+    m_bof = m_visible.empty();
+    setCurrent(RecordCount() - 1);
+}
+
+void Table::setCurrentPosition(int position)
+{
+    if (position < 0 || position >= RecordCount() || !checkBrowseMode())
+        return;
+    m_bof = m_eof = false;
+    setCurrent(position);
+}
+
+bool Table::rowMatchesLocate(size_t row, const std::vector<int> &fields,
+                             const std::vector<QVariant> &values, LocateOption option) const
+{
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const Column &c = m_columns[size_t(fields[i])];
+        const QVariant &wanted = values[i];
+        const bool partial = option == LocateOption::Partial && i + 1 == fields.size();
+        if (!wanted.isValid() || wanted.isNull()) {
+            if (!c.isNull(row))
+                return false;
+            continue;
+        }
+        if (c.isNull(row))
+            return false;
+        switch (c.type()) {
+        case FieldType::Text:
+        case FieldType::Memo: {
+            const QString &text = c.pool().text(c.textIds()[row]);
+            const QString w = wanted.toString();
+            if (partial ? !text.startsWith(w, Qt::CaseInsensitive)
+                        : text.compare(w, Qt::CaseInsensitive) != 0)
+                return false;
+            break;
+        }
+        case FieldType::Float:
+            if (c.reals()[row] != wanted.toDouble())
+                return false;
+            break;
+        case FieldType::Boolean:
+            if ((c.integers()[row] != 0) != wanted.toBool())
+                return false;
+            break;
+        case FieldType::DateTime:
+            if (c.integers()[row] != wanted.toDate().toJulianDay())
+                return false;
+            break;
+        case FieldType::Blob:
+            return false;
+        default:
+            if (c.integers()[row] != wanted.toInt())
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
+bool Table::Locate(const QString &fields, const QVariantList &values, LocateOption option)
+{
+    const QStringList names = fields.split(u';');
+    if (names.size() != values.size())
+        return fail(QStringLiteral("Recherche invalide : %1 champs pour %2 valeurs.")
+                        .arg(names.size())
+                        .arg(values.size()));
+    std::vector<int> indexes;
+    std::vector<QVariant> wanted;
+    for (int i = 0; i < names.size(); ++i) {
+        const int field = m_def.fieldIndex(names[i].trimmed());
+        if (field < 0)
+            return fail(QStringLiteral("Recherche invalide : le champ « %1 » n'existe pas dans la "
+                                       "table « %2 ».")
+                            .arg(names[i], name()));
+        QVariant v = values[i];
+        const FieldDef &def = m_def.fields[size_t(field)];
+        if (def.type != FieldType::Text && def.type != FieldType::Memo) {
+            // A value that cannot be of the field's type matches no row.
+            if (!toFieldValue(def, values[i], &v, nullptr))
+                return false;
+        }
+        indexes.push_back(field);
+        wanted.push_back(v);
+    }
+    if (!checkBrowseMode())
+        return false;
+    for (int position = 0; position < RecordCount(); ++position) {
+        if (rowMatchesLocate(size_t(m_visible[size_t(position)]), indexes, wanted, option)) {
+            m_bof = m_eof = false;
+            setCurrent(position);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Table::setState(State state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged(state);
+}
+
+bool Table::Append()
+{
+    if (!checkBrowseMode())
+        return false;
+    m_pending.assign(m_def.fields.size(), QVariant());
+    setState(State::Insert);
+    return true;
+}
+
+bool Table::Edit()
+{
+    if (m_state != State::Browse)
+        return true;
+    if (m_current < 0)
+        return fail(QStringLiteral("Aucune ligne à modifier dans « %1 ».").arg(name()));
+    m_pending.resize(m_def.fields.size());
+    const auto row = size_t(m_visible[size_t(m_current)]);
+    for (size_t f = 0; f < m_columns.size(); ++f)
+        m_pending[f] = m_columns[f].get(row);
+    setState(State::Edit);
+    return true;
+}
+
+bool Table::toStoredValues(const std::vector<QVariant> &raw, std::vector<QVariant> &out)
+{
+    out.assign(m_def.fields.size(), QVariant());
+    for (size_t f = 0; f < m_def.fields.size(); ++f) {
+        if (m_def.fields[f].isKey())
+            continue;
+        if (!toFieldValue(m_def.fields[f], raw[f], &out[f], &m_error))
+            return false;
+    }
+    return true;
+}
+
+void Table::appendStoredRow(const std::vector<QVariant> &values)
+{
+    for (size_t f = 0; f < m_columns.size(); ++f)
+        m_columns[f].append(values[f]);
+    m_alive.push_back(1);
+}
+
+bool Table::Post()
+{
+    if (m_state == State::Browse)
+        return true;
+    std::vector<QVariant> values;
+    if (!toStoredValues(m_pending, values))
+        return false;
+    const int key = m_def.keyIndex();
+    if (m_state == State::Insert) {
+        int newKey = 0;
+        if (!m_store.insert(m_def, values, &newKey, &m_error))
+            return false;
+        values[size_t(key)] = newKey;
+        appendStoredRow(values);
+        // A new row stays in view whatever the filter, like the row a clerk just typed.
+        Q_EMIT aboutToInsertRows(RecordCount(), RecordCount());
+        m_visible.push_back(int32_t(m_alive.size() - 1));
+        Q_EMIT rowsInserted(RecordCount() - 1, RecordCount() - 1);
+        m_pending.clear();
+        setState(State::Browse);
+        m_bof = m_eof = false;
+        setCurrent(RecordCount() - 1);
+        return true;
+    }
+    const auto row = size_t(m_visible[size_t(m_current)]);
+    std::vector<std::pair<int, QVariant>> changes;
+    for (size_t f = 0; f < m_columns.size(); ++f) {
+        if (int(f) != key && values[f] != m_columns[f].get(row))
+            changes.emplace_back(int(f), values[f]);
+    }
+    if (!m_store.update(m_def, m_columns[size_t(key)].get(row).toInt(), changes, &m_error))
+        return false;
+    for (const auto &[field, v] : changes)
+        m_columns[size_t(field)].set(row, v);
+    m_pending.clear();
+    setState(State::Browse);
+    Q_EMIT rowChanged(m_current);
+    return true;
+}
+
+void Table::Cancel()
+{
+    m_pending.clear();
+    setState(State::Browse);
+}
+
+bool Table::DeleteCurrent()
+{
+    if (m_state != State::Browse)
+        Cancel();
+    if (m_current < 0)
+        return fail(QStringLiteral("Aucune ligne à supprimer dans « %1 ».").arg(name()));
+    const auto row = size_t(m_visible[size_t(m_current)]);
+    const int key = m_columns[size_t(m_def.keyIndex())].get(row).toInt();
+    if (!m_store.remove(m_def, key, &m_error))
+        return false;
+    m_alive[row] = 0;
+    const int position = m_current;
+    Q_EMIT aboutToRemoveRow(position);
+    m_visible.erase(m_visible.begin() + position);
+    m_current = -2; // forces the change signal below
+    Q_EMIT rowRemoved(position);
+    m_bof = m_eof = m_visible.empty();
+    setCurrent(position < RecordCount() ? position : RecordCount() - 1);
+    return true;
+}
+
+QVariant Table::value(int field) const
+{
+    if (field < 0 || field >= int(m_columns.size())) {
+        qWarning("Table %s: no such field", qPrintable(name()));
+        return {};
+    }
+    if (m_state != State::Browse) {
+        QVariant converted;
+        if (toFieldValue(m_def.fields[size_t(field)], m_pending[size_t(field)], &converted, nullptr))
+            return converted;
+        return m_pending[size_t(field)];
+    }
+    if (m_current < 0)
+        return {};
+    return m_columns[size_t(field)].get(size_t(m_visible[size_t(m_current)]));
+}
+
+QVariant Table::value(QStringView field) const
+{
+    const int index = m_def.fieldIndex(field);
+    if (index < 0) {
+        qWarning() << "Table" << name() << "has no field" << field;
+        return {};
+    }
+    return value(index);
+}
+
+bool Table::isNull(QStringView field) const
+{
+    const QVariant v = value(field);
+    return !v.isValid() || v.isNull();
+}
+
+bool Table::setValue(int field, const QVariant &value)
+{
+    if (m_state == State::Browse)
+        return fail(QStringLiteral("La table « %1 » n'est pas en modification.").arg(name()));
+    if (field < 0 || field >= int(m_pending.size()))
+        return fail(QStringLiteral("Champ inconnu dans la table « %1 ».").arg(name()));
+    m_pending[size_t(field)] = value;
+    return true;
+}
+
+bool Table::setValue(QStringView field, const QVariant &value)
+{
+    const int index = m_def.fieldIndex(field);
+    if (index < 0)
+        return fail(QStringLiteral("Le champ « %1 » n'existe pas dans la table « %2 ».")
+                        .arg(field.toString(), name()));
+    return setValue(index, value);
+}
+
+QVariant Table::valueAt(int position, int field) const
+{
+    return m_columns[size_t(field)].get(size_t(m_visible[size_t(position)]));
+}
+
+bool Table::isNullAt(int position, int field) const
+{
+    return m_columns[size_t(field)].isNull(size_t(m_visible[size_t(position)]));
+}
+
+bool Table::appendRows(const std::vector<std::vector<QVariant>> &rows)
+{
+    if (!checkBrowseMode())
+        return false;
+    std::vector<std::vector<QVariant>> stored(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!toStoredValues(rows[i], stored[i])) {
+            m_error = QStringLiteral("Ligne %1 : %2").arg(i + 1).arg(m_error);
+            return false;
+        }
+    }
+    std::vector<int> keys;
+    if (!m_store.insertMany(m_def, stored, &keys, &m_error))
+        return false;
+    if (stored.empty())
+        return true;
+    const auto key = size_t(m_def.keyIndex());
+    const int first = RecordCount();
+    Q_EMIT aboutToInsertRows(first, first + int(stored.size()) - 1);
+    for (size_t i = 0; i < stored.size(); ++i) {
+        stored[i][key] = keys[i];
+        appendStoredRow(stored[i]);
+        m_visible.push_back(int32_t(m_alive.size() - 1));
+    }
+    Q_EMIT rowsInserted(first, RecordCount() - 1);
+    {
+        m_bof = m_eof = false;
+        setCurrent(RecordCount() - 1);
+    }
+    return true;
+}
+
+} // namespace tavelo

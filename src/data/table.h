@@ -1,0 +1,136 @@
+#pragma once
+
+#include "column.h"
+#include "filterexpression.h"
+#include "schema.h"
+
+#include <QObject>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+namespace tavelo {
+
+class Store;
+
+// The one open table object of a table, shared by every screen: its rows read whole, a filter,
+// a sort, a current row among the visible rows and an edit state. Moving, filtering or sorting
+// while a change is pending posts it first. A failed write leaves memory and file as they were;
+// lastError() says why.
+class Table final : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State { Browse, Edit, Insert };
+    enum class LocateOption { Whole, Partial };
+
+    Table(Store &store, const TableDef &def, QObject *parent = nullptr);
+    ~Table() override;
+    Q_DISABLE_COPY_MOVE(Table)
+
+    const TableDef &def() const { return m_def; }
+    QString name() const { return m_def.name.toString(); }
+    int fieldIndex(QStringView field) const { return m_def.fieldIndex(field); }
+    QString lastError() const { return m_error; }
+
+    bool Open();
+    bool Refresh();
+
+    bool SetFilter(const QString &expression);
+    void ClearFilter();
+    bool isFiltered() const { return m_filtered; }
+    QString filterText() const { return m_filterText; }
+    // "Field ASC" or "Field DESC"; empty for table order.
+    bool SetSort(const QString &sort);
+    QString sortText() const { return m_sortText; }
+
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+    int RecordCount() const { return int(m_visible.size()); }
+    int currentPosition() const { return m_current; }
+    void setCurrentPosition(int position);
+    bool Locate(const QString &fields, const QVariantList &values,
+                LocateOption option = LocateOption::Whole);
+
+    bool Append();
+    bool Edit();
+    bool Post();
+    void Cancel();
+    bool DeleteCurrent();
+    State state() const { return m_state; }
+
+    // The current row's fields; while editing, the pending values.
+    QVariant value(QStringView field) const;
+    QVariant value(int field) const;
+    QString text(QStringView field) const { return value(field).toString(); }
+    int integer(QStringView field) const { return value(field).toInt(); }
+    double real(QStringView field) const { return value(field).toDouble(); }
+    double real(int field) const { return value(field).toDouble(); }
+    QDate date(QStringView field) const { return value(field).toDate(); }
+    QByteArray blob(QStringView field) const { return value(field).toByteArray(); }
+    bool isNull(QStringView field) const;
+    // Only while editing or appending; the value is checked when the row is posted.
+    bool setValue(QStringView field, const QVariant &value);
+    bool setValue(int field, const QVariant &value);
+    bool clear(QStringView field) { return setValue(field, QVariant()); }
+
+    // Visible rows by position, for grids and exports.
+    QVariant valueAt(int position, int field) const;
+    bool isNullAt(int position, int field) const;
+
+    // Appends many rows in one transaction: all land, or none. Each row holds one value per
+    // field in schema order; the key is assigned by the store.
+    bool appendRows(const std::vector<std::vector<QVariant>> &rows);
+
+Q_SIGNALS:
+    // Grids follow these: each change of the visible rows is announced before and after.
+    void aboutToReset();
+    void reset();
+    void aboutToInsertRows(int first, int last);
+    void rowsInserted(int first, int last);
+    void aboutToRemoveRow(int position);
+    void rowRemoved(int position);
+    void rowChanged(int position);
+    void currentChanged(int position);
+    void stateChanged(tavelo::Table::State state);
+
+private:
+    bool fail(const QString &message);
+    bool checkBrowseMode();
+    void rebuildVisible(bool keepCurrent);
+    void setCurrent(int position);
+    void setState(State state);
+    bool toStoredValues(const std::vector<QVariant> &raw, std::vector<QVariant> &out);
+    void appendStoredRow(const std::vector<QVariant> &values);
+    bool rowMatchesLocate(size_t row, const std::vector<int> &fields,
+                          const std::vector<QVariant> &values, LocateOption option) const;
+
+    Store &m_store;
+    const TableDef &m_def;
+    QString m_error;
+
+    std::vector<Column> m_columns;
+    std::vector<uint8_t> m_alive;
+    std::vector<int32_t> m_visible; // physical rows, in visible order
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+
+    QString m_filterText;
+    bool m_filtered = false;
+    std::optional<FilterExpression> m_filter;
+    QString m_sortText;
+    int m_sortField = -1;
+    bool m_sortDescending = false;
+
+    State m_state = State::Browse;
+    std::vector<QVariant> m_pending;
+};
+
+} // namespace tavelo

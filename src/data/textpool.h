@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavelo {
+
+// The distinct texts of one column, each held once: rows keep a 32-bit id. Repeated values
+// ("SOUTIENS", "NON", class codes) then cost four bytes a row, and a search looks at each
+// distinct text once instead of once a row. Id 0 is the empty (null) value.
+class TextPool
+{
+public:
+    static constexpr uint32_t NullId = 0;
+
+    TextPool();
+
+    uint32_t intern(QStringView text);
+    uint32_t internUtf8(const char *data, size_t size);
+    const QString &text(uint32_t id) const { return m_texts[id]; }
+    uint32_t size() const { return uint32_t(m_texts.size()); }
+
+    // Marks in `mask` (one byte per id) the texts that contain, start with, end with or equal
+    // `needle`, ignoring letter case. The null text never matches.
+    enum class Match { Equal, Prefix, Suffix, Contains };
+    void match(QStringView needle, Match how, std::vector<uint8_t> &mask) const;
+
+    // Case-insensitive order of the distinct texts: rank[id], for sorting rows.
+    std::vector<uint32_t> ranks() const;
+
+private:
+    uint32_t find(const char *data, size_t size, size_t hash) const;
+    void grow();
+    void foldNewTexts() const;
+
+    std::vector<QString> m_texts;
+    // UTF-8 bytes of every text, back to back, for hashing and interning without decoding.
+    std::string m_utf8;
+    std::vector<uint32_t> m_utf8Offsets; // start of text i; one extra entry at the end
+    std::vector<uint32_t> m_slots;       // open addressing: id + 1, 0 = free
+
+    // Case-folded UTF-8 of every text, each preceded by '\0' and the whole ending with '\0', so
+    // one memmem over the block finds every text holding the needle.
+    mutable std::string m_folded;
+    mutable std::vector<uint32_t> m_foldedStarts;
+};
+
+} // namespace tavelo

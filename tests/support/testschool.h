@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/workfolder.h"
+#include "data/database.h"
+
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <initializer_list>
+#include <utility>
+
+namespace tavelo::test {
+
+using Fields = std::initializer_list<std::pair<QStringView, QVariant>>;
+
+// A fresh working folder with a new database made from the schema, opened with its 19 tables.
+class TestSchool
+{
+public:
+    TestSchool();
+
+    bool isReady() const { return m_ready; }
+    QString error() const { return m_error; }
+    const WorkFolder &folder() const { return m_folder; }
+    QString databasePath() const { return m_folder.databasePath(); }
+    Database &db() { return m_db; }
+    Table &operator[](QStringView table) { return m_db[table]; }
+
+    // Appends one row and returns its key, or -1.
+    static int add(Table &table, Fields fields);
+    // Rows of a table as another program sees them in the file.
+    int countInFile(QStringView table, const QString &where = QString()) const;
+
+private:
+    QTemporaryDir m_dir;
+    WorkFolder m_folder;
+    Database m_db;
+    bool m_ready = false;
+    QString m_error;
+};
+
+} // namespace tavelo::test
