@@ -1,4 +1,229 @@
+#include "support/testschool.h"
+
+#include <QSignalSpy>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_GUILESS_MAIN(T)
+
+using namespace tavelo;
+using tavelo::test::TestSchool;
+
+// Walks, locates, edits and deletions on a shared open table, checked in memory and in the file.
+class TestTable : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSchool> m_school;
+
+    Table &courses() { return (*m_school)[tables::PlanningCours]; }
+
+    void addCourse(int student, const QString &name, const QString &badge, double price)
+    {
+        QVERIFY(TestSchool::add(courses(), {{u"CodeEtudiant", student},
+                                            {u"Etudiant", name},
+                                            {u"CodeBadge", badge},
+                                            {u"Montant", price},
+                                            {u"Cours", u"SOUTIENS"_qs}})
+                > 0);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_school = std::make_unique<TestSchool>();
+        QVERIFY2(m_school->isReady(), qPrintable(m_school->error()));
+        addCourse(1, "BENALI Karim", "AP3.FR.A", 500);
+        addCourse(1, "BENALI Karim", "AP3.MATH.A", 600);
+        addCourse(2, "BOUALI Amine", "AP3.FR.A", 500);
+        addCourse(3, "HADJ Lina", "EN.2.B", 800);
+        addCourse(2, "BOUALI Amine", "EN.2.CARTE", 1200);
+    }
+
+    void walkSumsOnlyVisibleRows_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("sum");
+        QTest::newRow("one student") << "CodeEtudiant like '2'" << 2 << 1700.0;
+        QTest::newRow("class") << "CodeBadge like 'AP3.FR.A'" << 2 << 1000.0;
+        QTest::newRow("no match walks nothing") << "CodeEtudiant like '99'" << 0 << 0.0;
+    }
+
+    void walkSumsOnlyVisibleRows()
+    {
+        QFETCH(QString, filter);
+        QFETCH(int, count);
+        QFETCH(double, sum);
+        Table &t = courses();
+        QVERIFY(t.SetFilter(filter));
+        QCOMPARE(t.RecordCount(), count);
+        double total = 0;
+        int steps = 0;
+        t.First();
+        const int n = t.RecordCount();
+        for (int i = 0; i < n; ++i) {
+            total += t.real(u"Montant");
+            ++steps;
+            t.Next();
+        }
+        QCOMPARE(steps, count);
+        QCOMPARE(total, sum);
+        QCOMPARE(t.Eof(), true);
+    }
+
+    void locate()
+    {
+        Table &t = courses();
+        t.ClearFilter();
+        QVERIFY(t.Locate("Etudiant", {"bouali amine"}));
+        QCOMPARE(t.text(u"CodeBadge"), QStringLiteral("AP3.FR.A"));
+        QCOMPARE(t.integer(u"CodeEtudiant"), 2);
+
+        // A failed locate leaves the current row where it was.
+        QVERIFY(!t.Locate("Etudiant", {"INCONNU"}));
+        QCOMPARE(t.text(u"Etudiant"), QStringLiteral("BOUALI Amine"));
+        QVERIFY(!t.Locate("ChampInconnu", {"x"}));
+        QCOMPARE(t.text(u"Etudiant"), QStringLiteral("BOUALI Amine"));
+        QVERIFY(!t.Locate("CodeEtudiant", {"abc"}));
+        QCOMPARE(t.text(u"Etudiant"), QStringLiteral("BOUALI Amine"));
+
+        // Several fields; partial applies to the last one only.
+        QVERIFY(t.Locate("CodeEtudiant;CodeBadge", {2, "EN.2"}, Table::LocateOption::Partial));
+        QCOMPARE(t.text(u"CodeBadge"), QStringLiteral("EN.2.CARTE"));
+        QVERIFY(!t.Locate("CodeEtudiant;CodeBadge", {3, "EN.2"}));
+        QVERIFY(!t.Locate("CodeBadge;CodeEtudiant", {"EN", 3}, Table::LocateOption::Partial));
+
+        // Only visible rows are found.
+        QVERIFY(t.SetFilter("CodeEtudiant like '1'"));
+        QVERIFY(!t.Locate("Etudiant", {"HADJ Lina"}));
+        QVERIFY(t.Locate("Code", {2}));
+        QCOMPARE(t.text(u"CodeBadge"), QStringLiteral("AP3.MATH.A"));
+    }
+
+    void deleteAllVisibleDeletesOnlyThose()
+    {
+        Table &t = courses();
+        QVERIFY(t.SetFilter("CodeEtudiant like '2'"));
+        t.Last(); // the clerk's position does not matter
+        const int n = t.RecordCount();
+        for (int i = 0; i < n; ++i)
+            QVERIFY(t.DeleteCurrent());
+        QCOMPARE(t.RecordCount(), 0);
+        QCOMPARE(t.currentPosition(), -1);
+        t.ClearFilter();
+        QCOMPARE(t.RecordCount(), 3);
+        QCOMPARE(m_school->countInFile(tables::PlanningCours), 3);
+        QCOMPARE(m_school->countInFile(tables::PlanningCours, "CodeEtudiant = 2"), 0);
+    }
+
+    void deleteMakesNextRowCurrent()
+    {
+        Table &t = courses();
+        t.First();
+        t.Next();
+        QVERIFY(t.DeleteCurrent());
+        QCOMPARE(t.currentPosition(), 1);
+        QCOMPARE(t.text(u"Etudiant"), QStringLiteral("BOUALI Amine"));
+        t.Last();
+        QVERIFY(t.DeleteCurrent());
+        QCOMPARE(t.currentPosition(), t.RecordCount() - 1);
+    }
+
+    void editPostsOnlyToThatRow()
+    {
+        Table &t = courses();
+        QVERIFY(t.Locate("CodeBadge", {"EN.2.B"}));
+        QVERIFY(t.Edit());
+        t.setValue(u"Professeur", "RIEN !");
+        t.setValue(u"Montant", "950,50"); // as typed in an amount edit
+        QCOMPARE(t.real(u"Montant"), 950.5);
+        QVERIFY(t.Post());
+        QCOMPARE(t.state(), Table::State::Browse);
+        QCOMPARE(m_school->countInFile(tables::PlanningCours,
+                                       "Montant = 950.5 AND Professeur = 'RIEN !'"),
+                 1);
+        QCOMPARE(m_school->countInFile(tables::PlanningCours, "Professeur IS NOT NULL"), 1);
+
+        // Cancel drops the change.
+        QVERIFY(t.Edit());
+        t.setValue(u"Montant", 1.0);
+        t.Cancel();
+        QCOMPARE(t.real(u"Montant"), 950.5);
+    }
+
+    void movingPostsPendingEdit()
+    {
+        Table &t = courses();
+        t.First();
+        QVERIFY(t.Edit());
+        t.setValue(u"Statu", "Actif");
+        t.Next();
+        QCOMPARE(t.state(), Table::State::Browse);
+        QCOMPARE(m_school->countInFile(tables::PlanningCours, "Statu = 'Actif'"), 1);
+    }
+
+    void appendedRowStaysVisibleAndCurrent()
+    {
+        Table &t = courses();
+        QVERIFY(t.SetFilter("CodeEtudiant like '3'"));
+        QSignalSpy inserted(&t, &Table::rowsInserted);
+        QVERIFY(TestSchool::add(t, {{u"CodeEtudiant", 3}, {u"CodeBadge", "EN.3.A"}}) > 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(t.RecordCount(), 2);
+        QCOMPARE(t.text(u"CodeBadge"), QStringLiteral("EN.3.A"));
+        QCOMPARE(t.integer(u"Code"), 6);
+    }
+
+    void sort()
+    {
+        Table &t = courses();
+        QVERIFY(t.SetSort("Montant DESC"));
+        t.First();
+        QCOMPARE(t.real(u"Montant"), 1200.0);
+        QVERIFY(t.SetSort("CodeBadge ASC"));
+        QStringList badges;
+        for (t.First(); !t.Eof(); t.Next())
+            badges << t.text(u"CodeBadge");
+        QCOMPARE(badges, (QStringList{"AP3.FR.A", "AP3.FR.A", "AP3.MATH.A", "EN.2.B",
+                                      "EN.2.CARTE"}));
+        QVERIFY(!t.SetSort("Inconnu ASC"));
+        QVERIFY(t.lastError().contains("Inconnu"));
+        QVERIFY(!t.SetSort("Montant UP"));
+        QCOMPARE(t.sortText(), QStringLiteral("CodeBadge ASC"));
+    }
+
+    void refreshSeesOtherWriters()
+    {
+        Table &t = courses();
+        QVERIFY(t.Locate("CodeBadge", {"EN.2.B"}));
+        Store other;
+        QString error;
+        QVERIFY(other.open(m_school->databasePath(), QString(), &error));
+        std::vector<QVariant> row(t.def().fields.size());
+        row[size_t(t.fieldIndex(u"CodeBadge"))] = "AS1.PHY.A";
+        QVERIFY2(other.insert(t.def(), row, nullptr, &error), qPrintable(error));
+        QCOMPARE(t.RecordCount(), 5);
+        QVERIFY(t.Refresh());
+        QCOMPARE(t.RecordCount(), 6);
+        QCOMPARE(t.text(u"CodeBadge"), QStringLiteral("EN.2.B"));
+    }
+
+    void editOfRowDeletedElsewhereIsRefused()
+    {
+        Table &t = courses();
+        QVERIFY(t.Locate("CodeBadge", {"EN.2.B"}));
+        QCOMPARE(m_school->countInFile(tables::PlanningCours), 5);
+        Store other;
+        QString error;
+        QVERIFY(other.open(m_school->databasePath(), QString(), &error));
+        QVERIFY(other.remove(t.def(), t.integer(u"Code"), &error));
+        QVERIFY(t.Edit());
+        t.setValue(u"Statu", "Actif");
+        QVERIFY(!t.Post());
+        QVERIFY2(t.lastError().contains("n'existe plus"), qPrintable(t.lastError()));
+        QCOMPARE(t.state(), Table::State::Edit);
+        t.Cancel();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTable)
 #include "tst_table.moc"
