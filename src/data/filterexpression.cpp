@@ -562,6 +562,18 @@ void evaluateNode(const FilterExpression::Node &n, const std::vector<Column> &co
 
 } // namespace
 
+QString FilterExpression::quoted(QStringView value)
+{
+    QString q = value.toString();
+    q.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + q + u'\'';
+}
+
+QString FilterExpression::containsQuoted(QStringView text)
+{
+    return quoted(u'*' + text.toString() + u'*');
+}
+
 FilterExpression::FilterExpression() = default;
 FilterExpression::~FilterExpression() = default;
 FilterExpression::FilterExpression(FilterExpression &&) noexcept = default;

@@ -34,6 +34,11 @@ public:
 
     struct Node;
 
+    // A value as a condition takes it: in single quotes, each quote inside doubled.
+    static QString quoted(QStringView value);
+    // The "contains" form of a typed text: '*text*', quoted.
+    static QString containsQuoted(QStringView text);
+
 private:
     std::unique_ptr<Node> m_root;
 };
