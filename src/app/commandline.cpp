@@ -111,10 +111,19 @@ int runInit(const Invocation &inv, const WorkFolder &folder)
         return exitcodes::Failure;
     }
     if (demo) {
-        Database db;
-        if (!db.open(folder.databasePath(), folder.databasePassword(), &error)
-            || !FillDemoSchool(db, today, &error)) {
-            say(QStringLiteral("L'école de démonstration n'a pas pu être remplie : %1").arg(error));
+        bool filled = false;
+        {
+            Database db;
+            filled = db.open(folder.databasePath(), folder.databasePassword(), &error)
+                && FillDemoSchool(db, today, &error);
+        }
+        if (!filled) {
+            // A half-filled demo would pass for a real school: start again from nothing.
+            for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QFile::remove(folder.databasePath() + suffix);
+            say(QStringLiteral("L'école de démonstration n'a pas pu être remplie ; rien n'a été "
+                               "gardé. %1")
+                    .arg(error));
             return exitcodes::Failure;
         }
     }

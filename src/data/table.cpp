@@ -279,6 +279,7 @@ bool Table::rowMatchesLocate(size_t row, const std::vector<int> &fields,
 
 bool Table::Locate(const QString &fields, const QVariantList &values, LocateOption option)
 {
+    m_error.clear();
     const QStringList names = fields.split(u';');
     if (names.size() != values.size())
         return fail(QStringLiteral("Recherche invalide : %1 champs pour %2 valeurs.")
@@ -499,6 +500,13 @@ bool Table::appendRows(const std::vector<std::vector<QVariant>> &rows)
         return false;
     std::vector<std::vector<QVariant>> stored(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].size() != m_def.fields.size()) {
+            return fail(QStringLiteral("Ligne %1 : %2 valeurs pour les %3 champs de « %4 ».")
+                            .arg(i + 1)
+                            .arg(rows[i].size())
+                            .arg(m_def.fields.size())
+                            .arg(name()));
+        }
         if (!toStoredValues(rows[i], stored[i])) {
             m_error = QStringLiteral("Ligne %1 : %2").arg(i + 1).arg(m_error);
             return false;

@@ -1,0 +1,144 @@
+#include "messages.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QGuiApplication>
+
+namespace tavelo {
+
+namespace {
+
+MessageScript *activeScript = nullptr;
+
+} // namespace
+
+struct MessageScriptAccess
+{
+    static QMessageBox::StandardButton message(MessageScript &script, QMessageBox::Icon icon,
+                                               const QString &text,
+                                               QMessageBox::StandardButton fallback)
+    {
+        script.m_messages.push_back({icon, QGuiApplication::applicationDisplayName(), text});
+        if (script.m_buttons.empty())
+            return fallback;
+        const QMessageBox::StandardButton button = script.m_buttons.front();
+        script.m_buttons.pop_front();
+        return button;
+    }
+
+    static int dialog(MessageScript &script, QDialog &dialog)
+    {
+        script.m_dialogs << dialog.objectName();
+        if (script.m_dialogSteps.empty())
+            return QDialog::Rejected;
+        const MessageScript::DialogStep step = std::move(script.m_dialogSteps.front());
+        script.m_dialogSteps.pop_front();
+        return step(dialog);
+    }
+
+    static QString fileName(MessageScript &script)
+    {
+        if (script.m_fileNames.empty())
+            return {};
+        QString name = script.m_fileNames.front();
+        script.m_fileNames.pop_front();
+        return name;
+    }
+};
+
+MessageScript::MessageScript()
+{
+    Q_ASSERT_X(!activeScript, "MessageScript", "one script at a time");
+    activeScript = this;
+}
+
+MessageScript::~MessageScript()
+{
+    activeScript = nullptr;
+}
+
+QStringList MessageScript::texts() const
+{
+    QStringList list;
+    for (const ShownMessage &m : m_messages)
+        list << m.text;
+    return list;
+}
+
+namespace {
+
+QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+                                 QMessageBox::StandardButtons buttons,
+                                 QMessageBox::StandardButton defaultButton)
+{
+    if (activeScript) {
+        QMessageBox::StandardButton fallback = defaultButton;
+        if (fallback == QMessageBox::NoButton) {
+            // Without a default, the lowest standard button: Ok or Yes come before No and Cancel.
+            for (uint b = QMessageBox::FirstButton; b <= QMessageBox::LastButton; b <<= 1) {
+                if (buttons.testFlag(QMessageBox::StandardButton(b))) {
+                    fallback = QMessageBox::StandardButton(b);
+                    break;
+                }
+            }
+        }
+        return MessageScriptAccess::message(*activeScript, icon, text, fallback);
+    }
+    QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+} // namespace
+
+namespace Messages {
+
+QMessageBox::StandardButton critical(QWidget *parent, const QString &text)
+{
+    return show(parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton warning(QWidget *parent, const QString &text)
+{
+    return show(parent, QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton information(QWidget *parent, const QString &text)
+{
+    return show(parent, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton question(QWidget *parent, const QString &text,
+                                     QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton defaultButton)
+{
+    return show(parent, QMessageBox::Question, text, buttons, defaultButton);
+}
+
+int exec(QDialog &dialog)
+{
+    if (activeScript)
+        return MessageScriptAccess::dialog(*activeScript, dialog);
+    return dialog.exec();
+}
+
+QString openFileName(QWidget *parent, const QString &caption, const QString &folder,
+                     const QString &filter)
+{
+    if (activeScript)
+        return MessageScriptAccess::fileName(*activeScript);
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
+                     const QString &filter)
+{
+    if (activeScript)
+        return MessageScriptAccess::fileName(*activeScript);
+    return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+}
+
+} // namespace Messages
+
+} // namespace tavelo

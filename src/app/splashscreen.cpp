@@ -1,0 +1,52 @@
+#include "splashscreen.h"
+
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QSplashScreen>
+#include <QSvgRenderer>
+#include <QThread>
+#include <QWindow>
+
+namespace tavelo {
+
+namespace {
+
+constexpr QSize SplashSize(530, 270);
+
+// The picture at the screen's pixel density, so that it stays sharp on a dense screen.
+QPixmap splashPicture(qreal devicePixelRatio)
+{
+    QPixmap picture(SplashSize * devicePixelRatio);
+    picture.setDevicePixelRatio(devicePixelRatio);
+    picture.fill(Qt::transparent);
+    QSvgRenderer renderer(QStringLiteral(":/splash.svg"));
+    QPainter painter(&picture);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(SplashSize)));
+    return picture;
+}
+
+} // namespace
+
+void ShowSplashScreen(std::chrono::milliseconds delay)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QSplashScreen splash(screen, splashPicture(screen ? screen->devicePixelRatio() : 1.0));
+    if (screen)
+        splash.move(screen->geometry().center() - splash.rect().center());
+    splash.show();
+    // The window system must map and paint the window before the wait, which handles nothing.
+    const QDeadlineTimer mapped(1000);
+    while (!(splash.windowHandle() && splash.windowHandle()->isExposed()) && !mapped.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(5);
+    }
+    splash.repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QThread::msleep(static_cast<unsigned long>(delay.count()));
+    splash.hide();
+}
+
+} // namespace tavelo
