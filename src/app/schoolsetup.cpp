@@ -24,11 +24,11 @@ QString normalizedAccountName(const QString &name)
 bool isValidAccountName(const QString &name, QString *error)
 {
     if (name.isEmpty()) {
-        *error = QStringLiteral("Le nom de l'administrateur est vide.");
+        *error = QStringLiteral("Le nom d'utilisateur est vide.");
         return false;
     }
     if (name.size() > 20) {
-        *error = QStringLiteral("Le nom de l'administrateur dépasse 20 caractères.");
+        *error = QStringLiteral("Le nom d'utilisateur dépasse 20 caractères.");
         return false;
     }
     return true;

@@ -7,6 +7,8 @@ namespace tavelo {
 bool AppendCurrentYear(Table &years, const QDate &today)
 {
     const QString current = today.toString(QStringLiteral("dd/MM/yyyy")).mid(6, 4);
+    // The last row of the whole table, whatever another screen left filtered.
+    years.ClearFilter();
     years.Last();
     const QString last = years.RecordCount() > 0 ? years.text(u"Année") : QString();
     if (QString::compare(last, current, Qt::CaseSensitive) >= 0)

@@ -1,0 +1,32 @@
+# The two commands of the README: `make run` and `make test`. Both install what is missing.
+BUILD ?= build
+HOME_DIR ?= demo
+DEMO_ADMIN ?= ADMIN
+DEMO_PASSWORD ?= demo2016
+JOBS ?= $(shell nproc)
+
+.PHONY: deps build run test bench clean
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVELO_WERROR=ON
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ ! -f "$(HOME_DIR)/Base de données/Compte réel/BDTavelo.mdb" ]; then \
+	  TAVELO_ADMIN_NAME="$(DEMO_ADMIN)" TAVELO_ADMIN_PASSWORD="$(DEMO_PASSWORD)" \
+	    $(BUILD)/tavelo --home "$(HOME_DIR)" init --demo; \
+	fi
+	$(BUILD)/tavelo --home "$(HOME_DIR)"
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
+	cmake --build build-bench -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD)
