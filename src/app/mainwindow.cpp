@@ -1,43 +1,123 @@
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 
+#include "app/aboutwindow.h"
 #include "app/firstrunwindow.h"
+#include "app/homesummary.h"
+#include "app/homesummarypanel.h"
+#include "app/icons.h"
 #include "app/messages.h"
+#include "app/namelistdialog.h"
+#include "app/navigationbar.h"
 #include "app/startprogram.h"
+#include "app/workpanel.h"
 #include "app/yearlist.h"
 #include "data/clock.h"
 #include "data/formats.h"
-#include "data/tablemodel.h"
 #include "ui_mainwindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QToolButton>
 #include <QWindow>
 
 namespace tavelo {
+
+namespace {
+
+struct PanelDef
+{
+    const QString &name;
+    const char *navigationItem;
+};
+
+const std::vector<PanelDef> &panelDefs()
+{
+    static const std::vector<PanelDef> defs = {
+        {panels::StudentRegistration, "itemStudentRegistration"},
+        {panels::StudentList, "itemStudentList"},
+        {panels::Consultation, "itemConsultation"},
+        {panels::Notifications, "itemNotifications"},
+        {panels::TeacherRegistration, "itemTeacherRegistration"},
+        {panels::TeacherList, "itemTeacherList"},
+        {panels::PaymentEntry, "itemPaymentEntry"},
+        {panels::PaymentControl, "itemPaymentControl"},
+        {panels::Expenses, "itemExpenses"},
+    };
+    return defs;
+}
+
+} // namespace
 
 MainWindow::MainWindow(const WorkFolder &folder, QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::MainWindow>())
     , m_folder(folder)
+    , m_openDocument([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
     LoadPictures();
     m_ui->setupUi(this);
-    m_ui->logoLabel->setPixmap(QIcon(QStringLiteral(":/tavelo.svg")).pixmap(QSize(36, 36)));
+    setMinimumSize(1180, 748);
+    m_ui->logoLabel->setPixmap(QIcon(QStringLiteral(":/tavelo.svg")).pixmap(QSize(34, 34)));
+    const QColor onDark(0xff, 0xc2, 0x5c);
+    m_ui->homeButton->setIcon(tintedIcon("home", Qt::white, 18));
+    m_ui->searchModeList->setItemIcon(0, appIcon("student-search"));
+    m_ui->searchModeList->setItemIcon(1, appIcon("teacher-search"));
+    m_ui->studentModeIcon->setPixmap(
+        tintedIcon("student-search", onDark, 26).pixmap(QSize(26, 26)));
+    m_ui->teacherModeIcon->setPixmap(
+        tintedIcon("teacher-search", onDark, 26).pixmap(QSize(26, 26)));
+    m_ui->teacherModeIcon->hide();
+    m_ui->searchEdit->addAction(appIcon("search"), QLineEdit::LeadingPosition);
+
+    m_navigation = new NavigationBar(m_ui->navigationHost);
+    m_ui->navigationLayout->addWidget(m_navigation);
+    buildPanels();
+
+    connect(m_navigation, &NavigationBar::itemTriggered, this, &MainWindow::runNavigationItem);
+    connect(m_ui->homeButton, &QToolButton::clicked, this, &MainWindow::ShowHomeSummary);
+    connect(m_ui->searchEdit, &QLineEdit::textChanged, this, &MainWindow::RunGlobalSearch);
+    connect(m_ui->searchEdit, &QLineEdit::returnPressed, this, &MainWindow::OpenSearchResult);
+    connect(m_ui->searchModeList, &QComboBox::currentIndexChanged, this,
+            &MainWindow::SetSearchMode);
+    connect(m_summary, &HomeSummaryPanel::showResultsRequested, this,
+            &MainWindow::ShowSummaryResults);
+    connect(m_summary, &HomeSummaryPanel::hideResultsRequested, this,
+            &MainWindow::HideSummaryResults);
+
+    m_clock.setInterval(1000);
+    connect(&m_clock, &QTimer::timeout, this, &MainWindow::UpdateClock);
+    m_clock.start();
+    UpdateClock();
+
     OpenDatabase();
+    m_nameList = std::make_unique<NameListDialog>(m_db, this);
 }
 
-MainWindow::~MainWindow()
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildPanels()
 {
-    detachStudentGrid();
+    m_summary = new HomeSummaryPanel(m_ui->workArea);
+    m_ui->workArea->addWidget(m_summary);
+    for (const PanelDef &def : panelDefs()) {
+        const QString caption
+            = m_navigation->item(QString::fromLatin1(def.navigationItem))->text();
+        auto *panel = new WorkPanel(def.name, caption, m_ui->workArea);
+        m_ui->workArea->addWidget(panel);
+        m_panels[def.name] = panel;
+        connect(panel, &WorkPanel::closeRequested, this, &MainWindow::hideAllPanels);
+    }
+    hideAllPanels();
 }
 
 void MainWindow::OpenDatabase()
 {
-    detachStudentGrid();
     const QString path = m_folder.databasePath();
     m_databaseMissing = !QFileInfo::exists(path);
     if (m_databaseMissing)
@@ -48,7 +128,6 @@ void MainWindow::OpenDatabase()
 
     QString error;
     const bool opened = m_db.open(path, m_folder.databasePassword(), &error);
-    attachStudentGrid();
     // Before the window is on screen a box would hang off an invisible parent.
     QWidget *messageParent = isVisible() ? this : nullptr;
     if (!opened) {
@@ -58,14 +137,34 @@ void MainWindow::OpenDatabase()
     Table &years = m_db[tables::Annee];
     if (!AppendCurrentYear(years, today))
         Messages::critical(messageParent, years.lastError());
+
+    // Until the login lands the session runs under the first administrator.
+    Table &users = m_db[tables::Utilisateurs];
+    if (users.Locate(QStringLiteral("Numéro"), {1}))
+        setSession(users.text(u"Utilisateur"), 1);
+}
+
+bool MainWindow::isDatabaseOpen() const
+{
+    return m_db.openTableCount() == int(Schema::tables().size());
+}
+
+void MainWindow::setSession(const QString &userName, int rightsLevel)
+{
+    m_userName = userName.left(30);
+    m_rightsLevel = rightsLevel;
 }
 
 void MainWindow::showStartScreen()
 {
-    if (m_databaseMissing)
+    if (m_databaseMissing) {
         showFirstRunWindow();
-    else
-        show();
+        return;
+    }
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    show();
+    ShowHomeSummary();
 }
 
 void MainWindow::showFirstRunWindow()
@@ -73,31 +172,164 @@ void MainWindow::showFirstRunWindow()
     m_firstRun = std::make_unique<FirstRunWindow>(m_folder);
     connect(m_firstRun.get(), &FirstRunWindow::schoolCreated, this, [this] {
         OpenDatabase();
-        show();
+        showStartScreen();
     });
     connect(m_firstRun.get(), &QDialog::rejected, this, [] { QCoreApplication::exit(0); });
     m_firstRun->show();
 }
 
-void MainWindow::attachStudentGrid()
+void MainWindow::ShowPanel(const QString &name)
 {
-    Table *students = m_db.table(tables::Etudiant);
-    if (!students)
-        return;
-    m_studentModel = std::make_unique<TableModel>(*students);
-    QItemSelectionModel *previous = m_ui->studentGrid->selectionModel();
-    m_ui->studentGrid->setModel(m_studentModel.get());
-    delete previous;
-    m_ui->studentGrid->resizeColumnsToContents();
+    if (WorkPanel *p = panel(name))
+        m_ui->workArea->setCurrentWidget(p);
 }
 
-void MainWindow::detachStudentGrid()
+void MainWindow::hideAllPanels()
 {
-    // The model reads the open table, so it goes before the table does.
-    QItemSelectionModel *previous = m_ui->studentGrid->selectionModel();
-    m_ui->studentGrid->setModel(nullptr);
-    delete previous;
-    m_studentModel.reset();
+    m_ui->workArea->setCurrentWidget(m_summary);
+}
+
+WorkPanel *MainWindow::panel(const QString &name) const
+{
+    const auto it = m_panels.find(name);
+    return it == m_panels.end() ? nullptr : it->second;
+}
+
+QString MainWindow::visiblePanel() const
+{
+    QWidget *current = m_ui->workArea->currentWidget();
+    return current == m_summary ? QString() : current->objectName();
+}
+
+void MainWindow::runNavigationItem(const QString &item)
+{
+    for (const PanelDef &def : panelDefs()) {
+        if (item == QLatin1String(def.navigationItem)) {
+            ShowPanel(def.name);
+            if (const auto it = m_navigationActions.find(item); it != m_navigationActions.end())
+                it->second();
+            return;
+        }
+    }
+    if (const auto it = m_navigationActions.find(item); it != m_navigationActions.end()) {
+        it->second();
+    } else if (item == u"itemExpenseCategories") {
+        m_nameList->OpenNameListDialog(NameListDialog::ExpenseCategory);
+    } else if (item == u"itemSuppliers") {
+        m_nameList->OpenNameListDialog(NameListDialog::Supplier);
+    } else if (item == u"itemAbout") {
+        openAboutScreen();
+    } else if (item == u"itemTechnicalSheet") {
+        openTechnicalSheet();
+    }
+    // "Formation de logiciel" and "Demande d'aide !" do nothing.
+}
+
+void MainWindow::setNavigationAction(const QString &item, std::function<void()> action)
+{
+    m_navigationActions[item] = std::move(action);
+}
+
+void MainWindow::openAboutScreen()
+{
+    AboutWindow about(this);
+    Messages::exec(about);
+}
+
+QString MainWindow::technicalSheetPath() const
+{
+    const QString name = QStringLiteral("/Fiche Technique.pdf");
+    const QString inFolder = m_folder.filesFolder() + name;
+    if (QFileInfo::exists(inFolder))
+        return inFolder;
+    const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/Fichiers")
+        + name;
+    return QFileInfo::exists(shipped) ? shipped : inFolder;
+}
+
+void MainWindow::openTechnicalSheet()
+{
+    const QString path = technicalSheetPath();
+    if (!QFileInfo::exists(path)) {
+        Messages::warning(this, QStringLiteral("Le document « Fiche Technique.pdf » est "
+                                               "introuvable : %1")
+                                    .arg(path));
+        return;
+    }
+    if (!m_openDocument(QUrl::fromLocalFile(path))) {
+        Messages::warning(this, QStringLiteral("Aucun programme n'a pu ouvrir le document %1")
+                                    .arg(path));
+    }
+}
+
+void MainWindow::ShowHomeSummary()
+{
+    hideAllPanels();
+    m_navigation->openLastSection();
+    m_ui->searchModeList->setCurrentIndex(0);
+    m_ui->searchEdit->clear();
+    if (!isDatabaseOpen())
+        return;
+    m_summary->show(ComputeHomeSummary(m_db, Clock::today(), m_rightsLevel));
+}
+
+void MainWindow::ShowSummaryResults()
+{
+    Table &users = m_db[tables::Utilisateurs];
+    users.ClearFilter();
+    if (users.Locate(QStringLiteral("Utilisateur"), {m_userName}) && users.integer(u"Numéro") == 1) {
+        m_rightsLevel = 1;
+        ShowHomeSummary();
+    }
+}
+
+void MainWindow::HideSummaryResults()
+{
+    m_rightsLevel = 2;
+    ShowHomeSummary();
+}
+
+SearchMode MainWindow::searchMode() const
+{
+    return SearchMode(m_ui->searchModeList->currentIndex());
+}
+
+void MainWindow::RunGlobalSearch()
+{
+    if (!isDatabaseOpen())
+        return;
+    const GlobalSearchResult result
+        = tavelo::RunGlobalSearch(m_db, searchMode(), m_ui->searchEdit->text());
+    Q_EMIT globalSearchChanged(searchMode(), result);
+}
+
+void MainWindow::OpenSearchResult()
+{
+    if (!isDatabaseOpen())
+        return;
+    const bool students = searchMode() == SearchMode::Students;
+    if (m_db[students ? tables::Etudiant : tables::Professeurs].RecordCount() == 0)
+        return;
+    const auto &open = students ? m_openStudentFile : m_openTeacherFile;
+    if (open)
+        open();
+}
+
+void MainWindow::SetSearchMode(int mode)
+{
+    m_ui->studentModeIcon->setVisible(mode == 0);
+    m_ui->teacherModeIcon->setVisible(mode == 1);
+    // Emptying the box searches the new mode with no text, which shows all its rows.
+    {
+        const QSignalBlocker quiet(m_ui->searchEdit);
+        m_ui->searchEdit->clear();
+    }
+    RunGlobalSearch();
+}
+
+void MainWindow::UpdateClock()
+{
+    m_ui->clockLabel->setText(Clock::now().time().toString(QStringLiteral("HH:mm:ss")));
 }
 
 void MainWindow::addRegistrationCancel(std::function<void()> cancel)
@@ -137,7 +369,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::CloseMainWindow()
 {
-    detachStudentGrid();
+    m_clock.stop();
     m_db.close();
     QCoreApplication::exit(0);
 }

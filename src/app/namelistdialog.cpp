@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "data/filterexpression.h"
 #include "data/keyrules.h"
+#include "app/messages.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -56,7 +57,7 @@ void NameListDialog::OpenNameListDialog(Kind kind)
     m_kind = kind;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    exec();
+    Messages::exec(*this);
 }
 
 int NameListDialog::maxLength() const

@@ -14,14 +14,32 @@ bool Database::open(const QString &path, const QString &password, QString *error
     close();
     if (!m_store.open(path, password, error))
         return false;
+    // The tables are checked in start-up order: the first faulty one stops the opening, the ones
+    // before it stay open.
+    std::vector<const TableDef *> checked;
+    QString checkError;
     for (QStringView name : Schema::openingOrder()) {
-        auto table = std::make_unique<Table>(m_store, *Schema::table(name));
-        if (!table->Open()) {
-            if (error)
-                *error = table->lastError();
-            return false;
+        const TableDef *def = Schema::table(name);
+        if (!m_store.checkTable(*def, &checkError))
+            break;
+        checked.push_back(def);
+    }
+    std::vector<std::vector<Column>> columns;
+    std::vector<QString> readErrors;
+    m_store.readTables(checked, columns, readErrors);
+    for (size_t i = 0; i < checked.size(); ++i) {
+        if (!readErrors[i].isEmpty()) {
+            checkError = readErrors[i];
+            break;
         }
+        auto table = std::make_unique<Table>(m_store, *checked[i]);
+        table->adopt(std::move(columns[i]));
         m_tables.push_back(std::move(table));
+    }
+    if (!checkError.isEmpty()) {
+        if (error)
+            *error = checkError;
+        return false;
     }
     return true;
 }

@@ -9,6 +9,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 namespace tavelo {
 
 namespace {
@@ -212,21 +216,87 @@ bool Store::checkTable(const TableDef &table, QString *error)
     return true;
 }
 
-bool Store::readTable(const TableDef &table, std::vector<Column> &columns, QString *error)
+namespace {
+
+void emptyColumns(const TableDef &table, std::vector<Column> &columns)
 {
     columns.clear();
     columns.reserve(table.fields.size());
     for (const FieldDef &f : table.fields)
         columns.emplace_back(f.type);
-    if (sqliteHandle(connection()))
-        return readTableFast(table, columns, error);
+}
+
+} // namespace
+
+bool Store::readTable(const TableDef &table, std::vector<Column> &columns, QString *error)
+{
+    emptyColumns(table, columns);
+    if (sqlite3 *db = sqliteHandle(connection()))
+        return readTableFast(db, table, columns, error);
     return readTableGeneric(table, columns, error);
 }
 
-// Straight through the SQLite handle: no QVariant per value, texts interned from their bytes.
-bool Store::readTableFast(const TableDef &table, std::vector<Column> &columns, QString *error)
+void Store::readTables(const std::vector<const TableDef *> &tables,
+                       std::vector<std::vector<Column>> &columns, std::vector<QString> &errors)
 {
-    sqlite3 *db = sqliteHandle(connection());
+    columns.clear();
+    columns.resize(tables.size());
+    errors.assign(tables.size(), QString());
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned workers = std::min({2u, cores, unsigned(tables.size())});
+    if (!sqliteHandle(connection()) || workers < 2) {
+        for (size_t i = 0; i < tables.size(); ++i)
+            readTable(*tables[i], columns[i], &errors[i]);
+        return;
+    }
+    // Biggest tables first, so that the two threads end together.
+    std::vector<std::pair<qint64, size_t>> order;
+    for (size_t i = 0; i < tables.size(); ++i) {
+        QSqlQuery q(connection());
+        qint64 rows = 0;
+        if (q.exec(QStringLiteral("SELECT max(%1) FROM %2")
+                       .arg(quoteIdentifier(tables[i]->key().name),
+                            quoteIdentifier(tables[i]->name)))
+            && q.next())
+            rows = q.value(0).toLongLong();
+        order.emplace_back(rows, i);
+    }
+    std::sort(order.begin(), order.end(), std::greater<>());
+    std::atomic<size_t> next{0};
+    const QByteArray path = m_path.toUtf8();
+    auto work = [&] {
+        sqlite3 *db = nullptr;
+        const bool opened = sqlite3_open_v2(path.constData(), &db,
+                                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+            == SQLITE_OK;
+        if (opened)
+            sqlite3_busy_timeout(db, 10000);
+        for (size_t n; (n = next.fetch_add(1)) < order.size();) {
+            const size_t i = order[n].second;
+            emptyColumns(*tables[i], columns[i]);
+            if (!opened) {
+                errors[i] = QStringLiteral("Impossible d'ouvrir la base de données : %1")
+                                .arg(QString::fromUtf8(sqlite3_errmsg(db)));
+            } else if (!readTableFast(db, *tables[i], columns[i], &errors[i]) && errors[i].isEmpty()) {
+                errors[i] = QStringLiteral("Lecture de la table « %1 » impossible.")
+                                .arg(tables[i]->name);
+            }
+        }
+        sqlite3_close(db);
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < workers; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread &t : threads)
+        t.join();
+}
+
+// Straight through the SQLite handle: no QVariant per value, texts interned from their bytes.
+bool Store::readTableFast(void *sqlite, const TableDef &table, std::vector<Column> &columns,
+                          QString *error)
+{
+    auto *db = static_cast<sqlite3 *>(sqlite);
     sqlite3_stmt *statement = nullptr;
     const QByteArray sql = selectAll(table).toUtf8();
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
@@ -281,6 +351,11 @@ bool Store::readTableFast(const TableDef &table, std::vector<Column> &columns, Q
         }
     }
     sqlite3_finalize(statement);
+    // The first search then costs what the next ones do.
+    for (const Column &c : columns) {
+        if (c.type() == FieldType::Text)
+            c.pool().prepareSearch();
+    }
     if (status != SQLITE_DONE) {
         return fail(error, QStringLiteral("Lecture de la table « %1 » impossible : %2")
                                .arg(table.name, QString::fromUtf8(sqlite3_errstr(status))));

@@ -35,6 +35,11 @@ public:
 
     bool checkTable(const TableDef &table, QString *error);
     bool readTable(const TableDef &table, std::vector<Column> &columns, QString *error);
+    // Reads several tables whole, on as many threads as the machine has cores (two at most
+    // are worth it), each with its own read connection. `errors[i]` is empty when table i was
+    // read.
+    void readTables(const std::vector<const TableDef *> &tables,
+                    std::vector<std::vector<Column>> &columns, std::vector<QString> &errors);
 
     // `values` holds one value per field, in schema order, already of the field's type; the key
     // is assigned by the engine and returned.
@@ -48,7 +53,8 @@ public:
     bool remove(const TableDef &table, int key, QString *error);
 
 private:
-    bool readTableFast(const TableDef &table, std::vector<Column> &columns, QString *error);
+    static bool readTableFast(void *sqlite, const TableDef &table, std::vector<Column> &columns,
+                              QString *error);
     bool readTableGeneric(const TableDef &table, std::vector<Column> &columns, QString *error);
     bool begin(QString *error);
     bool commit(QString *error);

@@ -44,12 +44,19 @@ bool Table::Refresh()
         return false;
     const int key = m_def.keyIndex();
     const QVariant currentKey = m_current >= 0 ? value(key) : QVariant();
-    m_columns = std::move(columns);
-    m_alive.assign(m_columns.front().size(), 1);
-    rebuildVisible(false);
+    adopt(std::move(columns));
     if (currentKey.isValid())
         Locate(m_def.key().name.toString(), {currentKey});
     return true;
+}
+
+void Table::adopt(std::vector<Column> columns)
+{
+    m_columns = std::move(columns);
+    m_alive.assign(m_columns.front().size(), 1);
+    const std::vector<int32_t> &keys = m_columns[size_t(m_def.keyIndex())].integers();
+    m_keysAscending = std::is_sorted(keys.begin(), keys.end());
+    rebuildVisible(false);
 }
 
 void Table::rebuildVisible(bool keepCurrent)
@@ -88,7 +95,7 @@ void Table::rebuildVisible(bool keepCurrent)
         switch (c.type()) {
         case FieldType::Text:
         case FieldType::Memo: {
-            const std::vector<uint32_t> rank = c.pool().ranks();
+            const std::vector<uint32_t> &rank = c.pool().ranks();
             order([&](size_t r) { return rank[c.textIds()[r]]; });
             break;
         }
@@ -230,52 +237,35 @@ void Table::setCurrentPosition(int position)
     setCurrent(position);
 }
 
-bool Table::rowMatchesLocate(size_t row, const std::vector<int> &fields,
-                             const std::vector<QVariant> &values, LocateOption option) const
+// A located value in the column's own form, so that each row costs one comparison.
+struct Table::LocateKey
 {
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const Column &c = m_columns[size_t(fields[i])];
-        const QVariant &wanted = values[i];
-        const bool partial = option == LocateOption::Partial && i + 1 == fields.size();
-        if (!wanted.isValid() || wanted.isNull()) {
-            if (!c.isNull(row))
-                return false;
-            continue;
-        }
+    const Column *column = nullptr;
+    bool null = false;
+    int64_t integer = 0;
+    double real = 0;
+    std::vector<uint8_t> textIds; // text: the ids that match
+
+    bool matches(size_t row) const
+    {
+        const Column &c = *column;
+        if (null)
+            return c.isNull(row);
         if (c.isNull(row))
             return false;
         switch (c.type()) {
         case FieldType::Text:
-        case FieldType::Memo: {
-            const QString &text = c.pool().text(c.textIds()[row]);
-            const QString w = wanted.toString();
-            if (partial ? !text.startsWith(w, Qt::CaseInsensitive)
-                        : text.compare(w, Qt::CaseInsensitive) != 0)
-                return false;
-            break;
-        }
+        case FieldType::Memo:
+            return textIds[c.textIds()[row]] != 0;
         case FieldType::Float:
-            if (c.reals()[row] != wanted.toDouble())
-                return false;
-            break;
-        case FieldType::Boolean:
-            if ((c.integers()[row] != 0) != wanted.toBool())
-                return false;
-            break;
-        case FieldType::DateTime:
-            if (c.integers()[row] != wanted.toDate().toJulianDay())
-                return false;
-            break;
+            return c.reals()[row] == real;
         case FieldType::Blob:
             return false;
         default:
-            if (c.integers()[row] != wanted.toInt())
-                return false;
-            break;
+            return c.integers()[row] == integer;
         }
     }
-    return true;
-}
+};
 
 bool Table::Locate(const QString &fields, const QVariantList &values, LocateOption option)
 {
@@ -285,34 +275,67 @@ bool Table::Locate(const QString &fields, const QVariantList &values, LocateOpti
         return fail(QStringLiteral("Recherche invalide : %1 champs pour %2 valeurs.")
                         .arg(names.size())
                         .arg(values.size()));
-    std::vector<int> indexes;
-    std::vector<QVariant> wanted;
-    for (int i = 0; i < names.size(); ++i) {
+    std::vector<LocateKey> keys(size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) {
         const int field = m_def.fieldIndex(names[i].trimmed());
         if (field < 0)
             return fail(QStringLiteral("Recherche invalide : le champ « %1 » n'existe pas dans la "
                                        "table « %2 ».")
                             .arg(names[i], name()));
-        QVariant v = values[i];
         const FieldDef &def = m_def.fields[size_t(field)];
-        if (def.type != FieldType::Text && def.type != FieldType::Memo) {
-            // A value that cannot be of the field's type matches no row.
-            if (!toFieldValue(def, values[i], &v, nullptr))
-                return false;
+        LocateKey &key = keys[size_t(i)];
+        key.column = &m_columns[size_t(field)];
+        QVariant v = values[i];
+        key.null = !v.isValid() || v.isNull();
+        if (key.null || def.type == FieldType::Blob)
+            continue;
+        if (def.type == FieldType::Text || def.type == FieldType::Memo) {
+            const bool partial = option == LocateOption::Partial && i + 1 == names.size();
+            key.column->pool().match(v.toString(),
+                                     partial ? TextPool::Match::Prefix : TextPool::Match::Equal,
+                                     key.textIds);
+            continue;
         }
-        indexes.push_back(field);
-        wanted.push_back(v);
+        // A value that cannot be of the field's type matches no row.
+        if (!toFieldValue(def, values[i], &v, nullptr) || !v.isValid())
+            return false;
+        if (def.type == FieldType::Float)
+            key.real = v.toDouble();
+        else if (def.type == FieldType::DateTime)
+            key.integer = v.toDate().toJulianDay();
+        else if (def.type == FieldType::Boolean)
+            key.integer = v.toBool() ? 1 : 0;
+        else
+            key.integer = v.toInt();
     }
     if (!checkBrowseMode())
         return false;
-    for (int position = 0; position < RecordCount(); ++position) {
-        if (rowMatchesLocate(size_t(m_visible[size_t(position)]), indexes, wanted, option)) {
-            m_bof = m_eof = false;
-            setCurrent(position);
-            return true;
+
+    int found = -1;
+    const bool byKey = keys.size() == 1 && !keys[0].null
+        && keys[0].column == &m_columns[size_t(m_def.keyIndex())];
+    if (byKey && m_sortField < 0 && m_keysAscending) {
+        // Rows stay in key order unless sorted: halve the range instead of walking it.
+        const std::vector<int32_t> &k = keys[0].column->integers();
+        const auto it = std::lower_bound(m_visible.begin(), m_visible.end(), keys[0].integer,
+                                         [&k](int32_t row, int64_t key) { return k[size_t(row)] < key; });
+        if (it != m_visible.end() && k[size_t(*it)] == keys[0].integer)
+            found = int(it - m_visible.begin());
+    } else {
+        for (int position = 0; position < RecordCount() && found < 0; ++position) {
+            const auto row = size_t(m_visible[size_t(position)]);
+            bool all = true;
+            for (const LocateKey &key : keys)
+                all = all && key.matches(row);
+            if (all)
+                found = position;
         }
     }
-    return false;
+    if (found < 0)
+        return false;
+    m_bof = m_eof = false;
+    setCurrent(found);
+    return true;
 }
 
 void Table::setState(State state)
@@ -358,6 +381,13 @@ bool Table::toStoredValues(const std::vector<QVariant> &raw, std::vector<QVarian
     return true;
 }
 
+void Table::noteNewKey(int key)
+{
+    const std::vector<int32_t> &keys = m_columns[size_t(m_def.keyIndex())].integers();
+    if (!keys.empty() && keys.back() >= key)
+        m_keysAscending = false;
+}
+
 void Table::appendStoredRow(const std::vector<QVariant> &values)
 {
     for (size_t f = 0; f < m_columns.size(); ++f)
@@ -378,6 +408,7 @@ bool Table::Post()
         if (!m_store.insert(m_def, values, &newKey, &m_error))
             return false;
         values[size_t(key)] = newKey;
+        noteNewKey(newKey);
         appendStoredRow(values);
         // A new row stays in view whatever the filter, like the row a clerk just typed.
         Q_EMIT aboutToInsertRows(RecordCount(), RecordCount());
@@ -522,6 +553,7 @@ bool Table::appendRows(const std::vector<std::vector<QVariant>> &rows)
     Q_EMIT aboutToInsertRows(first, first + int(stored.size()) - 1);
     for (size_t i = 0; i < stored.size(); ++i) {
         stored[i][key] = keys[i];
+        noteNewKey(keys[i]);
         appendStoredRow(stored[i]);
         m_visible.push_back(int32_t(m_alive.size() - 1));
     }

@@ -37,6 +37,8 @@ public:
 
     bool Open();
     bool Refresh();
+    // Takes rows read elsewhere (several tables are read at once at start-up).
+    void adopt(std::vector<Column> columns);
 
     bool SetFilter(const QString &expression);
     void ClearFilter();
@@ -108,8 +110,8 @@ private:
     void setState(State state);
     bool toStoredValues(const std::vector<QVariant> &raw, std::vector<QVariant> &out);
     void appendStoredRow(const std::vector<QVariant> &values);
-    bool rowMatchesLocate(size_t row, const std::vector<int> &fields,
-                          const std::vector<QVariant> &values, LocateOption option) const;
+    void noteNewKey(int key);
+    struct LocateKey;
 
     Store &m_store;
     const TableDef &m_def;
@@ -118,6 +120,7 @@ private:
     std::vector<Column> m_columns;
     std::vector<uint8_t> m_alive;
     std::vector<int32_t> m_visible; // physical rows, in visible order
+    bool m_keysAscending = true;    // physical order is key order
     int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;

@@ -10,15 +10,85 @@ namespace tavelo {
 
 namespace {
 
-size_t hashBytes(const char *data, size_t size)
+uint32_t hashBytes(const char *data, size_t size)
 {
     // FNV-1a: short texts, and the table is rebuilt when it fills.
-    size_t h = 1469598103934665603ull;
+    uint32_t h = 2166136261u;
     for (size_t i = 0; i < size; ++i) {
         h ^= uint8_t(data[i]);
-        h *= 1099511628211ull;
+        h *= 16777619u;
     }
     return h;
+}
+
+// Appends the case-folded form of UTF-8 text, one character at a time, without building a
+// QString: most texts are plain ASCII, the rest are Latin letters with accents.
+void appendFolded(const char *begin, const char *end, std::string &out)
+{
+    const size_t start = out.size();
+    out.resize(start + size_t(end - begin));
+    char *write = out.data() + start;
+    const auto *c = reinterpret_cast<const uint8_t *>(begin);
+    const auto *stop = reinterpret_cast<const uint8_t *>(end);
+    while (c < stop) {
+        if (*c < 0x80) {
+            *write++ = char(*c >= 'A' && *c <= 'Z' ? *c + ('a' - 'A') : *c);
+            ++c;
+            continue;
+        }
+        // Decode one character, fold it, encode it again.
+        char32_t code = 0;
+        int length = 1;
+        if ((*c & 0xE0) == 0xC0) {
+            code = *c & 0x1F;
+            length = 2;
+        } else if ((*c & 0xF0) == 0xE0) {
+            code = *c & 0x0F;
+            length = 3;
+        } else {
+            code = *c & 0x07;
+            length = 4;
+        }
+        if (stop - c < length) {
+            length = int(stop - c);
+            code = 0xFFFD;
+        } else {
+            for (int i = 1; i < length; ++i)
+                code = (code << 6) | (c[i] & 0x3F);
+        }
+        c += length;
+        const char32_t folded = QChar::toCaseFolded(code);
+        char encoded[4];
+        int size = 0;
+        if (folded < 0x80) {
+            encoded[size++] = char(folded);
+        } else if (folded < 0x800) {
+            encoded[size++] = char(0xC0 | (folded >> 6));
+            encoded[size++] = char(0x80 | (folded & 0x3F));
+        } else if (folded < 0x10000) {
+            encoded[size++] = char(0xE0 | (folded >> 12));
+            encoded[size++] = char(0x80 | ((folded >> 6) & 0x3F));
+            encoded[size++] = char(0x80 | (folded & 0x3F));
+        } else {
+            encoded[size++] = char(0xF0 | (folded >> 18));
+            encoded[size++] = char(0x80 | ((folded >> 12) & 0x3F));
+            encoded[size++] = char(0x80 | ((folded >> 6) & 0x3F));
+            encoded[size++] = char(0x80 | (folded & 0x3F));
+        }
+        // A folded character may take more bytes than the original.
+        const size_t at = size_t(write - out.data());
+        if (at + size_t(size) + size_t(stop - c) > out.size())
+            out.resize(at + size_t(size) + size_t(stop - c));
+        write = out.data() + at;
+        for (int i = 0; i < size; ++i)
+            *write++ = encoded[i];
+    }
+    out.resize(size_t(write - out.data()));
+}
+
+constexpr uint64_t slotOf(uint32_t hash, uint32_t id)
+{
+    return (uint64_t(hash) << 32) | (id + 1);
 }
 
 } // namespace
@@ -30,14 +100,16 @@ TextPool::TextPool()
     m_slots.assign(64, 0);
 }
 
-uint32_t TextPool::find(const char *data, size_t size, size_t hash) const
+uint32_t TextPool::find(const char *data, size_t size, uint32_t hash) const
 {
     const size_t mask = m_slots.size() - 1;
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const uint32_t entry = m_slots[slot];
+        const uint64_t entry = m_slots[slot];
         if (entry == 0)
             return uint32_t(slot) | 0x80000000u;
-        const uint32_t id = entry - 1;
+        if (uint32_t(entry >> 32) != hash)
+            continue;
+        const uint32_t id = uint32_t(entry) - 1;
         const uint32_t begin = m_utf8Offsets[id];
         const uint32_t length = m_utf8Offsets[id + 1] - begin;
         if (length == size && std::memcmp(m_utf8.data() + begin, data, size) == 0)
@@ -47,21 +119,22 @@ uint32_t TextPool::find(const char *data, size_t size, size_t hash) const
 
 void TextPool::grow()
 {
-    std::vector<uint32_t> slots(m_slots.size() * 2, 0);
+    std::vector<uint64_t> slots(m_slots.size() * 2, 0);
     const size_t mask = slots.size() - 1;
-    for (uint32_t id = 1; id < m_texts.size(); ++id) {
-        const uint32_t begin = m_utf8Offsets[id];
-        size_t slot = hashBytes(m_utf8.data() + begin, m_utf8Offsets[id + 1] - begin) & mask;
+    for (uint64_t entry : m_slots) {
+        if (entry == 0)
+            continue;
+        size_t slot = uint32_t(entry >> 32) & mask;
         while (slots[slot] != 0)
             slot = (slot + 1) & mask;
-        slots[slot] = id + 1;
+        slots[slot] = entry;
     }
     m_slots.swap(slots);
 }
 
 uint32_t TextPool::internUtf8(const char *data, size_t size)
 {
-    const size_t hash = hashBytes(data, size);
+    const uint32_t hash = hashBytes(data, size);
     uint32_t found = find(data, size, hash);
     if (!(found & 0x80000000u))
         return found;
@@ -73,7 +146,7 @@ uint32_t TextPool::internUtf8(const char *data, size_t size)
     m_texts.push_back(QString::fromUtf8(data, qsizetype(size)));
     m_utf8.append(data, size);
     m_utf8Offsets.push_back(uint32_t(m_utf8.size()));
-    m_slots[found & 0x7fffffffu] = id + 1;
+    m_slots[found & 0x7fffffffu] = slotOf(hash, id);
     return id;
 }
 
@@ -94,7 +167,8 @@ void TextPool::foldNewTexts() const
         m_foldedStarts.push_back(uint32_t(m_folded.size()));
         // The null text gets an entry that no needle reaches: it is a lone separator.
         if (id != NullId)
-            m_folded += m_texts[id].toCaseFolded().toStdString();
+            appendFolded(m_utf8.data() + m_utf8Offsets[id], m_utf8.data() + m_utf8Offsets[id + 1],
+                         m_folded);
         m_folded.push_back('\0');
     }
 }
@@ -102,7 +176,9 @@ void TextPool::foldNewTexts() const
 void TextPool::match(QStringView needle, Match how, std::vector<uint8_t> &mask) const
 {
     mask.assign(m_texts.size(), 0);
-    std::string pattern = needle.toString().toCaseFolded().toStdString();
+    const QByteArray utf8 = needle.toUtf8();
+    std::string pattern;
+    appendFolded(utf8.constData(), utf8.constData() + utf8.size(), pattern);
     if (pattern.find('\0') != std::string::npos)
         return;
     if (pattern.empty() && how != Match::Equal) {
@@ -137,17 +213,19 @@ void TextPool::match(QStringView needle, Match how, std::vector<uint8_t> &mask) 
     }
 }
 
-std::vector<uint32_t> TextPool::ranks() const
+const std::vector<uint32_t> &TextPool::ranks() const
 {
+    if (m_ranks.size() == m_texts.size())
+        return m_ranks;
     std::vector<uint32_t> order(m_texts.size());
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin() + 1, order.end(), [this](uint32_t a, uint32_t b) {
         return m_texts[a].compare(m_texts[b], Qt::CaseInsensitive) < 0;
     });
-    std::vector<uint32_t> rank(m_texts.size());
+    m_ranks.assign(m_texts.size(), 0);
     for (uint32_t i = 0; i < order.size(); ++i)
-        rank[order[i]] = i;
-    return rank;
+        m_ranks[order[i]] = i;
+    return m_ranks;
 }
 
 } // namespace tavelo

@@ -28,11 +28,21 @@ public:
     enum class Match { Equal, Prefix, Suffix, Contains };
     void match(QStringView needle, Match how, std::vector<uint8_t> &mask) const;
 
-    // Case-insensitive order of the distinct texts: rank[id], for sorting rows.
-    std::vector<uint32_t> ranks() const;
+    // Folds the letter case of the texts not yet searched, so that the first search is as quick
+    // as the next ones. Start-up does it while it reads.
+    void prepareSearch() const { foldNewTexts(); }
+
+    // Case-insensitive order of the distinct texts: rank[id], for sorting rows. Kept until a new
+    // text arrives.
+    const std::vector<uint32_t> &ranks() const;
+    // Ids of the texts equal to `text` ignoring case (several: "Ali" and "ALI").
+    void equalIds(QStringView text, std::vector<uint8_t> &mask) const
+    {
+        match(text, Match::Equal, mask);
+    }
 
 private:
-    uint32_t find(const char *data, size_t size, size_t hash) const;
+    uint32_t find(const char *data, size_t size, uint32_t hash) const;
     void grow();
     void foldNewTexts() const;
 
@@ -40,12 +50,15 @@ private:
     // UTF-8 bytes of every text, back to back, for hashing and interning without decoding.
     std::string m_utf8;
     std::vector<uint32_t> m_utf8Offsets; // start of text i; one extra entry at the end
-    std::vector<uint32_t> m_slots;       // open addressing: id + 1, 0 = free
+    // Open addressing: the text's hash in the high half and id + 1 in the low half, 0 = free. The
+    // hash rules out most other texts without touching their bytes.
+    std::vector<uint64_t> m_slots;
 
     // Case-folded UTF-8 of every text, each preceded by '\0' and the whole ending with '\0', so
     // one memmem over the block finds every text holding the needle.
     mutable std::string m_folded;
     mutable std::vector<uint32_t> m_foldedStarts;
+    mutable std::vector<uint32_t> m_ranks;
 };
 
 } // namespace tavelo

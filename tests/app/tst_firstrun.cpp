@@ -14,7 +14,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -170,9 +169,9 @@ private Q_SLOTS:
         QVERIFY(window.isVisible());
         QVERIFY(!window.isDatabaseMissing());
         QCOMPARE(window.database().openTableCount(), 19);
-        QTableView *grid = part<QTableView>(&window, "studentGrid");
-        QVERIFY(grid->model());
-        QCOMPARE(grid->model()->rowCount(), 0);
+        // The new school opens on its home summary, under its first administrator.
+        QCOMPARE(part<QLabel>(&window, "studentsLabel")->text(), QStringLiteral("0"));
+        QCOMPARE(window.userName(), QStringLiteral("KARIM"));
         QCOMPARE(part<QLabel>(&window, "dateLabel")->text(), QStringLiteral("dim. 14 sept. 2025"));
 
         const QString path = folder.databasePath();

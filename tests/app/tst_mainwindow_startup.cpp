@@ -5,12 +5,11 @@
 #include "support/testschool.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTableView>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -36,26 +35,9 @@ bool execInFile(const QString &path, const QString &sql)
     return ok;
 }
 
-QTableView *studentGrid(MainWindow &window)
+QString figure(MainWindow &window, const char *name)
 {
-    return window.findChild<QTableView *>(QStringLiteral("studentGrid"));
-}
-
-QStringList columnTitles(const QAbstractItemModel &model)
-{
-    QStringList titles;
-    for (int c = 0; c < model.columnCount(); ++c)
-        titles << model.headerData(c, Qt::Horizontal).toString();
-    return titles;
-}
-
-QStringList column(const QAbstractItemModel &model, const QString &title)
-{
-    const int c = int(columnTitles(model).indexOf(title));
-    QStringList values;
-    for (int r = 0; c >= 0 && r < model.rowCount(); ++r)
-        values << model.index(r, c).data().toString();
-    return values;
+    return window.findChild<QLabel *>(QString::fromLatin1(name))->text();
 }
 
 void addStudents(TestSchool &school)
@@ -105,17 +87,11 @@ private Q_SLOTS:
 
         window.showStartScreen();
         QVERIFY(window.isVisible());
-        QTableView *grid = studentGrid(window);
-        QVERIFY(grid->model());
-        QVERIFY(grid->horizontalHeader()->stretchLastSection());
-        const QAbstractItemModel &model = *grid->model();
-        QCOMPARE(model.rowCount(), 2);
-        QCOMPARE(columnTitles(model),
-                 (QStringList {"N° BADGE", "NOM", "PRÉNOM", "CATÉGORIE", "NIVEAU SCOLAIRE",
-                               "DATE INSCRIPTION", "DATE DE DEBUT", "TÉLÉPHONE"}));
-        QCOMPARE(column(model, "NOM"), (QStringList {"AOUDIA", "ZITOUNI"}));
-        QCOMPARE(column(model, "DATE INSCRIPTION"), (QStringList {"17/02/2025", "28/02/2025"}));
-        QCOMPARE(column(model, "TÉLÉPHONE"), (QStringList {"0685 70 47 47", ""}));
+        // It opens on the home summary, figures computed.
+        QCOMPARE(window.visiblePanel(), QString());
+        QCOMPARE(figure(window, "studentsLabel"), QStringLiteral("2"));
+        QCOMPARE(figure(window, "teachersLabel"), QStringLiteral("0"));
+        QCOMPARE(figure(window, "revenueTotalLabel"), QStringLiteral("0,00 DA"));
     }
 
     void addsTheCurrentYearOncePerYear_data()
@@ -156,20 +132,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<int>("gridRows"); // -1: the student table did not open
+        QTest::addColumn<int>("openTables");
         QTest::newRow("missing table")
             << R"(DROP TABLE "Paiement")"
-            << "La table « Paiement » est absente de la base de données." << 2;
+            << "La table « Paiement » est absente de la base de données." << 15;
         QTest::newRow("missing field in the first table")
             << R"(ALTER TABLE "Etudiant" DROP COLUMN "Téléphone")"
-            << "Le champ « Téléphone » est absent de la table « Etudiant »." << -1;
+            << "Le champ « Téléphone » est absent de la table « Etudiant »." << 0;
     }
 
     void aDatabaseFailureIsShownInItsOwnWords()
     {
         QFETCH(QString, damage);
         QFETCH(QString, message);
-        QFETCH(int, gridRows);
+        QFETCH(int, openTables);
         TestSchool school;
         QVERIFY2(school.isReady(), qPrintable(school.error()));
         addStudents(school);
@@ -180,16 +156,15 @@ private Q_SLOTS:
 
         QCOMPARE(script.texts(), QStringList {message});
         QCOMPARE(script.messages().front().icon, QMessageBox::Critical);
-        QTableView *grid = studentGrid(window);
-        if (gridRows < 0)
-            QVERIFY(!grid->model() || grid->model()->columnCount() == 0);
-        else
-            QCOMPARE(grid->model()->rowCount(), gridRows);
+        QCOMPARE(window.database().openTableCount(), openTables);
         // The steps after the failure are skipped: no year is added.
         QCOMPARE(school.countInFile(tables::Annee), 0);
-        // Start-up goes on: the window still comes up.
+        // Start-up goes on: the window still comes up, without figures it cannot compute.
         window.showStartScreen();
         QVERIFY(window.isVisible());
+        QVERIFY(!window.isDatabaseOpen());
+        QCOMPARE(figure(window, "studentsLabel"), QString());
+        QCOMPARE(script.texts(), QStringList {message});
     }
 
     void escapeRunsBothRegistrationCancelsWhateverHasTheFocus()
@@ -203,16 +178,15 @@ private Q_SLOTS:
         window.addRegistrationCancel([&ran] { ran << QStringLiteral("teachers"); });
         window.showStartScreen();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTableView *grid = studentGrid(window);
-        grid->setFocus();
-        grid->setCurrentIndex(grid->model()->index(0, 1));
+        auto *search = window.findChild<QLineEdit *>(QStringLiteral("searchEdit"));
+        search->setFocus();
 
-        QTest::keyClick(window.windowHandle(), Qt::Key_Down);
+        QTest::keyClick(window.windowHandle(), Qt::Key_A);
         QCOMPARE(ran, QStringList());
         QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
         QCOMPARE(ran, (QStringList {"students", "teachers"}));
-        // The grid still gets its keys: the window only looks at them first.
-        QCOMPARE(grid->currentIndex().row(), 1);
+        // The search box still gets its keys: the window only looks at them first.
+        QCOMPARE(search->text(), QStringLiteral("a"));
     }
 
     void closingTheWindowEndsTheRunWithCodeZero()
