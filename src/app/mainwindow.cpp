@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/aboutwindow.h"
+#include "app/deletiondialog.h"
 #include "app/firstrunwindow.h"
 #include "app/homesummary.h"
 #include "app/homesummarypanel.h"
@@ -97,6 +98,16 @@ MainWindow::MainWindow(const WorkFolder &folder, QWidget *parent)
 
     OpenDatabase();
     m_nameList = std::make_unique<NameListDialog>(m_db, this);
+    m_deletionDialog = std::make_unique<DeletionDialog>(
+        [this](const DeletionRequest &request) {
+            return m_deletions.PerformDeletion(m_db, m_rightsLevel, request);
+        },
+        this);
+}
+
+DeletionOutcome MainWindow::ConfirmDeletion(const DeletionRequest &request)
+{
+    return m_deletionDialog->ConfirmDeletion(request);
 }
 
 MainWindow::~MainWindow() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/deletion.h"
 #include "app/globalsearch.h"
 #include "app/workfolder.h"
 #include "data/database.h"
@@ -19,6 +20,7 @@ class MainWindow;
 
 namespace tavelo {
 
+class DeletionDialog;
 class FirstRunWindow;
 class HomeSummaryPanel;
 class NameListDialog;
@@ -105,6 +107,12 @@ public:
     // program.
     QString technicalSheetPath() const;
 
+    // Deletions: every subsystem adds its kinds; the dialog asks, the registry deletes only at
+    // full rights.
+    DeletionRegistry &deletions() { return m_deletions; }
+    DeletionDialog &deletionDialog() { return *m_deletionDialog; }
+    DeletionOutcome ConfirmDeletion(const DeletionRequest &request);
+
     // Escape anywhere in this window runs these in the order added, whichever panel is on view:
     // the student registration's cancel, then the teacher registration's.
     void addRegistrationCancel(std::function<void()> cancel);
@@ -140,6 +148,8 @@ private:
     std::map<QString, WorkPanel *> m_panels;
     std::map<QString, std::function<void()>> m_navigationActions;
     std::unique_ptr<NameListDialog> m_nameList;
+    DeletionRegistry m_deletions;
+    std::unique_ptr<DeletionDialog> m_deletionDialog;
     std::unique_ptr<FirstRunWindow> m_firstRun;
     QTimer m_clock;
 
