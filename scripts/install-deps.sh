@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-svg-dev libqt6sql6-sqlite qt6-translations-l10n libgl-dev
-  libsqlite3-dev libsodium-dev libzip-dev libbenchmark-dev libxss-dev
+  libsqlite3-dev libsodium-dev libzip-dev libbenchmark-dev libx11-dev libxss-dev
   fonts-dejavu-core
 )
 

@@ -6,6 +6,8 @@
 #include "app/homesummary.h"
 #include "app/homesummarypanel.h"
 #include "app/icons.h"
+#include "app/idletime.h"
+#include "app/loginwindow.h"
 #include "app/messages.h"
 #include "app/namelistdialog.h"
 #include "app/navigationbar.h"
@@ -96,6 +98,19 @@ MainWindow::MainWindow(const WorkFolder &folder, QWidget *parent)
     m_clock.start();
     UpdateClock();
 
+    m_login = std::make_unique<LoginWindow>();
+    connect(m_login.get(), &LoginWindow::passwordEntered, this, &MainWindow::EnterLogin);
+    connect(m_login.get(), &LoginWindow::closed, this, &MainWindow::loginClosed);
+    connect(m_login.get(), &LoginWindow::userListEntered, this, &MainWindow::fillLoginUsers);
+    m_loginTimer.setInterval(1);
+    connect(&m_loginTimer, &QTimer::timeout, this, &MainWindow::ShowLogin);
+    m_idle = new IdleTime(this);
+    m_idleTimer.setInterval(1000);
+    connect(&m_idleTimer, &QTimer::timeout, this, &MainWindow::CheckIdle);
+    const QStringList screen = qEnvironmentVariable("TAVELO_SCREEN_SIZE").split(u'x');
+    if (screen.size() == 2)
+        m_screenSize = QSize(screen[0].toInt(), screen[1].toInt());
+
     OpenDatabase();
     m_nameList = std::make_unique<NameListDialog>(m_db, this);
     m_deletionDialog = std::make_unique<DeletionDialog>(
@@ -149,10 +164,6 @@ void MainWindow::OpenDatabase()
     if (!AppendCurrentYear(years, today))
         Messages::critical(messageParent, years.lastError());
 
-    // Until the login lands the session runs under the first administrator.
-    Table &users = m_db[tables::Utilisateurs];
-    if (users.Locate(QStringLiteral("Numéro"), {1}))
-        setSession(users.text(u"Utilisateur"), 1);
 }
 
 bool MainWindow::isDatabaseOpen() const
@@ -164,6 +175,7 @@ void MainWindow::setSession(const QString &userName, int rightsLevel)
 {
     m_userName = userName.left(30);
     m_rightsLevel = rightsLevel;
+    setWindowTitle(sessionCaption(m_userName));
 }
 
 void MainWindow::showStartScreen()
@@ -172,10 +184,119 @@ void MainWindow::showStartScreen()
         showFirstRunWindow();
         return;
     }
+    m_loginTimer.start();
+    m_idleTimer.start();
+}
+
+QSize MainWindow::screenSize() const
+{
+    if (m_screenSize.isValid())
+        return m_screenSize;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize();
+}
+
+void MainWindow::ShowLogin()
+{
+    fillLoginUsers();
+    m_login->present();
+    m_loginTimer.stop();
+}
+
+void MainWindow::fillLoginUsers()
+{
+    QStringList names;
+    if (Table *users = m_db.table(tables::Utilisateurs)) {
+        users->ClearFilter();
+        users->First();
+        const int n = users->RecordCount();
+        for (int i = 0; i < n; ++i) {
+            const QString name = users->text(u"Utilisateur");
+            if (!name.isEmpty())
+                names << name;
+            users->Next();
+        }
+    }
+    m_login->setUsers(names);
+}
+
+void MainWindow::EnterLogin()
+{
+    LoginGate::Result result = LoginGate::Result::Wrong;
+    QString name;
+    int level = 0;
+    QString error;
+    if (m_db.table(tables::Utilisateurs)) {
+        result = m_gate.EnterLogin(m_db, m_login->selectedUser(), m_login->password(),
+                                   screenSize(), &name, &level, &error);
+    }
+    switch (result) {
+    case LoginGate::Result::Wrong:
+        m_login->showWrongPassword();
+        break;
+    case LoginGate::Result::TooManyWrong:
+        m_login->hide();
+        endProgram();
+        break;
+    case LoginGate::Result::ScreenTooSmall:
+        m_login->showScreenMessage(true);
+        break;
+    case LoginGate::Result::Failed:
+        Messages::critical(m_login.get(), error);
+        break;
+    case LoginGate::Result::Accepted:
+        OpenSession(name, level);
+        break;
+    }
+}
+
+void MainWindow::OpenSession(const QString &userName, int rightsLevel)
+{
+    m_login->showScreenMessage(false);
+    m_firstLogin = false;
+    m_login->close();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     show();
+    setSession(userName, rightsLevel);
     ShowHomeSummary();
+    applyRightsLevel(rightsLevel);
+}
+
+void MainWindow::applyRightsLevel(int rightsLevel)
+{
+    if (rightsLevel != 1 && rightsLevel != 2)
+        return;
+    for (const char *item : {"itemPaymentControl", "itemAccounts", "itemPrintSettings"})
+        m_navigation->setItemEnabled(QString::fromLatin1(item), rightsLevel == 1);
+}
+
+void MainWindow::loginClosed()
+{
+    // Before the first login, closing the login window ends the run.
+    if (m_firstLogin) {
+        endProgram();
+        return;
+    }
+    m_login->clearPassword();
+}
+
+void MainWindow::CheckIdle()
+{
+    if (m_idle->milliseconds() < IdleLimit || m_login->isActiveWindow())
+        return;
+    hide();
+    m_loginTimer.start();
+}
+
+void MainWindow::endProgram()
+{
+    m_clock.stop();
+    m_loginTimer.stop();
+    m_idleTimer.stop();
+    m_db.close();
+    m_ended = true;
+    QCoreApplication::exit(0);
 }
 
 void MainWindow::showFirstRunWindow()
@@ -380,9 +501,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::CloseMainWindow()
 {
-    m_clock.stop();
-    m_db.close();
-    QCoreApplication::exit(0);
+    m_login->hide();
+    endProgram();
 }
 
 } // namespace tavelo

@@ -2,6 +2,7 @@
 
 #include "app/deletion.h"
 #include "app/globalsearch.h"
+#include "app/login.h"
 #include "app/workfolder.h"
 #include "data/database.h"
 
@@ -22,6 +23,8 @@ namespace tavelo {
 
 class DeletionDialog;
 class FirstRunWindow;
+class IdleTime;
+class LoginWindow;
 class HomeSummaryPanel;
 class NameListDialog;
 class NavigationBar;
@@ -69,6 +72,26 @@ public:
     QString userName() const { return m_userName; }
     int rightsLevel() const { return m_rightsLevel; }
     void setSession(const QString &userName, int rightsLevel);
+
+    // Login and idle lock. The login timer shows the login window; the idle timer hides this
+    // window after two hours without input anywhere in the desktop session.
+    static constexpr qint64 IdleLimit = 7200000;
+    void ShowLogin();
+    void EnterLogin();
+    void CheckIdle();
+    // A right password on a large enough screen: this window opens for that user.
+    void OpenSession(const QString &userName, int rightsLevel);
+    void applyRightsLevel(int rightsLevel);
+    LoginWindow &loginWindow() { return *m_login; }
+    IdleTime &idleTime() { return *m_idle; }
+    QTimer &loginTimer() { return m_loginTimer; }
+    bool isFirstLogin() const { return m_firstLogin; }
+    int wrongPasswords() const { return m_gate.failures(); }
+    // The screen the login checks; TAVELO_SCREEN_SIZE (for example 1024x768) or tests set it.
+    void setScreenSize(const QSize &size) { m_screenSize = size; }
+    QSize screenSize() const;
+    // The run ended: the connection is closed and the event loop told to return 0.
+    bool hasEnded() const { return m_ended; }
 
     // Work panels.
     void ShowPanel(const QString &name);
@@ -130,6 +153,9 @@ protected:
 
 private:
     void CloseMainWindow();
+    void endProgram();
+    void loginClosed();
+    void fillLoginUsers();
     void showFirstRunWindow();
     void buildPanels();
     void runNavigationItem(const QString &item);
@@ -152,6 +178,14 @@ private:
     std::unique_ptr<DeletionDialog> m_deletionDialog;
     std::unique_ptr<FirstRunWindow> m_firstRun;
     QTimer m_clock;
+    QTimer m_loginTimer;
+    QTimer m_idleTimer;
+    std::unique_ptr<LoginWindow> m_login;
+    IdleTime *m_idle = nullptr;
+    LoginGate m_gate;
+    bool m_firstLogin = true;
+    bool m_ended = false;
+    QSize m_screenSize;
 
     std::function<void()> m_openStudentFile;
     std::function<void()> m_openTeacherFile;

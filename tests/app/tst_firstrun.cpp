@@ -1,4 +1,5 @@
 #include "app/firstrunwindow.h"
+#include "app/loginwindow.h"
 #include "app/mainwindow.h"
 #include "app/messages.h"
 #include "app/passwords.h"
@@ -166,9 +167,13 @@ private Q_SLOTS:
 
         QVERIFY(QFile::exists(folder.databasePath()));
         QVERIFY(!firstRun->isVisible());
-        QVERIFY(window.isVisible());
         QVERIFY(!window.isDatabaseMissing());
         QCOMPARE(window.database().openTableCount(), 19);
+        // The new administrator logs in as anyone else.
+        QTRY_VERIFY(window.loginWindow().isVisible());
+        QCOMPARE(window.loginWindow().selectedUser(), QStringLiteral("KARIM"));
+        window.OpenSession(QStringLiteral("KARIM"), 1);
+        QVERIFY(window.isVisible());
         // The new school opens on its home summary, under its first administrator.
         QCOMPARE(part<QLabel>(&window, "studentsLabel")->text(), QStringLiteral("0"));
         QCOMPARE(window.userName(), QStringLiteral("KARIM"));

@@ -56,7 +56,7 @@ private Q_SLOTS:
                 > 0);
         m_school->db().close();
         m_window = std::make_unique<MainWindow>(m_school->folder());
-        m_window->showStartScreen();
+        m_window->OpenSession("DIRECTEUR", 1);
     }
 
     void cleanup()

@@ -1,3 +1,4 @@
+#include "app/loginwindow.h"
 #include "app/mainwindow.h"
 #include "app/messages.h"
 #include "data/clock.h"
@@ -85,8 +86,15 @@ private Q_SLOTS:
                  QStringLiteral("lun. 3 mars 2025"));
         QCOMPARE(window.database().openTableCount(), 19);
 
+        // Nobody reaches it without logging in.
         window.showStartScreen();
+        QTRY_VERIFY(window.loginWindow().isVisible());
+        QVERIFY(!window.isVisible());
+        window.OpenSession(QStringLiteral("DIRECTEUR"), 1);
         QVERIFY(window.isVisible());
+        QVERIFY(!window.loginWindow().isVisible());
+        QCOMPARE(window.windowTitle(), QStringLiteral("| Tavelo 2.00.0 | Gestion d'école privée "
+                                                      "| 2016 | Utilisateur : DIRECTEUR"));
         // It opens on the home summary, figures computed.
         QCOMPARE(window.visiblePanel(), QString());
         QCOMPARE(figure(window, "studentsLabel"), QStringLiteral("2"));
@@ -160,7 +168,7 @@ private Q_SLOTS:
         // The steps after the failure are skipped: no year is added.
         QCOMPARE(school.countInFile(tables::Annee), 0);
         // Start-up goes on: the window still comes up, without figures it cannot compute.
-        window.showStartScreen();
+        window.OpenSession(QStringLiteral("DIRECTEUR"), 1);
         QVERIFY(window.isVisible());
         QVERIFY(!window.isDatabaseOpen());
         QCOMPARE(figure(window, "studentsLabel"), QString());
@@ -176,7 +184,7 @@ private Q_SLOTS:
         QStringList ran;
         window.addRegistrationCancel([&ran] { ran << QStringLiteral("students"); });
         window.addRegistrationCancel([&ran] { ran << QStringLiteral("teachers"); });
-        window.showStartScreen();
+        window.OpenSession(QStringLiteral("DIRECTEUR"), 1);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *search = window.findChild<QLineEdit *>(QStringLiteral("searchEdit"));
         search->setFocus();
