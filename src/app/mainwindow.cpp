@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
 
 #include "app/aboutwindow.h"
+#include "catalogue/subjectdeletion.h"
+#include "app/accountswindow.h"
 #include "app/deletiondialog.h"
 #include "app/firstrunwindow.h"
 #include "app/homesummary.h"
@@ -113,6 +115,7 @@ MainWindow::MainWindow(const WorkFolder &folder, QWidget *parent)
 
     OpenDatabase();
     m_nameList = std::make_unique<NameListDialog>(m_db, this);
+    addSubjectDeletions(m_deletions);
     m_deletionDialog = std::make_unique<DeletionDialog>(
         [this](const DeletionRequest &request) {
             return m_deletions.PerformDeletion(m_db, m_rightsLevel, request);
@@ -349,6 +352,8 @@ void MainWindow::runNavigationItem(const QString &item)
         m_nameList->OpenNameListDialog(NameListDialog::ExpenseCategory);
     } else if (item == u"itemSuppliers") {
         m_nameList->OpenNameListDialog(NameListDialog::Supplier);
+    } else if (item == u"itemAccounts") {
+        openAccounts();
     } else if (item == u"itemAbout") {
         openAboutScreen();
     } else if (item == u"itemTechnicalSheet") {
@@ -360,6 +365,16 @@ void MainWindow::runNavigationItem(const QString &item)
 void MainWindow::setNavigationAction(const QString &item, std::function<void()> action)
 {
     m_navigationActions[item] = std::move(action);
+}
+
+void MainWindow::openAccounts()
+{
+    AccountsWindow accounts(
+        m_db, m_userName,
+        [this](const DeletionRequest &request) { return ConfirmDeletion(request); }, this);
+    connect(&accounts, &AccountsWindow::loggedInUserDeleted, this,
+            [this] { setWindowTitle(sessionCaption(QString())); });
+    Messages::exec(accounts);
 }
 
 void MainWindow::openAboutScreen()

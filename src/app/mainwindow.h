@@ -160,6 +160,7 @@ private:
     void buildPanels();
     void runNavigationItem(const QString &item);
     void openAboutScreen();
+    void openAccounts();
     void openTechnicalSheet();
 
     std::unique_ptr<Ui::MainWindow> m_ui;

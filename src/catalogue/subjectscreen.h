@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QSize>
+#include <memory>
+
+class QDialog;
+class QLineEdit;
+class QTableView;
+
+namespace tavelo {
+
+class Table;
+class TableModel;
+
+// What the four subject screens share.
+namespace subjectscreen {
+
+// The size the screen has always had, centred on the desktop.
+void placeCentred(QDialog &dialog, QSize size);
+
+// Price inputs take digits and the decimal comma only.
+void attachPriceInput(QLineEdit *edit);
+// Code and name inputs: capitals as typed, no longer than their fields.
+void attachCodeInput(QLineEdit *edit, QStringView table);
+void attachNameInput(QLineEdit *edit, QStringView table);
+
+} // namespace subjectscreen
+
+// A read-only grid over a price list, shown only while the list has rows. Its model lives while
+// the screen is open, so a database opened again later is followed without stale rows. A screen
+// keeps it as a member, so it goes before the screen's widgets do.
+class PriceListGrid final : public QObject
+{
+    Q_OBJECT
+
+public:
+    PriceListGrid();
+    ~PriceListGrid() override;
+    Q_DISABLE_COPY_MOVE(PriceListGrid)
+
+    void setView(QTableView *view);
+    void open(Table &table);
+    void close();
+    // Brings a visible row into view, selected.
+    void showRow(int position);
+
+private:
+    void refreshVisibility();
+
+    QTableView *m_view = nullptr;
+    std::unique_ptr<TableModel> m_model;
+};
+
+} // namespace tavelo
