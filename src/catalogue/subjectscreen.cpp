@@ -66,12 +66,8 @@ void PriceListGrid::open(Table &table)
             &PriceListGrid::refreshVisibility);
     m_view->setModel(m_model.get());
     m_view->resizeColumnsToContents();
-    // The subject name takes the room left; prices keep the width of their figures.
-    QHeaderView *header = m_view->horizontalHeader();
-    header->setStretchLastSection(false);
-    const int name = m_model->columnOf(table.fieldIndex(u"Matiere"));
-    if (name >= 0)
-        header->setSectionResizeMode(name, QHeaderView::Stretch);
+    // As in every grid of the program, the last column fills the rest of the grid.
+    m_view->horizontalHeader()->setStretchLastSection(true);
     refreshVisibility();
 }
 
