@@ -54,7 +54,7 @@ void ImprovementSubjectEditor::ShowCurrentSubject()
                                                           {m_ui->studentEdit, u"Etudiant"},
                                                           {m_ui->cardEdit, u"Carte"}};
     for (const auto &[edit, field] : prices)
-        edit->setText(hasRow ? priceInputText(subjects.real(field)) : QString());
+        edit->setText(hasRow ? amountInputText(subjects.real(field)) : QString());
 }
 
 void ImprovementSubjectEditor::setInputsEnabled(bool enabled)

@@ -58,7 +58,7 @@ std::optional<double> optionalPrice(const QString &text)
 {
     if (isBlank(text))
         return 0.0;
-    const auto value = typedPrice(text);
+    const auto value = typedAmount(text);
     return value && *value >= 0 ? value : std::nullopt;
 }
 
@@ -114,16 +114,16 @@ bool setSupportFields(Table &table, const SupportSubjectInput &input)
         && table.setValue(u"NiveauScolaire", input.level)
         && table.setValue(u"SimpleMatiere", input.code.trimmed())
         && table.setValue(u"Matiere", input.name.trimmed())
-        && table.setValue(u"Montant", *typedPrice(input.price));
+        && table.setValue(u"Montant", *typedAmount(input.price));
 }
 
 bool setImprovementFields(Table &table, const ImprovementSubjectInput &input)
 {
     return table.setValue(u"SimpleMatiere", input.code.trimmed())
         && table.setValue(u"Matiere", input.name.trimmed())
-        && table.setValue(u"Adulte", *typedPrice(input.adult))
-        && table.setValue(u"Enfant", *typedPrice(input.child))
-        && table.setValue(u"Etudiant", *typedPrice(input.student))
+        && table.setValue(u"Adulte", *typedAmount(input.adult))
+        && table.setValue(u"Enfant", *typedAmount(input.child))
+        && table.setValue(u"Etudiant", *typedAmount(input.student))
         && table.setValue(u"Carte", *optionalPrice(input.card));
 }
 
@@ -170,30 +170,9 @@ bool LocateImprovementSubject(Table &improvementSubjects, const QString &name)
     return improvementSubjects.Locate(QStringLiteral("Matiere"), {name});
 }
 
-std::optional<double> typedPrice(QStringView text)
-{
-    QString plain;
-    plain.reserve(text.size());
-    for (QChar c : text) {
-        // The school's locale groups thousands with a narrow no-break space.
-        if (!c.isSpace())
-            plain += c == u',' ? u'.' : c;
-    }
-    bool ok = false;
-    const double value = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-QString priceInputText(double price)
-{
-    return plainNumber(price).replace(u'.', u',');
-}
-
 bool isPrice(QStringView text)
 {
-    const auto value = typedPrice(text);
+    const auto value = typedAmount(text);
     return value && *value > 0;
 }
 

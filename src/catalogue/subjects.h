@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/formats.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -40,10 +42,6 @@ QStringList ImprovementSubjects(Table &improvementSubjects);
 bool LocateSupportSubject(Table &supportSubjects, const QString &name, const QString &level);
 bool LocateImprovementSubject(Table &improvementSubjects, const QString &name);
 
-// A price as a clerk types it ("1500", "1 500,50"); nothing when the text is no number.
-std::optional<double> typedPrice(QStringView text);
-// A stored price as a plain number to edit: "1500", "1234,5".
-QString priceInputText(double price);
 // A price a subject can be sold at: a number other than zero. "0", "0,00" and an empty text are
 // not prices.
 bool isPrice(QStringView text);

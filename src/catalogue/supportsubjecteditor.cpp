@@ -56,7 +56,7 @@ void SupportSubjectEditor::ShowCurrentSubject()
     m_ui->levelList->setCurrentIndex(m_ui->levelList->findText(level, Qt::MatchExactly));
     m_ui->codeEdit->setText(hasRow ? subjects.text(u"SimpleMatiere") : QString());
     m_ui->nameEdit->setText(hasRow ? subjects.text(u"Matiere") : QString());
-    m_ui->priceEdit->setText(hasRow ? priceInputText(subjects.real(u"Montant")) : QString());
+    m_ui->priceEdit->setText(hasRow ? amountInputText(subjects.real(u"Montant")) : QString());
 }
 
 void SupportSubjectEditor::setInputsEnabled(bool enabled)

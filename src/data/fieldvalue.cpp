@@ -66,6 +66,27 @@ QString plainNumber(double value)
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
+std::optional<double> typedAmount(QStringView text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (QChar c : text) {
+        // The school's locale groups thousands with a narrow no-break space.
+        if (!c.isSpace())
+            plain += c == u',' ? u'.' : c;
+    }
+    bool ok = false;
+    const double value = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString amountInputText(double amount)
+{
+    return plainNumber(amount).replace(u'.', u',');
+}
+
 QString plainText(const FieldDef &field, const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
@@ -141,13 +162,13 @@ bool toFieldValue(const FieldDef &field, const QVariant &value, QVariant *out, Q
         bool ok = false;
         double d = 0;
         if (isText) {
-            QString s = withoutSpaces(value.toString());
-            if (s.isEmpty()) {
+            if (withoutSpaces(value.toString()).isEmpty()) {
                 *out = QVariant();
                 return true;
             }
-            s.replace(u',', u'.');
-            d = s.toDouble(&ok);
+            const auto typed = typedAmount(value.toString());
+            ok = typed.has_value();
+            d = typed.value_or(0);
         } else {
             d = value.toDouble(&ok);
         }

@@ -25,6 +25,11 @@ QString formatDate(const QDate &date);
 // back as the same double.
 QString plainNumber(double value);
 
+// An amount as a clerk types it ("1500", "1 500,50", "12.5"); nothing when the text is no number.
+std::optional<double> typedAmount(QStringView text);
+// A stored amount as a plain number to edit: "1500", "1234,5".
+QString amountInputText(double amount);
+
 // The text that " like " compares for a non-text field, and that exports write.
 QString plainText(const FieldDef &field, const QVariant &value);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fieldvalue.h"
 #include "schema.h"
 
 #include <QLocale>

@@ -106,19 +106,19 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(std::optional<double>, value);
         QFETCH(bool, isPrice);
-        QCOMPARE(typedPrice(typed), value);
+        QCOMPARE(typedAmount(typed), value);
         QCOMPARE(tavelo::isPrice(typed), isPrice);
     }
 
     void pricesToEditAreReadBack()
     {
         for (const double price : {1500.0, 1234.5, 0.25, 0.0}) {
-            const QString text = priceInputText(price);
+            const QString text = amountInputText(price);
             QVERIFY2(!text.contains(u'.') && !text.contains(u' '), qPrintable(text));
-            QCOMPARE(typedPrice(text), std::optional<double>(price));
+            QCOMPARE(typedAmount(text), std::optional<double>(price));
         }
-        QCOMPARE(priceInputText(1500), QString("1500"));
-        QCOMPARE(priceInputText(1234.5), QString("1234,5"));
+        QCOMPARE(amountInputText(1500), QString("1500"));
+        QCOMPARE(amountInputText(1234.5), QString("1234,5"));
     }
 
     void supportAddButtonRule_data()
