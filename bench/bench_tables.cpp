@@ -78,7 +78,7 @@ long peakKiB()
     const long hwm = statusKiB("VmHWM");
     if (hwm >= 0)
         return hwm;
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }

@@ -16,8 +16,8 @@ struct StressSchoolSize
 };
 
 // Payments and expenses run over these three years, in date order, as a school appends them.
-inline const QDate StressFirstDay {2023, 1, 1};
-inline const QDate StressLastDay {2025, 12, 31};
+inline const QDate StressFirstDay{2023, 1, 1};
+inline const QDate StressLastDay{2025, 12, 31};
 
 // Bumped whenever the generator's output changes, so an old file is made again.
 inline constexpr int StressSchoolVersion = 1;

@@ -1,12 +1,11 @@
 #include "app/accountswindow.h"
 
-#include "ui_accountswindow.h"
-
 #include "app/accounts.h"
 #include "app/icons.h"
 #include "app/inputrules.h"
 #include "app/messages.h"
 #include "data/database.h"
+#include "ui_accountswindow.h"
 
 #include <QListWidget>
 
@@ -22,8 +21,7 @@ constexpr int NarrowNameWidth = 120;
 
 } // namespace
 
-AccountsWindow::AccountsWindow(Database &db, QString loggedInUser, Confirm confirm,
-                               QWidget *parent)
+AccountsWindow::AccountsWindow(Database &db, QString loggedInUser, Confirm confirm, QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::AccountsWindow>())
     , m_db(db)
@@ -77,8 +75,7 @@ void AccountsWindow::CheckAccountName()
 {
     if (m_mode == Mode::New) {
         const QString name = m_ui->nameEdit->text();
-        showTakenSign(!name.isEmpty()
-                      && isAccountNameTaken(m_db[tables::Utilisateurs], name));
+        showTakenSign(!name.isEmpty() && isAccountNameTaken(m_db[tables::Utilisateurs], name));
     }
     UpdateAccountButtons();
 }
@@ -131,9 +128,9 @@ void AccountsWindow::SaveAccount()
                                m_ui->typeList->currentIndex(), &error);
     } else {
         const QListWidgetItem *item = m_ui->accountList->currentItem();
-        saved = SaveChangedAccount(users, item ? item->text() : QString(),
-                                   m_ui->nameEdit->text(), m_ui->passwordEdit->text(),
-                                   m_keepPassword, m_ui->typeList->currentIndex(), &error);
+        saved = SaveChangedAccount(users, item ? item->text() : QString(), m_ui->nameEdit->text(),
+                                   m_ui->passwordEdit->text(), m_keepPassword,
+                                   m_ui->typeList->currentIndex(), &error);
     }
     if (!saved) {
         Messages::critical(this, error);

@@ -3,7 +3,6 @@
 #include "app/deletion.h"
 
 #include <QDialog>
-
 #include <functional>
 #include <memory>
 

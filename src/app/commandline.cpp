@@ -12,12 +12,10 @@
 
 #include <QFile>
 #include <QTextStream>
-
+#include <cstdio>
 #include <sodium.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <cstdio>
 
 namespace tavelo {
 
@@ -119,7 +117,8 @@ int runInit(const Invocation &inv, const WorkFolder &folder)
         }
         if (!filled) {
             // A half-filled demo would pass for a real school: start again from nothing.
-            for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            for (const QString &suffix :
+                 {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
                 QFile::remove(folder.databasePath() + suffix);
             say(QStringLiteral("L'école de démonstration n'a pas pu être remplie ; rien n'a été "
                                "gardé. %1")

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 #include <map>
 
@@ -30,9 +29,9 @@ enum class DeletionKind {
 struct DeletionRequest
 {
     DeletionKind kind = DeletionKind::None;
-    int paymentCode = 0;  // payment: the remembered `Code`
-    QString listText;     // group, level or subject names: the text of the caller's list
-    QString schoolLevel;  // support subject: the registration's school level
+    int paymentCode = 0; // payment: the remembered `Code`
+    QString listText; // group, level or subject names: the text of the caller's list
+    QString schoolLevel; // support subject: the registration's school level
     QString selectedUser; // user: the name selected in the accounts list
     QString loggedInUser; // user: the session's user name
 };
@@ -42,8 +41,8 @@ struct DeletionOutcome
     bool deleted = false;
     bool refusedForRights = false;
     bool lastAdministratorKept = false; // user: the only full-rights account stays
-    bool loggedInUserDeleted = false;   // user: the caption loses its user part
-    QString error;                      // a failed write, in words
+    bool loggedInUserDeleted = false; // user: the caption loses its user part
+    QString error; // a failed write, in words
 };
 
 // The deletion of each kind. Every subsystem adds its own kinds; nothing is deleted except

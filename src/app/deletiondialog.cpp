@@ -1,8 +1,7 @@
 #include "app/deletiondialog.h"
 
-#include "ui_deletiondialog.h"
-
 #include "app/messages.h"
+#include "ui_deletiondialog.h"
 
 #include <QGuiApplication>
 #include <QPushButton>

@@ -210,8 +210,8 @@ bool DemoSchool::writeCatalogue(QString *error)
         for (const demo::SupportSubject &subject : demo::supportSubjects()) {
             if (level < levelIndex(subject.from) || level > levelIndex(subject.to))
                 continue;
-            const CatalogueRow row {0, subject.code.toString(), subject.name.toString(),
-                                    levels[level]};
+            const CatalogueRow row{0, subject.code.toString(), subject.name.toString(),
+                                   levels[level]};
             support.add()
                 .set(u"CodeNiveauScolaire", level + 1)
                 .set(u"NiveauScolaire", row.level)
@@ -223,7 +223,7 @@ bool DemoSchool::writeCatalogue(QString *error)
     }
     NewRows improvement(m_db[tables::MatierePerfectionnement]);
     for (const demo::ImprovementSubject &subject : demo::improvementSubjects()) {
-        const CatalogueRow row {0, subject.code.toString(), subject.name.toString(), {}};
+        const CatalogueRow row{0, subject.code.toString(), subject.name.toString(), {}};
         improvement.add()
             .set(u"SimpleMatiere", row.code)
             .set(u"Matiere", row.name)
@@ -361,12 +361,12 @@ bool DemoSchool::chooseCourses(Student &s, QString *error)
         line.groupe = line.card ? vocabulary::Nothing : group;
 
         // Priced from the lists just written, as the registration screen prices a new line.
-        const CourseLineChoice choice {.type = line.type,
-                                       .level = line.niveau,
-                                       .subject = row.name,
-                                       .group = group,
-                                       .aLaCarte = line.card,
-                                       .category = s.kind->code};
+        const CourseLineChoice choice{.type = line.type,
+                                      .level = line.niveau,
+                                      .subject = row.name,
+                                      .group = group,
+                                      .aLaCarte = line.card,
+                                      .category = s.kind->code};
         const PricedCourseLine priced = PriceCourseLine(
             m_db[tables::MatiereSoutiens], m_db[tables::MatierePerfectionnement], choice);
         if (!priced.found) {

@@ -11,12 +11,12 @@ QString GlobalSearchExpression(SearchMode mode, const QString &text)
 {
     if (text.isEmpty())
         return {};
-    static const QStringList studentFields = {
-        QStringLiteral("NomPrénom"), QStringLiteral("NBadge"),    QStringLiteral("Adresse"),
-        QStringLiteral("Ville"),     QStringLiteral("Téléphone"), QStringLiteral("E-mail")};
-    static const QStringList teacherFields = {
-        QStringLiteral("NomPrénom"), QStringLiteral("Adresse"), QStringLiteral("Ville"),
-        QStringLiteral("TélMobile"), QStringLiteral("E-mail")};
+    static const QStringList studentFields
+        = {QStringLiteral("NomPrénom"), QStringLiteral("NBadge"),    QStringLiteral("Adresse"),
+           QStringLiteral("Ville"),     QStringLiteral("Téléphone"), QStringLiteral("E-mail")};
+    static const QStringList teacherFields
+        = {QStringLiteral("NomPrénom"), QStringLiteral("Adresse"), QStringLiteral("Ville"),
+           QStringLiteral("TélMobile"), QStringLiteral("E-mail")};
     const QString value = FilterExpression::containsQuoted(text);
     QStringList conditions;
     for (const QString &field : mode == SearchMode::Students ? studentFields : teacherFields)
@@ -35,8 +35,9 @@ GlobalSearchResult RunGlobalSearch(Database &db, SearchMode mode, const QString 
         people.SetFilter(GlobalSearchExpression(mode, text));
     // The first match's courses; with no match, a key no row holds.
     const QString key = people.RecordCount() > 0 ? people.text(u"Code") : QStringLiteral("0");
-    courses.SetFilter((students ? QStringLiteral("CodeEtudiant") : QStringLiteral("CodeProfesseurs"))
-                      + QStringLiteral(" like ") + FilterExpression::quoted(key));
+    courses.SetFilter(
+        (students ? QStringLiteral("CodeEtudiant") : QStringLiteral("CodeProfesseurs"))
+        + QStringLiteral(" like ") + FilterExpression::quoted(key));
     return {people.RecordCount() > 0, courses.RecordCount() > 0};
 }
 

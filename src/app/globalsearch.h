@@ -15,7 +15,7 @@ QString GlobalSearchExpression(SearchMode mode, const QString &text);
 // What the search left visible, for the list panels to show or hide their grids.
 struct GlobalSearchResult
 {
-    bool people = false;  // students or teachers
+    bool people = false; // students or teachers
     bool courses = false; // the first one's courses or subjects
 };
 

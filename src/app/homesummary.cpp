@@ -29,7 +29,8 @@ double filteredSum(Table &table, const QString &filter, QStringView field)
 
 QString like(const char16_t *field, const QString &value)
 {
-    return QStringView(field).toString() + QStringLiteral(" like ") + FilterExpression::quoted(value);
+    return QStringView(field).toString() + QStringLiteral(" like ")
+        + FilterExpression::quoted(value);
 }
 
 QString both(const QString &a, const QString &b)
@@ -67,9 +68,8 @@ HomeSummary ComputeHomeSummary(Database &db, const QDate &today, int rightsLevel
     s.profitMonthHint = QStringLiteral("Bénéfices estimés mois-ci");
     s.profitTotalHint = QStringLiteral("Bénéfices estimés TOTAL");
     if (rightsLevel != 1) {
-        for (QString *money : {&s.revenueMonth, &s.revenueTotal, &s.expensesMonth,
-                               &s.expensesTotal, &s.debtsMonth, &s.debtsOverall, &s.profitMonth,
-                               &s.profitTotal})
+        for (QString *money : {&s.revenueMonth, &s.revenueTotal, &s.expensesMonth, &s.expensesTotal,
+                               &s.debtsMonth, &s.debtsOverall, &s.profitMonth, &s.profitTotal})
             *money = HiddenFigure;
         return s;
     }

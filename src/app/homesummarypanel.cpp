@@ -1,8 +1,7 @@
 #include "app/homesummarypanel.h"
 
-#include "ui_homesummarypanel.h"
-
 #include "app/icons.h"
+#include "ui_homesummarypanel.h"
 
 #include <QIcon>
 #include <QMenu>

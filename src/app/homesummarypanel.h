@@ -3,7 +3,6 @@
 #include "app/homesummary.h"
 
 #include <QWidget>
-
 #include <memory>
 
 namespace Ui {

@@ -35,10 +35,10 @@ public:
             return false;
         const QString current = m_edit->text();
         const bool replacesAll = current.isEmpty() || m_edit->selectedText() == current;
-        const int caret = m_edit->hasSelectedText() ? m_edit->selectionStart()
-                                                    : m_edit->cursorPosition();
-        const auto result = applyKeyRule(m_rule, text[0], QStringView(current).left(caret),
-                                         replacesAll);
+        const int caret
+            = m_edit->hasSelectedText() ? m_edit->selectionStart() : m_edit->cursorPosition();
+        const auto result
+            = applyKeyRule(m_rule, text[0], QStringView(current).left(caret), replacesAll);
         if (result && *result == text[0])
             return false;
         if (result)

@@ -5,9 +5,9 @@
 
 namespace tavelo {
 
-LoginGate::Result LoginGate::EnterLogin(Database &db, const QString &user,
-                                        const QString &password, const QSize &screen,
-                                        QString *name, int *level, QString *error)
+LoginGate::Result LoginGate::EnterLogin(Database &db, const QString &user, const QString &password,
+                                        const QSize &screen, QString *name, int *level,
+                                        QString *error)
 {
     Table &users = db[tables::Utilisateurs];
     users.ClearFilter();

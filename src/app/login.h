@@ -12,11 +12,11 @@ class LoginGate
 {
 public:
     enum class Result {
-        Wrong,           // the wrong-password mark shows
-        TooManyWrong,    // the tenth wrong password in a row: the program ends
-        ScreenTooSmall,  // right password, but the screen is under 1180 x 748
-        Accepted,        // the main window opens
-        Failed,          // the right password could not be upgraded in the file
+        Wrong, // the wrong-password mark shows
+        TooManyWrong, // the tenth wrong password in a row: the program ends
+        ScreenTooSmall, // right password, but the screen is under 1180 x 748
+        Accepted, // the main window opens
+        Failed, // the right password could not be upgraded in the file
     };
 
     static constexpr int MostWrong = 10;

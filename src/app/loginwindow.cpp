@@ -1,8 +1,7 @@
 #include "app/loginwindow.h"
 
-#include "ui_loginwindow.h"
-
 #include "app/icons.h"
+#include "ui_loginwindow.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-
 #include <cstdio>
 
 int main(int argc, char *argv[])

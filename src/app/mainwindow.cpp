@@ -1,7 +1,6 @@
 #include "app/mainwindow.h"
 
 #include "app/aboutwindow.h"
-#include "catalogue/subjectdeletion.h"
 #include "app/accountswindow.h"
 #include "app/deletiondialog.h"
 #include "app/firstrunwindow.h"
@@ -16,6 +15,7 @@
 #include "app/startprogram.h"
 #include "app/workpanel.h"
 #include "app/yearlist.h"
+#include "catalogue/subjectdeletion.h"
 #include "data/clock.h"
 #include "data/formats.h"
 #include "ui_mainwindow.h"
@@ -135,8 +135,7 @@ void MainWindow::buildPanels()
     m_summary = new HomeSummaryPanel(m_ui->workArea);
     m_ui->workArea->addWidget(m_summary);
     for (const PanelDef &def : panelDefs()) {
-        const QString caption
-            = m_navigation->item(QString::fromLatin1(def.navigationItem))->text();
+        const QString caption = m_navigation->item(QString::fromLatin1(def.navigationItem))->text();
         auto *panel = new WorkPanel(def.name, caption, m_ui->workArea);
         m_ui->workArea->addWidget(panel);
         m_panels[def.name] = panel;
@@ -166,7 +165,6 @@ void MainWindow::OpenDatabase()
     Table &years = m_db[tables::Annee];
     if (!AppendCurrentYear(years, today))
         Messages::critical(messageParent, years.lastError());
-
 }
 
 bool MainWindow::isDatabaseOpen() const
@@ -230,8 +228,8 @@ void MainWindow::EnterLogin()
     int level = 0;
     QString error;
     if (m_db.table(tables::Utilisateurs)) {
-        result = m_gate.EnterLogin(m_db, m_login->selectedUser(), m_login->password(),
-                                   screenSize(), &name, &level, &error);
+        result = m_gate.EnterLogin(m_db, m_login->selectedUser(), m_login->password(), screenSize(),
+                                   &name, &level, &error);
     }
     switch (result) {
     case LoginGate::Result::Wrong:
@@ -389,8 +387,8 @@ QString MainWindow::technicalSheetPath() const
     const QString inFolder = m_folder.filesFolder() + name;
     if (QFileInfo::exists(inFolder))
         return inFolder;
-    const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/Fichiers")
-        + name;
+    const QString shipped
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/Fichiers") + name;
     return QFileInfo::exists(shipped) ? shipped : inFolder;
 }
 
@@ -398,14 +396,15 @@ void MainWindow::openTechnicalSheet()
 {
     const QString path = technicalSheetPath();
     if (!QFileInfo::exists(path)) {
-        Messages::warning(this, QStringLiteral("Le document « Fiche Technique.pdf » est "
-                                               "introuvable : %1")
-                                    .arg(path));
+        Messages::warning(this,
+                          QStringLiteral("Le document « Fiche Technique.pdf » est "
+                                         "introuvable : %1")
+                              .arg(path));
         return;
     }
     if (!m_openDocument(QUrl::fromLocalFile(path))) {
-        Messages::warning(this, QStringLiteral("Aucun programme n'a pu ouvrir le document %1")
-                                    .arg(path));
+        Messages::warning(this,
+                          QStringLiteral("Aucun programme n'a pu ouvrir le document %1").arg(path));
     }
 }
 
@@ -424,7 +423,8 @@ void MainWindow::ShowSummaryResults()
 {
     Table &users = m_db[tables::Utilisateurs];
     users.ClearFilter();
-    if (users.Locate(QStringLiteral("Utilisateur"), {m_userName}) && users.integer(u"Numéro") == 1) {
+    if (users.Locate(QStringLiteral("Utilisateur"), {m_userName})
+        && users.integer(u"Numéro") == 1) {
         m_rightsLevel = 1;
         ShowHomeSummary();
     }

@@ -9,7 +9,6 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <QUrl>
-
 #include <functional>
 #include <map>
 #include <memory>

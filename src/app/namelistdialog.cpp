@@ -1,11 +1,10 @@
 #include "app/namelistdialog.h"
 
-#include "ui_namelistdialog.h"
-
+#include "app/messages.h"
 #include "data/database.h"
 #include "data/filterexpression.h"
 #include "data/keyrules.h"
-#include "app/messages.h"
+#include "ui_namelistdialog.h"
 
 #include <QComboBox>
 #include <QGuiApplication>

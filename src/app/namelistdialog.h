@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QString>
-
 #include <map>
 #include <memory>
 
@@ -24,8 +23,14 @@ class NameListDialog final : public QDialog
     Q_OBJECT
 
 public:
-    enum Kind { None = 0, ExpenseCategory = 1, Supplier = 2, ImprovementGroup = 3,
-                SupportGroup = 4, ImprovementLevel = 5 };
+    enum Kind {
+        None = 0,
+        ExpenseCategory = 1,
+        Supplier = 2,
+        ImprovementGroup = 3,
+        SupportGroup = 4,
+        ImprovementLevel = 5
+    };
 
     explicit NameListDialog(Database &db, QWidget *parent = nullptr);
     ~NameListDialog() override;

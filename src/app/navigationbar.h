@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QToolBox>
-
 #include <vector>
 
 class QToolButton;

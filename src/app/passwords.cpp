@@ -1,7 +1,6 @@
 #include "passwords.h"
 
 #include <sodium.h>
-
 #include <stdexcept>
 
 namespace tavelo {
@@ -39,8 +38,8 @@ QString HashPassword(const QString &password)
     ensureSodium();
     QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    const int status = crypto_pwhash_str(out, utf8.constData(), size_t(utf8.size()), OpsLimit,
-                                         MemLimit);
+    const int status
+        = crypto_pwhash_str(out, utf8.constData(), size_t(utf8.size()), OpsLimit, MemLimit);
     sodium_memzero(utf8.data(), size_t(utf8.size()));
     if (status != 0)
         throw std::runtime_error("out of memory while hashing a password");
@@ -54,8 +53,8 @@ PasswordCheck VerifyPassword(const QString &stored, const QString &typed)
     QByteArray utf8 = typed.toUtf8();
     if (isHashedPassword(stored)) {
         const QByteArray hash = stored.toLatin1();
-        check.matches = crypto_pwhash_str_verify(hash.constData(), utf8.constData(),
-                                                 size_t(utf8.size()))
+        check.matches
+            = crypto_pwhash_str_verify(hash.constData(), utf8.constData(), size_t(utf8.size()))
             == 0;
         check.mustUpgrade = check.matches
             && crypto_pwhash_str_needs_rehash(hash.constData(), OpsLimit, MemLimit) != 0;

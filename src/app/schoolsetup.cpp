@@ -50,7 +50,8 @@ bool CreateSchoolDatabase(const WorkFolder &folder, const QString &adminName,
         return false;
     }
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        *error = QStringLiteral("Impossible de créer le dossier %1").arg(QFileInfo(path).absolutePath());
+        *error = QStringLiteral("Impossible de créer le dossier %1")
+                     .arg(QFileInfo(path).absolutePath());
         return false;
     }
     if (!Store::create(path, error))

@@ -8,7 +8,7 @@ class QApplication;
 
 namespace tavelo {
 
-inline constexpr std::chrono::milliseconds SplashDelay {3000};
+inline constexpr std::chrono::milliseconds SplashDelay{3000};
 
 // From launch to the end of the run: splash, screens, database, event loop.
 int StartProgram(QApplication &app, const Invocation &invocation);

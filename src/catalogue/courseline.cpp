@@ -56,8 +56,8 @@ PricedCourseLine PriceCourseLine(Table &supportSubjects, Table &improvementSubje
     if (!line.found)
         return line;
     line.subjectCode = list->text(u"SimpleMatiere");
-    line.classCode = ClassCode(choice.type, choice.aLaCarte, choice.level, line.subjectCode,
-                               choice.group);
+    line.classCode
+        = ClassCode(choice.type, choice.aLaCarte, choice.level, line.subjectCode, choice.group);
     line.sessionPrice = SessionPrice(choice.type, choice.aLaCarte, choice.category, prices);
     return line;
 }

@@ -12,9 +12,9 @@ class Table;
 struct CourseLineChoice
 {
     vocabulary::CourseType type = vocabulary::CourseType::Support;
-    QString level;    // school level code, or improvement level
-    QString subject;  // subject name
-    QString group;    // ignored à la carte
+    QString level; // school level code, or improvement level
+    QString subject; // subject name
+    QString group; // ignored à la carte
     bool aLaCarte = false;
     QString category; // student category code
 };

@@ -61,8 +61,8 @@ void SupportSubjectEditor::ShowCurrentSubject()
 
 void SupportSubjectEditor::setInputsEnabled(bool enabled)
 {
-    for (QWidget *input : std::initializer_list<QWidget *> {m_ui->levelList, m_ui->codeEdit,
-                                                            m_ui->nameEdit, m_ui->priceEdit})
+    for (QWidget *input : std::initializer_list<QWidget *>{m_ui->levelList, m_ui->codeEdit,
+                                                           m_ui->nameEdit, m_ui->priceEdit})
         input->setEnabled(enabled);
     m_ui->modifyButton->setEnabled(!enabled);
     m_ui->saveButton->setEnabled(enabled);

@@ -143,8 +143,8 @@ Status statusOf(bool active, bool waiting)
 
 const QStringList &weekdays()
 {
-    static const QStringList days = texts({"DIMANCHE", "LUNDI", "MARDI", "MERCREDI",
-                                     "JEUDI",    "VENDREDI", "SAMEDI"});
+    static const QStringList days
+        = texts({"DIMANCHE", "LUNDI", "MARDI", "MERCREDI", "JEUDI", "VENDREDI", "SAMEDI"});
     return days;
 }
 
@@ -155,14 +155,56 @@ QStringList secondDays()
 
 const QStringList &provinces()
 {
-    static const QStringList all = texts({
-        "Adrar", "Chlef", "Laghouat", "Oum El Bouaghi", "Batna", "Béjaïa", "Biskra", "Béchar",
-        "Blida", "Bouira", "Tamanrasset", "Tébessa", "Tlemcen", "Tiaret", "Tizi Ouzou", "Alger",
-        "Djelfa", "Jijel", "Sétif", "Saïda", "Skikda", "Sidi Bel Abbès", "Annaba", "Guelma",
-        "Constantine", "Médéa", "Mostaganem", "M'Sila", "Mascara", "Ouargla", "Oran",
-        "El Bayadh", "Illizi", "Bordj Bou Arreridj", "Boumerdès", "El Tarf", "Tindouf",
-        "Tissemsilt", "El Oued", "Khenchela", "Souk Ahras", "Tipaza", "Mila", "Aïn Defla",
-        "Naâma", "Aïn Témouchent", "Ghardaia", "Relizane", "", "Hors Algérie"});
+    static const QStringList all = texts({"Adrar",
+                                          "Chlef",
+                                          "Laghouat",
+                                          "Oum El Bouaghi",
+                                          "Batna",
+                                          "Béjaïa",
+                                          "Biskra",
+                                          "Béchar",
+                                          "Blida",
+                                          "Bouira",
+                                          "Tamanrasset",
+                                          "Tébessa",
+                                          "Tlemcen",
+                                          "Tiaret",
+                                          "Tizi Ouzou",
+                                          "Alger",
+                                          "Djelfa",
+                                          "Jijel",
+                                          "Sétif",
+                                          "Saïda",
+                                          "Skikda",
+                                          "Sidi Bel Abbès",
+                                          "Annaba",
+                                          "Guelma",
+                                          "Constantine",
+                                          "Médéa",
+                                          "Mostaganem",
+                                          "M'Sila",
+                                          "Mascara",
+                                          "Ouargla",
+                                          "Oran",
+                                          "El Bayadh",
+                                          "Illizi",
+                                          "Bordj Bou Arreridj",
+                                          "Boumerdès",
+                                          "El Tarf",
+                                          "Tindouf",
+                                          "Tissemsilt",
+                                          "El Oued",
+                                          "Khenchela",
+                                          "Souk Ahras",
+                                          "Tipaza",
+                                          "Mila",
+                                          "Aïn Defla",
+                                          "Naâma",
+                                          "Aïn Témouchent",
+                                          "Ghardaia",
+                                          "Relizane",
+                                          "",
+                                          "Hors Algérie"});
     return all;
 }
 

@@ -46,10 +46,10 @@ QString categoryCode(const QString &item);
 // Course types: `CodeCours` is the position in any two-item type list plus one.
 enum class CourseType { Support = 1, Improvement = 2 };
 enum class CourseTypeList {
-    Registration,  // "COURS DE SOUTIENS", "COURS DE PERFECTIONNEMENT"
-    Files,         // "COURS DE SOUTIENS", "COURS DE PERFECTIONNEMENT LANGUES"
-    Payment,       // "SOUTIENS", "PERFECTION"
-    Consultation,  // "SOUTIENS", "PERFECTIONNEMENT"
+    Registration, // "COURS DE SOUTIENS", "COURS DE PERFECTIONNEMENT"
+    Files, // "COURS DE SOUTIENS", "COURS DE PERFECTIONNEMENT LANGUES"
+    Payment, // "SOUTIENS", "PERFECTION"
+    Consultation, // "SOUTIENS", "PERFECTIONNEMENT"
 };
 QStringList courseTypeItems(CourseTypeList list);
 int courseCode(int listPosition);

@@ -152,7 +152,8 @@ void Column::set(size_t row, const QVariant &value)
     case FieldType::AutoIncrement:
     case FieldType::Integer:
     case FieldType::Boolean:
-        m_ints[row] = null ? 0 : (m_type == FieldType::Boolean ? int(value.toBool()) : value.toInt());
+        m_ints[row]
+            = null ? 0 : (m_type == FieldType::Boolean ? int(value.toBool()) : value.toInt());
         m_nulls[row] = null ? 1 : 0;
         break;
     case FieldType::DateTime:

@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QDate>
 #include <QVariant>
-
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -43,8 +42,8 @@ public:
 
     // Raw storage for filters and sorts.
     const std::vector<int32_t> &integers() const { return m_ints; } // integer, boolean, day
-    const std::vector<uint8_t> &nulls() const { return m_nulls; }   // integer, boolean
-    const std::vector<double> &reals() const { return m_reals; }    // NaN is null
+    const std::vector<uint8_t> &nulls() const { return m_nulls; } // integer, boolean
+    const std::vector<double> &reals() const { return m_reals; } // NaN is null
     const std::vector<uint32_t> &textIds() const { return m_ids; }
     const TextPool &pool() const { return *m_pool; }
 

@@ -67,8 +67,8 @@ bool readRecords(const QString &text, std::vector<Record> &records, QString *err
                 }
                 atFieldStart = false;
                 if (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') {
-                    *error = QStringLiteral("Ligne %1 : texte après un guillemet fermant.")
-                                 .arg(line);
+                    *error
+                        = QStringLiteral("Ligne %1 : texte après un guillemet fermant.").arg(line);
                     return false;
                 }
                 continue;

@@ -5,7 +5,6 @@
 #include "table.h"
 
 #include <QString>
-
 #include <memory>
 #include <vector>
 

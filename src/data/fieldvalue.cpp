@@ -1,7 +1,6 @@
 #include "fieldvalue.h"
 
 #include <QDateTime>
-
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -123,11 +122,12 @@ bool toFieldValue(const FieldDef &field, const QVariant &value, QVariant *out, Q
     case FieldType::Memo: {
         const QString s = value.toString();
         if (field.type == FieldType::Text && s.size() > field.size) {
-            return fail(error, QStringLiteral("Le champ « %1 » accepte au plus %2 caractères ; "
-                                              "le texte donné en a %3.")
-                                   .arg(name)
-                                   .arg(field.size)
-                                   .arg(s.size()));
+            return fail(error,
+                        QStringLiteral("Le champ « %1 » accepte au plus %2 caractères ; "
+                                       "le texte donné en a %3.")
+                            .arg(name)
+                            .arg(field.size)
+                            .arg(s.size()));
         }
         *out = s;
         return true;
@@ -155,8 +155,9 @@ bool toFieldValue(const FieldDef &field, const QVariant &value, QVariant *out, Q
                 return true;
             }
         }
-        return fail(error, QStringLiteral("« %1 » n'est pas un nombre entier (champ « %2 »).")
-                               .arg(value.toString(), name));
+        return fail(error,
+                    QStringLiteral("« %1 » n'est pas un nombre entier (champ « %2 »).")
+                        .arg(value.toString(), name));
     }
     case FieldType::Float: {
         bool ok = false;
@@ -173,8 +174,9 @@ bool toFieldValue(const FieldDef &field, const QVariant &value, QVariant *out, Q
             d = value.toDouble(&ok);
         }
         if (!ok || !std::isfinite(d)) {
-            return fail(error, QStringLiteral("« %1 » n'est pas un nombre (champ « %2 »).")
-                                   .arg(value.toString(), name));
+            return fail(error,
+                        QStringLiteral("« %1 » n'est pas un nombre (champ « %2 »).")
+                            .arg(value.toString(), name));
         }
         *out = d;
         return true;
@@ -193,8 +195,9 @@ bool toFieldValue(const FieldDef &field, const QVariant &value, QVariant *out, Q
             *out = *d;
             return true;
         }
-        return fail(error, QStringLiteral("« %1 » n'est pas une date jj/mm/aaaa (champ « %2 »).")
-                               .arg(s, name));
+        return fail(
+            error,
+            QStringLiteral("« %1 » n'est pas une date jj/mm/aaaa (champ « %2 »).").arg(s, name));
     }
     case FieldType::Boolean: {
         if (!isText) {
@@ -214,8 +217,9 @@ bool toFieldValue(const FieldDef &field, const QVariant &value, QVariant *out, Q
             *out = false;
             return true;
         }
-        return fail(error, QStringLiteral("« %1 » n'est ni OUI ni NON (champ « %2 »).")
-                               .arg(value.toString(), name));
+        return fail(error,
+                    QStringLiteral("« %1 » n'est ni OUI ni NON (champ « %2 »).")
+                        .arg(value.toString(), name));
     }
     case FieldType::Blob:
         if (value.typeId() == QMetaType::QByteArray) {

@@ -29,7 +29,9 @@ struct Pattern
 
 Pattern likePattern(const QString &value)
 {
-    auto isWild = [](QChar c) { return c == u'*' || c == u'%'; };
+    auto isWild = [](QChar c) {
+        return c == u'*' || c == u'%';
+    };
     qsizetype begin = 0;
     qsizetype end = value.size();
     const bool leading = end > 0 && isWild(value[0]);
@@ -52,8 +54,7 @@ Pattern likePattern(const QString &value)
     return p;
 }
 
-template<typename T>
-bool compare(Op op, T a, T b)
+template<typename T> bool compare(Op op, T a, T b)
 {
     switch (op) {
     case Op::Like:
@@ -106,10 +107,10 @@ struct FilterExpression::Node
     FieldType type = FieldType::Text;
     Op op = Op::Like;
     QString value;
-    Pattern pattern;     // like on any field
-    bool typed = false;  // compared as the number, date or flag the value denotes
-    double number = 0;   // integer, float, boolean
-    int32_t day = 0;     // date
+    Pattern pattern; // like on any field
+    bool typed = false; // compared as the number, date or flag the value denotes
+    double number = 0; // integer, float, boolean
+    int32_t day = 0; // date
 };
 
 namespace {
@@ -266,10 +267,9 @@ private:
             return true;
         }
         if (m_token.kind == Token::Operator) {
-            static const std::pair<const char16_t *, Op> ops[] = {
-                {u"=", Op::Equal},        {u"<>", Op::NotEqual},
-                {u"<", Op::Less},         {u"<=", Op::LessOrEqual},
-                {u">", Op::Greater},      {u">=", Op::GreaterOrEqual}};
+            static const std::pair<const char16_t *, Op> ops[]
+                = {{u"=", Op::Equal},        {u"<>", Op::NotEqual}, {u"<", Op::Less},
+                   {u"<=", Op::LessOrEqual}, {u">", Op::Greater},   {u">=", Op::GreaterOrEqual}};
             for (const auto &[text, value] : ops) {
                 if (m_token.text == QStringView(text)) {
                     op = value;
@@ -277,17 +277,18 @@ private:
                 }
             }
         }
-        m_error = QStringLiteral("opérateur attendu après le champ « %1 » (like, =, <>, <, <=, >, "
-                                 ">=), trouvé « %2 ».")
-                      .arg(fieldName, m_token.kind == Token::End ? QStringLiteral("fin du filtre")
-                                                                 : m_token.text);
+        m_error
+            = QStringLiteral("opérateur attendu après le champ « %1 » (like, =, <>, <, <=, >, "
+                             ">=), trouvé « %2 ».")
+                  .arg(fieldName,
+                       m_token.kind == Token::End ? QStringLiteral("fin du filtre") : m_token.text);
         return false;
     }
 
     bool prepare(FilterExpression::Node &node, const FieldDef &field)
     {
-        const bool ordering = node.op != Op::Like && node.op != Op::Equal
-            && node.op != Op::NotEqual;
+        const bool ordering
+            = node.op != Op::Like && node.op != Op::Equal && node.op != Op::NotEqual;
         if (node.op == Op::Like)
             node.pattern = likePattern(node.value);
         else
@@ -380,8 +381,8 @@ private:
         if (c == u'[') {
             const qsizetype close = m_text.indexOf(u']', m_pos);
             if (close < 0) {
-                m_error = QStringLiteral("crochet fermant manquant à la position %1.")
-                              .arg(m_pos + 1);
+                m_error
+                    = QStringLiteral("crochet fermant manquant à la position %1.").arg(m_pos + 1);
                 return false;
             }
             m_token.kind = Token::Word;
@@ -401,8 +402,9 @@ private:
             m_pos += length;
             return true;
         }
-        if (c.isDigit() || ((c == u'-' || c == u'+') && m_pos + 1 < m_text.size()
-                            && m_text[m_pos + 1].isDigit())) {
+        if (c.isDigit()
+            || ((c == u'-' || c == u'+') && m_pos + 1 < m_text.size()
+                && m_text[m_pos + 1].isDigit())) {
             qsizetype end = m_pos + 1;
             while (end < m_text.size() && (m_text[end].isDigit() || m_text[end] == u'.'))
                 ++end;
@@ -420,9 +422,8 @@ private:
             m_pos = end;
             return true;
         }
-        m_error = QStringLiteral("caractère inattendu « %1 » à la position %2.")
-                      .arg(c)
-                      .arg(m_pos + 1);
+        m_error
+            = QStringLiteral("caractère inattendu « %1 » à la position %2.").arg(c).arg(m_pos + 1);
         return false;
     }
 
@@ -541,8 +542,8 @@ void evaluateCondition(const FilterExpression::Node &n, const Column &column, si
     }
 }
 
-void evaluateNode(const FilterExpression::Node &n, const std::vector<Column> &columns,
-                  size_t rows, std::vector<uint8_t> &out)
+void evaluateNode(const FilterExpression::Node &n, const std::vector<Column> &columns, size_t rows,
+                  std::vector<uint8_t> &out)
 {
     if (n.kind == FilterExpression::Node::Condition) {
         evaluateCondition(n, columns[size_t(n.field)], rows, out);

@@ -4,7 +4,6 @@
 #include "schema.h"
 
 #include <QString>
-
 #include <memory>
 #include <optional>
 #include <vector>

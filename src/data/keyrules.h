@@ -2,7 +2,6 @@
 
 #include <QChar>
 #include <QStringView>
-
 #include <optional>
 
 namespace tavelo {
@@ -10,10 +9,10 @@ namespace tavelo {
 // What a typed character does in an input of each kind. Editing keys (Backspace and the like)
 // carry no character and always pass.
 enum class KeyRule {
-    Capitals,    // names, codes, addresses: a to z become A to Z; accented letters unchanged
-    GivenName,   // the first letter of each word becomes a capital
-    Telephone,   // digits, space, "+", "." and "/"
-    Amount,      // digits and the decimal comma
+    Capitals, // names, codes, addresses: a to z become A to Z; accented letters unchanged
+    GivenName, // the first letter of each word becomes a capital
+    Telephone, // digits, space, "+", "." and "/"
+    Amount, // digits and the decimal comma
     BadgeSearch, // digits and the capitals A, D, E, N, T
 };
 

@@ -42,6 +42,8 @@ FieldDef blob(QStringView name, Visibility v = Hidden)
     return {name, FieldType::Blob, 0, {}, {}, v == Hidden};
 }
 
+// One field a line, as the table reads.
+// clang-format off
 std::vector<TableDef> makeTables()
 {
     std::vector<TableDef> t;
@@ -244,6 +246,7 @@ std::vector<TableDef> makeTables()
                   date(u"DateSave")}});
     return t;
 }
+// clang-format on
 
 QString columnType(const FieldDef &f)
 {
@@ -307,17 +310,17 @@ const TableDef *Schema::table(QStringView name)
 
 const std::vector<QStringView> &Schema::openingOrder()
 {
-    static const std::vector<QStringView> order = {
-        tables::Etudiant,       tables::MatierePerfectionnement,
-        tables::Frais,          tables::Professeurs,
-        tables::Fournisseur,    tables::Utilisateurs,
-        tables::Parametres,     tables::TypeFrais,
-        tables::MatiereSoutiens, tables::Annee,
-        tables::PlanningCours,  tables::Niveau,
-        tables::PlanningCoursEX, tables::ListeMatiereEX,
-        tables::ListeMatiere,   tables::Paiement,
-        tables::Notifications,  tables::Groupe,
-        tables::Classes};
+    static const std::vector<QStringView> order
+        = {tables::Etudiant,        tables::MatierePerfectionnement,
+           tables::Frais,           tables::Professeurs,
+           tables::Fournisseur,     tables::Utilisateurs,
+           tables::Parametres,      tables::TypeFrais,
+           tables::MatiereSoutiens, tables::Annee,
+           tables::PlanningCours,   tables::Niveau,
+           tables::PlanningCoursEX, tables::ListeMatiereEX,
+           tables::ListeMatiere,    tables::Paiement,
+           tables::Notifications,   tables::Groupe,
+           tables::Classes};
     return order;
 }
 

@@ -6,11 +6,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <atomic>
+#include <sqlite3.h>
 #include <thread>
 
 namespace tavelo {
@@ -39,7 +37,8 @@ bool execute(QSqlDatabase &db, const QString &sql, QString *error)
 {
     QSqlQuery q(db);
     if (!q.exec(sql))
-        return fail(error, QStringLiteral("Erreur de la base de données : %1").arg(q.lastError().text()));
+        return fail(error,
+                    QStringLiteral("Erreur de la base de données : %1").arg(q.lastError().text()));
     return true;
 }
 
@@ -169,8 +168,9 @@ bool Store::create(const QString &path, QString *error)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (!db.open()) {
-            ok = fail(error, QStringLiteral("Impossible de créer la base de données : %1")
-                                 .arg(db.lastError().text()));
+            ok = fail(error,
+                      QStringLiteral("Impossible de créer la base de données : %1")
+                          .arg(db.lastError().text()));
         } else {
             ok = execute(db, QStringLiteral("PRAGMA journal_mode=WAL"), error) && db.transaction();
             for (const TableDef &t : Schema::tables()) {
@@ -204,13 +204,15 @@ bool Store::checkTable(const TableDef &table, QString *error)
     QSqlDatabase db = connection();
     const QSqlRecord record = db.record(table.name.toString());
     if (record.isEmpty()) {
-        return fail(error, QStringLiteral("La table « %1 » est absente de la base de données.")
-                               .arg(table.name));
+        return fail(
+            error,
+            QStringLiteral("La table « %1 » est absente de la base de données.").arg(table.name));
     }
     for (const FieldDef &f : table.fields) {
         if (record.indexOf(f.name.toString()) < 0) {
-            return fail(error, QStringLiteral("Le champ « %1 » est absent de la table « %2 ».")
-                                   .arg(f.name, table.name));
+            return fail(error,
+                        QStringLiteral("Le champ « %1 » est absent de la table « %2 ».")
+                            .arg(f.name, table.name));
         }
     }
     return true;
@@ -254,9 +256,9 @@ void Store::readTables(const std::vector<const TableDef *> &tables,
     for (size_t i = 0; i < tables.size(); ++i) {
         QSqlQuery q(connection());
         qint64 rows = 0;
-        if (q.exec(QStringLiteral("SELECT max(%1) FROM %2")
-                       .arg(quoteIdentifier(tables[i]->key().name),
-                            quoteIdentifier(tables[i]->name)))
+        if (q.exec(
+                QStringLiteral("SELECT max(%1) FROM %2")
+                    .arg(quoteIdentifier(tables[i]->key().name), quoteIdentifier(tables[i]->name)))
             && q.next())
             rows = q.value(0).toLongLong();
         order.emplace_back(rows, i);
@@ -277,9 +279,10 @@ void Store::readTables(const std::vector<const TableDef *> &tables,
             if (!opened) {
                 errors[i] = QStringLiteral("Impossible d'ouvrir la base de données : %1")
                                 .arg(QString::fromUtf8(sqlite3_errmsg(db)));
-            } else if (!readTableFast(db, *tables[i], columns[i], &errors[i]) && errors[i].isEmpty()) {
-                errors[i] = QStringLiteral("Lecture de la table « %1 » impossible.")
-                                .arg(tables[i]->name);
+            } else if (!readTableFast(db, *tables[i], columns[i], &errors[i])
+                       && errors[i].isEmpty()) {
+                errors[i]
+                    = QStringLiteral("Lecture de la table « %1 » impossible.").arg(tables[i]->name);
             }
         }
         sqlite3_close(db);
@@ -299,9 +302,11 @@ bool Store::readTableFast(void *sqlite, const TableDef &table, std::vector<Colum
     auto *db = static_cast<sqlite3 *>(sqlite);
     sqlite3_stmt *statement = nullptr;
     const QByteArray sql = selectAll(table).toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
-        return fail(error, QStringLiteral("Lecture de la table « %1 » impossible : %2")
-                               .arg(table.name, QString::fromUtf8(sqlite3_errmsg(db))));
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr)
+        != SQLITE_OK) {
+        return fail(error,
+                    QStringLiteral("Lecture de la table « %1 » impossible : %2")
+                        .arg(table.name, QString::fromUtf8(sqlite3_errmsg(db))));
     }
     const int count = int(table.fields.size());
     int status;
@@ -357,8 +362,9 @@ bool Store::readTableFast(void *sqlite, const TableDef &table, std::vector<Colum
             c.pool().prepareSearch();
     }
     if (status != SQLITE_DONE) {
-        return fail(error, QStringLiteral("Lecture de la table « %1 » impossible : %2")
-                               .arg(table.name, QString::fromUtf8(sqlite3_errstr(status))));
+        return fail(error,
+                    QStringLiteral("Lecture de la table « %1 » impossible : %2")
+                        .arg(table.name, QString::fromUtf8(sqlite3_errstr(status))));
     }
     return true;
 }
@@ -368,8 +374,9 @@ bool Store::readTableGeneric(const TableDef &table, std::vector<Column> &columns
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!q.exec(selectAll(table))) {
-        return fail(error, QStringLiteral("Lecture de la table « %1 » impossible : %2")
-                               .arg(table.name, q.lastError().text()));
+        return fail(error,
+                    QStringLiteral("Lecture de la table « %1 » impossible : %2")
+                        .arg(table.name, q.lastError().text()));
     }
     while (q.next()) {
         for (size_t i = 0; i < table.fields.size(); ++i) {
@@ -489,9 +496,10 @@ bool Store::update(const TableDef &table, int key,
     if (q.numRowsAffected() != 1) {
         q.finish();
         rollback();
-        return fail(error, QStringLiteral("Cette ligne de « %1 » n'existe plus : un autre poste "
-                                          "l'a supprimée.")
-                               .arg(table.name));
+        return fail(error,
+                    QStringLiteral("Cette ligne de « %1 » n'existe plus : un autre poste "
+                                   "l'a supprimée.")
+                        .arg(table.name));
     }
     q.finish();
     return commit(error);

@@ -6,7 +6,6 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
-
 #include <utility>
 #include <vector>
 
@@ -48,8 +47,8 @@ public:
     // All rows in one transaction: all land, or none.
     bool insertMany(const TableDef &table, const std::vector<std::vector<QVariant>> &rows,
                     std::vector<int> *newKeys, QString *error);
-    bool update(const TableDef &table, int key, const std::vector<std::pair<int, QVariant>> &changes,
-                QString *error);
+    bool update(const TableDef &table, int key,
+                const std::vector<std::pair<int, QVariant>> &changes, QString *error);
     bool remove(const TableDef &table, int key, QString *error);
 
 private:

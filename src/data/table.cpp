@@ -4,7 +4,6 @@
 #include "store.h"
 
 #include <QDebug>
-
 #include <algorithm>
 #include <cmath>
 
@@ -161,8 +160,8 @@ bool Table::SetSort(const QString &sort)
                             .arg(parts[0], name()));
         }
         if (m_def.fields[size_t(field)].type == FieldType::Blob) {
-            return fail(QStringLiteral("Tri invalide : le champ « %1 » contient une image.")
-                            .arg(parts[0]));
+            return fail(
+                QStringLiteral("Tri invalide : le champ « %1 » contient une image.").arg(parts[0]));
         }
         const bool asc = parts.size() == 2 && parts[1].compare(u"ASC", Qt::CaseInsensitive) == 0;
         descending = parts.size() == 2 && parts[1].compare(u"DESC", Qt::CaseInsensitive) == 0;
@@ -317,8 +316,9 @@ bool Table::Locate(const QString &fields, const QVariantList &values, LocateOpti
     if (byKey && m_sortField < 0 && m_keysAscending) {
         // Rows stay in key order unless sorted: halve the range instead of walking it.
         const std::vector<int32_t> &k = keys[0].column->integers();
-        const auto it = std::lower_bound(m_visible.begin(), m_visible.end(), keys[0].integer,
-                                         [&k](int32_t row, int64_t key) { return k[size_t(row)] < key; });
+        const auto it
+            = std::lower_bound(m_visible.begin(), m_visible.end(), keys[0].integer,
+                               [&k](int32_t row, int64_t key) { return k[size_t(row)] < key; });
         if (it != m_visible.end() && k[size_t(*it)] == keys[0].integer)
             found = int(it - m_visible.begin());
     } else {
@@ -471,7 +471,8 @@ QVariant Table::value(int field) const
     }
     if (m_state != State::Browse) {
         QVariant converted;
-        if (toFieldValue(m_def.fields[size_t(field)], m_pending[size_t(field)], &converted, nullptr))
+        if (toFieldValue(m_def.fields[size_t(field)], m_pending[size_t(field)], &converted,
+                         nullptr))
             return converted;
         return m_pending[size_t(field)];
     }

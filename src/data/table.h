@@ -6,7 +6,6 @@
 
 #include <QObject>
 #include <QVariant>
-
 #include <optional>
 #include <vector>
 
@@ -120,7 +119,7 @@ private:
     std::vector<Column> m_columns;
     std::vector<uint8_t> m_alive;
     std::vector<int32_t> m_visible; // physical rows, in visible order
-    bool m_keysAscending = true;    // physical order is key order
+    bool m_keysAscending = true; // physical order is key order
     int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;

@@ -1,7 +1,6 @@
 #include "textpool.h"
 
 #include <QHashFunctions>
-
 #include <algorithm>
 #include <cstring>
 #include <numeric>

@@ -57,10 +57,10 @@ private Q_SLOTS:
             QVERIFY(name && licence);
             licences.insert(name->text(), licence->text());
         }
-        const QMap<QString, QString> expected {{"Qt 6", "LGPL v3"},
-                                               {"SQLite", "domaine public"},
-                                               {"libsodium", "ISC"},
-                                               {"libzip", "BSD 3 clauses"}};
+        const QMap<QString, QString> expected{{"Qt 6", "LGPL v3"},
+                                              {"SQLite", "domaine public"},
+                                              {"libsodium", "ISC"},
+                                              {"libzip", "BSD 3 clauses"}};
         QCOMPARE(licences, expected);
     }
 

@@ -28,11 +28,7 @@ private:
     std::unique_ptr<AccountsWindow> m_window;
     int m_rightsLevel = 1;
 
-    template<typename T>
-    T *part(const char *name)
-    {
-        return m_window->findChild<T *>(name);
-    }
+    template<typename T> T *part(const char *name) { return m_window->findChild<T *>(name); }
     QLineEdit *name() { return part<QLineEdit>("nameEdit"); }
     QLineEdit *password() { return part<QLineEdit>("passwordEdit"); }
     QComboBox *type() { return part<QComboBox>("typeList"); }
@@ -69,15 +65,17 @@ private Q_SLOTS:
     {
         m_school = std::make_unique<TestSchool>();
         Table &users = (*m_school)[tables::Utilisateurs];
-        QVERIFY(TestSchool::add(users, {{u"Utilisateur", "DIRECTEUR"},
-                                        {u"Passe", HashPassword("s3cret")},
-                                        {u"Type", "Administrateur"},
-                                        {u"Numéro", 1}})
+        QVERIFY(TestSchool::add(users,
+                                {{u"Utilisateur", "DIRECTEUR"},
+                                 {u"Passe", HashPassword("s3cret")},
+                                 {u"Type", "Administrateur"},
+                                 {u"Numéro", 1}})
                 > 0);
-        QVERIFY(TestSchool::add(users, {{u"Utilisateur", "SECRETAIRE"},
-                                        {u"Passe", HashPassword("1234")},
-                                        {u"Type", "Simple"},
-                                        {u"Numéro", 2}})
+        QVERIFY(TestSchool::add(users,
+                                {{u"Utilisateur", "SECRETAIRE"},
+                                 {u"Passe", HashPassword("1234")},
+                                 {u"Type", "Simple"},
+                                 {u"Numéro", 2}})
                 > 0);
         m_rightsLevel = 1;
         m_registry = std::make_unique<DeletionRegistry>();

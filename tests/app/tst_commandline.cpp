@@ -28,13 +28,15 @@ private:
         for (const QString &e : environment)
             env.insert(e.section('=', 0, 0), e.section('=', 1));
         p.setProcessEnvironment(env);
-        p.start(qEnvironmentVariable("TAVELO_BINARY"), QStringList{"--home", m_home.path()} + arguments);
+        p.start(qEnvironmentVariable("TAVELO_BINARY"),
+                QStringList{"--home", m_home.path()} + arguments);
         if (!p.waitForStarted())
             return {};
         p.write(input);
         p.closeWriteChannel();
         p.waitForFinished(60000);
-        return {p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitCode(), p.readAllStandardOutput(),
+                QString::fromUtf8(p.readAllStandardError())};
     }
 
 private Q_SLOTS:
@@ -55,7 +57,8 @@ private Q_SLOTS:
 
     void initNeverOverwrites()
     {
-        const Result again = run({"init"}, {}, {"TAVELO_ADMIN_NAME=AUTRE", "TAVELO_ADMIN_PASSWORD=x"});
+        const Result again
+            = run({"init"}, {}, {"TAVELO_ADMIN_NAME=AUTRE", "TAVELO_ADMIN_PASSWORD=x"});
         QCOMPARE(again.code, 1);
         QVERIFY(again.err.contains("existe déjà"));
         const Result users = run({"export", "Utilisateurs"});
@@ -68,8 +71,8 @@ private Q_SLOTS:
         const Result imported = run({"import", "Groupe"}, "Groupe\r\nC\r\nA\r\nB\r\nAB\r\n");
         QCOMPARE(imported.code, 0);
         QVERIFY(imported.err.contains("4 ligne(s) ajoutée(s) à Groupe"));
-        const Result filtered = run({"export", "Groupe", "--filter", "Groupe like '*a*'", "--sort",
-                                     "Groupe DESC"});
+        const Result filtered
+            = run({"export", "Groupe", "--filter", "Groupe like '*a*'", "--sort", "Groupe DESC"});
         QCOMPARE(filtered.code, 0);
         QCOMPARE(filtered.out, QByteArray("N°,Groupe\r\n4,AB\r\n2,A\r\n"));
     }
@@ -96,7 +99,8 @@ private Q_SLOTS:
                                   << "« Couleur » n'existe pas";
         QTest::newRow("no table") << QStringList{"export"} << "Indiquez la table";
         QTest::newRow("unknown command") << QStringList{"purge"} << "Argument inconnu";
-        QTest::newRow("unknown init option") << QStringList{"init", "--force"} << "Argument inconnu";
+        QTest::newRow("unknown init option")
+            << QStringList{"init", "--force"} << "Argument inconnu";
     }
 
     void badArguments()

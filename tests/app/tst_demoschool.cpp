@@ -104,8 +104,8 @@ private Q_SLOTS:
         DemoFixture &s = school(today);
         QVERIFY2(s.ok, qPrintable(s.error));
 
-        QCOMPARE(textsOf(s[tables::Niveau], "Niveau"), (QSet<QString> {"1", "2", "3", "4"}));
-        QCOMPARE(textsOf(s[tables::Groupe], "Groupe"), (QSet<QString> {"A", "B", "C"}));
+        QCOMPARE(textsOf(s[tables::Niveau], "Niveau"), (QSet<QString>{"1", "2", "3", "4"}));
+        QCOMPARE(textsOf(s[tables::Groupe], "Groupe"), (QSet<QString>{"A", "B", "C"}));
         QVERIFY(s[tables::MatiereSoutiens].RecordCount() >= 20);
         QVERIFY(s[tables::MatierePerfectionnement].RecordCount() >= 4);
         for (const Row &subject : rowsOf(s[tables::MatiereSoutiens])) {
@@ -294,7 +294,7 @@ private Q_SLOTS:
             }
         }
         // The demo shows every kind of course a clerk meets.
-        QCOMPARE(forms, (QSet<QString> {"1 0", "1 1", "2 0", "2 1"}));
+        QCOMPARE(forms, (QSet<QString>{"1 0", "1 1", "2 0", "2 1"}));
         QVERIFY(freeForCategory);
         QVERIFY(untaught);
         QVERIFY(waiting);

@@ -67,9 +67,8 @@ template<typename T> T *part(QWidget *window, const char *name)
 void fill(FirstRunWindow *window, const QString &name, const QString &password,
           const QString &confirmation)
 {
-    for (auto [edit, text] :
-         {std::pair {"adminNameEdit", name}, std::pair {"passwordEdit", password},
-          std::pair {"confirmEdit", confirmation}}) {
+    for (auto [edit, text] : {std::pair{"adminNameEdit", name}, std::pair{"passwordEdit", password},
+                              std::pair{"confirmEdit", confirmation}}) {
         QLineEdit *input = part<QLineEdit>(window, edit);
         input->clear();
         QTest::keyClicks(input, text);
@@ -138,7 +137,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(QString, shown);
-        FirstRunWindow firstRun {WorkFolder(m_dir->path())};
+        FirstRunWindow firstRun{WorkFolder(m_dir->path())};
         QLineEdit *name = part<QLineEdit>(&firstRun, "adminNameEdit");
         QTest::keyClicks(name, typed);
         QCOMPARE(name->text(), shown);
@@ -189,7 +188,7 @@ private Q_SLOTS:
         QVERIFY2(user.at(2).startsWith(u"$argon2id$"), qPrintable(user.at(2)));
         QVERIFY(VerifyPassword(user.at(2), QStringLiteral("s3cret!")).matches);
         QCOMPARE(rowsInFile(path, QStringLiteral(R"(SELECT "Année" FROM "Année")")),
-                 QStringList {QStringLiteral("2025")});
+                 QStringList{QStringLiteral("2025")});
     }
 
     void refusesAnIncompleteOrDifferingEntry_data()

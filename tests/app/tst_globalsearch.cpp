@@ -1,6 +1,5 @@
-#include "support/testschool.h"
-
 #include "app/globalsearch.h"
+#include "support/testschool.h"
 
 #include <QTest>
 
@@ -22,21 +21,20 @@ private Q_SLOTS:
         Table &students = m_school[tables::Etudiant];
         QVERIFY(TestSchool::add(students, {{u"NomPrénom", "BENALI Karim"}, {u"Ville", "Alger"}})
                 > 0);
-        QVERIFY(TestSchool::add(students, {{u"NomPrénom", "O'NEIL Sarah"},
-                                           {u"E-mail", "sarah@ecole.dz"}})
+        QVERIFY(TestSchool::add(students,
+                                {{u"NomPrénom", "O'NEIL Sarah"}, {u"E-mail", "sarah@ecole.dz"}})
                 > 0);
-        QVERIFY(TestSchool::add(students, {{u"NomPrénom", "HADJ Lina"}, {u"NBadge", "0003"}})
-                > 0);
+        QVERIFY(TestSchool::add(students, {{u"NomPrénom", "HADJ Lina"}, {u"NBadge", "0003"}}) > 0);
         Table &courses = m_school[tables::PlanningCours];
         QVERIFY(TestSchool::add(courses, {{u"CodeEtudiant", 2}, {u"CodeBadge", "EN.1.A"}}) > 0);
         QVERIFY(TestSchool::add(courses, {{u"CodeEtudiant", 2}, {u"CodeBadge", "AP3.FR.A"}}) > 0);
         QVERIFY(TestSchool::add(courses, {{u"CodeEtudiant", 1}, {u"CodeBadge", "AS1.PHY.B"}}) > 0);
         Table &teachers = m_school[tables::Professeurs];
-        QVERIFY(TestSchool::add(teachers, {{u"NomPrénom", "SAADI Omar"},
-                                           {u"TélMobile", "0550 11 22 33"}})
+        QVERIFY(TestSchool::add(teachers,
+                                {{u"NomPrénom", "SAADI Omar"}, {u"TélMobile", "0550 11 22 33"}})
                 > 0);
-        QVERIFY(TestSchool::add(m_school[tables::ListeMatiere], {{u"CodeProfesseurs", 1},
-                                                                 {u"Matiere", "PHYSIQUE"}})
+        QVERIFY(TestSchool::add(m_school[tables::ListeMatiere],
+                                {{u"CodeProfesseurs", 1}, {u"Matiere", "PHYSIQUE"}})
                 > 0);
     }
 

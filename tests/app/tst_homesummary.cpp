@@ -1,6 +1,5 @@
-#include "support/testschool.h"
-
 #include "app/homesummary.h"
+#include "support/testschool.h"
 
 #include <QTest>
 
@@ -18,20 +17,21 @@ private:
     static void pay(Table &payments, const char *month, const char *year, double amount,
                     double rest)
     {
-        QVERIFY(TestSchool::add(payments, {{u"MoisPaiement", month},
-                                           {u"AnnéePaiement", year},
-                                           {u"Montant", amount},
-                                           {u"Versé", amount - rest},
-                                           {u"Reste", rest},
-                                           {u"Etat", rest > 0 ? "NON" : "OUI"}})
+        QVERIFY(TestSchool::add(payments,
+                                {{u"MoisPaiement", month},
+                                 {u"AnnéePaiement", year},
+                                 {u"Montant", amount},
+                                 {u"Versé", amount - rest},
+                                 {u"Reste", rest},
+                                 {u"Etat", rest > 0 ? "NON" : "OUI"}})
                 > 0);
     }
 
     static void spend(Table &expenses, const char *month, const char *year, double amount)
     {
-        QVERIFY(TestSchool::add(expenses,
-                                {{u"Mois", month}, {u"Année", year}, {u"Montant", amount}})
-                > 0);
+        QVERIFY(
+            TestSchool::add(expenses, {{u"Mois", month}, {u"Année", year}, {u"Montant", amount}})
+            > 0);
     }
 
 private Q_SLOTS:
@@ -60,10 +60,10 @@ private Q_SLOTS:
             QVERIFY(TestSchool::add(students, {{u"Nom", "ÉLÈVE"}}) > 0);
         QVERIFY(TestSchool::add(school[tables::Professeurs], {{u"Nom", "PROF"}}) > 0);
         Table &payments = school[tables::Paiement];
-        pay(payments, "01", "2027", 2500.5, 500);   // this month
-        pay(payments, "02", "2027", 1000, 0);       // later this year
+        pay(payments, "01", "2027", 2500.5, 500); // this month
+        pay(payments, "02", "2027", 1000, 0); // later this year
         pay(payments, "12", "2026", 8000, 1234.25); // December of last year: debts only
-        pay(payments, "01", "2026", 9000, 100);     // same month, last year: debts only
+        pay(payments, "01", "2026", 9000, 100); // same month, last year: debts only
         Table &expenses = school[tables::Frais];
         spend(expenses, "01", "2027", 700);
         spend(expenses, "03", "2027", 300);
@@ -85,8 +85,8 @@ private Q_SLOTS:
         QCOMPARE(s.profitMonth, QString("1300,50 DA"));
         QCOMPARE(s.profitTotalHint, QString("Bénéfices estimés TOTAL"));
         QCOMPARE(s.profitTotal, QString("666,25 DA"));
-        for (QStringView t : {tables::Etudiant, tables::Professeurs, tables::Paiement,
-                              tables::Frais})
+        for (QStringView t :
+             {tables::Etudiant, tables::Professeurs, tables::Paiement, tables::Frais})
             QVERIFY(!school[t].isFiltered());
         QCOMPARE(students.RecordCount(), 3);
     }
@@ -109,9 +109,9 @@ private Q_SLOTS:
         const HomeSummary s = ComputeHomeSummary(school.db(), m_today, 2);
         QCOMPARE(s.students, QString("1"));
         QCOMPARE(s.teachers, QString("0"));
-        for (const QString &money : {s.revenueMonth, s.revenueTotal, s.expensesMonth,
-                                     s.expensesTotal, s.debtsMonth, s.debtsOverall, s.profitMonth,
-                                     s.profitTotal})
+        for (const QString &money :
+             {s.revenueMonth, s.revenueTotal, s.expensesMonth, s.expensesTotal, s.debtsMonth,
+              s.debtsOverall, s.profitMonth, s.profitTotal})
             QCOMPARE(money, QString("CACHÉ !"));
     }
 };

@@ -1,11 +1,10 @@
 #include "app/inputrules.h"
+#include "support/typing.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QVBoxLayout>
 #include <QTest>
-
-#include "support/typing.h"
+#include <QVBoxLayout>
 
 using namespace tavelo;
 
@@ -27,8 +26,10 @@ private Q_SLOTS:
         const int phone = int(KeyRule::Telephone);
         const int amount = int(KeyRule::Amount);
         const int badge = int(KeyRule::BadgeSearch);
-        QTest::newRow("capitals") << caps << "" << false << "benali 12" << "BENALI 12";
-        QTest::newRow("accents unchanged") << caps << "" << false << "hélène" << "HéLèNE";
+        QTest::newRow("capitals") << caps << "" << false << "benali 12"
+                                  << "BENALI 12";
+        QTest::newRow("accents unchanged") << caps << "" << false << "hélène"
+                                           << "HéLèNE";
         QTest::newRow("given name, two words") << given << "" << false << "karim amine"
                                                << "Karim Amine";
         QTest::newRow("given name, wholly selected") << given << "old" << true << "lina"
@@ -37,9 +38,12 @@ private Q_SLOTS:
                                                    << "Karim";
         QTest::newRow("telephone") << phone << "" << false << "+213 (0)5-55.12/34a"
                                    << "+213 0555.12/34";
-        QTest::newRow("amount") << amount << "" << false << "1 500,50 DA" << "1500,50";
-        QTest::newRow("amount refuses the point") << amount << "" << false << "12.5" << "125";
-        QTest::newRow("badge search") << badge << "" << false << "ETd12NAx" << "ET12NA";
+        QTest::newRow("amount") << amount << "" << false << "1 500,50 DA"
+                                << "1500,50";
+        QTest::newRow("amount refuses the point") << amount << "" << false << "12.5"
+                                                  << "125";
+        QTest::newRow("badge search") << badge << "" << false << "ETd12NAx"
+                                      << "ET12NA";
     }
 
     void typedKeys()

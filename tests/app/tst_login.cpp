@@ -63,19 +63,21 @@ private Q_SLOTS:
         m_school = std::make_unique<TestSchool>();
         QVERIFY(m_school->isReady());
         Table &users = (*m_school)[tables::Utilisateurs];
-        QVERIFY(TestSchool::add(users, {{u"Utilisateur", "DIRECTEUR"},
-                                        {u"Passe", HashPassword("s3cret")},
-                                        {u"Type", "Administrateur"},
-                                        {u"Numéro", 1}})
+        QVERIFY(TestSchool::add(users,
+                                {{u"Utilisateur", "DIRECTEUR"},
+                                 {u"Passe", HashPassword("s3cret")},
+                                 {u"Type", "Administrateur"},
+                                 {u"Numéro", 1}})
                 > 0);
-        QVERIFY(TestSchool::add(users, {{u"Utilisateur", "SECRETAIRE"},
-                                        {u"Passe", "1234"},
-                                        {u"Type", "Simple"},
-                                        {u"Numéro", 2}})
+        QVERIFY(TestSchool::add(users,
+                                {{u"Utilisateur", "SECRETAIRE"},
+                                 {u"Passe", "1234"},
+                                 {u"Type", "Simple"},
+                                 {u"Numéro", 2}})
                 > 0);
-        QVERIFY(TestSchool::add(users, {{u"Utilisateur", m_longName},
-                                        {u"Passe", HashPassword("x")},
-                                        {u"Numéro", 1}})
+        QVERIFY(TestSchool::add(
+                    users,
+                    {{u"Utilisateur", m_longName}, {u"Passe", HashPassword("x")}, {u"Numéro", 1}})
                 > 0);
         m_school->db().close();
         m_window = std::make_unique<MainWindow>(m_school->folder());
@@ -117,8 +119,9 @@ private Q_SLOTS:
         QVERIFY(!login().isVisible());
         QCOMPARE(m_window->wrongPasswords(), 0);
         QCOMPARE(m_window->rightsLevel(), 1);
-        QCOMPARE(m_window->windowTitle(), QString("| Tavelo 2.00.0 | Gestion d'école privée | "
-                                                  "2016 | Utilisateur : DIRECTEUR"));
+        QCOMPARE(m_window->windowTitle(),
+                 QString("| Tavelo 2.00.0 | Gestion d'école privée | "
+                         "2016 | Utilisateur : DIRECTEUR"));
     }
 
     void tenWrongEndTheProgram()

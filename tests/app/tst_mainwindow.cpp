@@ -49,10 +49,9 @@ private Q_SLOTS:
         QVERIFY(TestSchool::add((*m_school)[tables::Professeurs],
                                 {{u"NomPrénom", "SAADI Omar"}, {u"Code", 7}})
                 > 0);
-        QVERIFY(TestSchool::add((*m_school)[tables::Paiement],
-                                {{u"Montant", 1500.0},
-                                 {u"MoisPaiement", "01"},
-                                 {u"AnnéePaiement", "2027"}})
+        QVERIFY(TestSchool::add(
+                    (*m_school)[tables::Paiement],
+                    {{u"Montant", 1500.0}, {u"MoisPaiement", "01"}, {u"AnnéePaiement", "2027"}})
                 > 0);
         m_school->db().close();
         m_window = std::make_unique<MainWindow>(m_school->folder());
@@ -91,16 +90,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("panel");
-        QTest::newRow("registration") << "itemStudentRegistration" << "InscriptionEtudiants";
-        QTest::newRow("students") << "itemStudentList" << "ListeEtudiants";
-        QTest::newRow("consultation") << "itemConsultation" << "ConsultationAvencé";
-        QTest::newRow("notifications") << "itemNotifications" << "Notifications";
+        QTest::newRow("registration") << "itemStudentRegistration"
+                                      << "InscriptionEtudiants";
+        QTest::newRow("students") << "itemStudentList"
+                                  << "ListeEtudiants";
+        QTest::newRow("consultation") << "itemConsultation"
+                                      << "ConsultationAvencé";
+        QTest::newRow("notifications") << "itemNotifications"
+                                       << "Notifications";
         QTest::newRow("teacher registration") << "itemTeacherRegistration"
                                               << "InscriptionProfesseurs";
-        QTest::newRow("teachers") << "itemTeacherList" << "ListeProfesseurs";
-        QTest::newRow("payment") << "itemPaymentEntry" << "Paiement";
-        QTest::newRow("payment control") << "itemPaymentControl" << "ContrôlerPaiement";
-        QTest::newRow("expenses") << "itemExpenses" << "LesFrais";
+        QTest::newRow("teachers") << "itemTeacherList"
+                                  << "ListeProfesseurs";
+        QTest::newRow("payment") << "itemPaymentEntry"
+                                 << "Paiement";
+        QTest::newRow("payment control") << "itemPaymentControl"
+                                         << "ContrôlerPaiement";
+        QTest::newRow("expenses") << "itemExpenses"
+                                  << "LesFrais";
     }
 
     void panelsShowOneAtATime()

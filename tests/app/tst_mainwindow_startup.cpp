@@ -7,10 +7,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -93,8 +93,9 @@ private Q_SLOTS:
         window.OpenSession(QStringLiteral("DIRECTEUR"), 1);
         QVERIFY(window.isVisible());
         QVERIFY(!window.loginWindow().isVisible());
-        QCOMPARE(window.windowTitle(), QStringLiteral("| Tavelo 2.00.0 | Gestion d'école privée "
-                                                      "| 2016 | Utilisateur : DIRECTEUR"));
+        QCOMPARE(window.windowTitle(),
+                 QStringLiteral("| Tavelo 2.00.0 | Gestion d'école privée "
+                                "| 2016 | Utilisateur : DIRECTEUR"));
         // It opens on the home summary, figures computed.
         QCOMPARE(window.visiblePanel(), QString());
         QCOMPARE(figure(window, "studentsLabel"), QStringLiteral("2"));
@@ -106,11 +107,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QStringList>("after");
-        QTest::newRow("empty list") << QStringList() << QStringList {"2025"};
+        QTest::newRow("empty list") << QStringList() << QStringList{"2025"};
         QTest::newRow("last year")
-            << QStringList {"2023", "2024"} << QStringList {"2023", "2024", "2025"};
-        QTest::newRow("already there") << QStringList {"2025"} << QStringList {"2025"};
-        QTest::newRow("a later year") << QStringList {"2026"} << QStringList {"2026"};
+            << QStringList{"2023", "2024"} << QStringList{"2023", "2024", "2025"};
+        QTest::newRow("already there") << QStringList{"2025"} << QStringList{"2025"};
+        QTest::newRow("a later year") << QStringList{"2026"} << QStringList{"2026"};
     }
 
     void addsTheCurrentYearOncePerYear()
@@ -162,7 +163,7 @@ private Q_SLOTS:
         MessageScript script;
         MainWindow window(school.folder());
 
-        QCOMPARE(script.texts(), QStringList {message});
+        QCOMPARE(script.texts(), QStringList{message});
         QCOMPARE(script.messages().front().icon, QMessageBox::Critical);
         QCOMPARE(window.database().openTableCount(), openTables);
         // The steps after the failure are skipped: no year is added.
@@ -172,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(window.isVisible());
         QVERIFY(!window.isDatabaseOpen());
         QCOMPARE(figure(window, "studentsLabel"), QString());
-        QCOMPARE(script.texts(), QStringList {message});
+        QCOMPARE(script.texts(), QStringList{message});
     }
 
     void escapeRunsBothRegistrationCancelsWhateverHasTheFocus()
@@ -192,7 +193,7 @@ private Q_SLOTS:
         QTest::keyClick(window.windowHandle(), Qt::Key_A);
         QCOMPARE(ran, QStringList());
         QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
-        QCOMPARE(ran, (QStringList {"students", "teachers"}));
+        QCOMPARE(ran, (QStringList{"students", "teachers"}));
         // The search box still gets its keys: the window only looks at them first.
         QCOMPARE(search->text(), QStringLiteral("a"));
     }

@@ -1,14 +1,12 @@
-#include "support/testschool.h"
-
 #include "app/namelistdialog.h"
+#include "support/testschool.h"
+#include "support/typing.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
-
-#include "support/typing.h"
 
 using namespace tavelo;
 using tavelo::test::TestSchool;
@@ -92,10 +90,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("rowsAfterEnter");
-        QTest::newRow("capitals, accents kept") << "élite" << "éLITE" << 1;
-        QTest::newRow("one space does nothing") << " " << " " << 0;
-        QTest::newRow("two spaces do nothing") << "  " << "  " << 0;
-        QTest::newRow("blank is no name") << "    " << "    " << 0;
+        QTest::newRow("capitals, accents kept") << "élite"
+                                                << "éLITE" << 1;
+        QTest::newRow("one space does nothing") << " "
+                                                << " " << 0;
+        QTest::newRow("two spaces do nothing") << "  "
+                                               << "  " << 0;
+        QTest::newRow("blank is no name") << "    "
+                                          << "    " << 0;
         QTest::newRow("stops at the field size") << QString(70, u'n') << QString(60, u'N') << 1;
     }
 

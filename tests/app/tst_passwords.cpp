@@ -1,7 +1,6 @@
 #include "app/passwords.h"
 
 #include <QTest>
-
 #include <sodium.h>
 
 using namespace tavelo;
@@ -34,10 +33,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("right") << "1234" << "1234" << true;
-        QTest::newRow("case matters") << "Secret" << "secret" << false;
-        QTest::newRow("prefix") << "1234" << "123" << false;
-        QTest::newRow("tag-like text without the tag") << "argon2id$x" << "argon2id$x" << true;
+        QTest::newRow("right") << "1234"
+                               << "1234" << true;
+        QTest::newRow("case matters") << "Secret"
+                                      << "secret" << false;
+        QTest::newRow("prefix") << "1234"
+                                << "123" << false;
+        QTest::newRow("tag-like text without the tag") << "argon2id$x"
+                                                       << "argon2id$x" << true;
     }
 
     void clearTextIsComparedAndReportedForUpgrade()

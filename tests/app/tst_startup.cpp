@@ -1,8 +1,7 @@
-#include "support/testschool.h"
-
 #include "app/passwords.h"
 #include "app/schoolsetup.h"
 #include "app/yearlist.h"
+#include "support/testschool.h"
 
 #include <QTest>
 
@@ -20,16 +19,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QStringList>("after");
-        QTest::newRow("empty table") << QStringList{} << QDate(2026, 12, 15)
-                                     << QStringList{"2026"};
-        QTest::newRow("first of January") << QStringList{"2025"} << QDate(2026, 1, 1)
-                                          << QStringList{"2025", "2026"};
-        QTest::newRow("already there") << QStringList{"2025", "2026"} << QDate(2026, 6, 1)
-                                       << QStringList{"2025", "2026"};
-        QTest::newRow("a gap is not filled") << QStringList{"2022"} << QDate(2026, 3, 1)
-                                             << QStringList{"2022", "2026"};
-        QTest::newRow("later year last") << QStringList{"2027"} << QDate(2026, 3, 1)
-                                         << QStringList{"2027"};
+        QTest::newRow("empty table") << QStringList{} << QDate(2026, 12, 15) << QStringList{"2026"};
+        QTest::newRow("first of January")
+            << QStringList{"2025"} << QDate(2026, 1, 1) << QStringList{"2025", "2026"};
+        QTest::newRow("already there")
+            << QStringList{"2025", "2026"} << QDate(2026, 6, 1) << QStringList{"2025", "2026"};
+        QTest::newRow("a gap is not filled")
+            << QStringList{"2022"} << QDate(2026, 3, 1) << QStringList{"2022", "2026"};
+        QTest::newRow("later year last")
+            << QStringList{"2027"} << QDate(2026, 3, 1) << QStringList{"2027"};
         // Only the last row counts, whatever comes before it.
         QTest::newRow("last row decides") << QStringList{"2030", "2024"} << QDate(2026, 3, 1)
                                           << QStringList{"2030", "2024", "2026"};
@@ -84,9 +82,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
-        QTest::newRow("empty name") << "  " << "x";
+        QTest::newRow("empty name") << "  "
+                                    << "x";
         QTest::newRow("name too long") << QString(21, u'A') << "x";
-        QTest::newRow("empty password") << "ADMIN" << "";
+        QTest::newRow("empty password") << "ADMIN"
+                                        << "";
         QTest::newRow("password too long") << "ADMIN" << QString(30, u'x');
     }
 

@@ -1,6 +1,5 @@
-#include "support/testschool.h"
-
 #include "catalogue/courseline.h"
+#include "support/testschool.h"
 
 #include <QTest>
 
@@ -21,15 +20,17 @@ private Q_SLOTS:
     {
         QVERIFY(m_school.isReady());
         Table &support = m_school[tables::MatiereSoutiens];
-        QVERIFY(TestSchool::add(support, {{u"NiveauScolaire", "AP3"},
-                                          {u"SimpleMatiere", "FR"},
-                                          {u"Matiere", "FRANÇAIS"},
-                                          {u"Montant", 400.0}})
+        QVERIFY(TestSchool::add(support,
+                                {{u"NiveauScolaire", "AP3"},
+                                 {u"SimpleMatiere", "FR"},
+                                 {u"Matiere", "FRANÇAIS"},
+                                 {u"Montant", 400.0}})
                 > 0);
-        QVERIFY(TestSchool::add(support, {{u"NiveauScolaire", "AS2"},
-                                          {u"SimpleMatiere", "FR"},
-                                          {u"Matiere", "FRANÇAIS"},
-                                          {u"Montant", 700.0}})
+        QVERIFY(TestSchool::add(support,
+                                {{u"NiveauScolaire", "AS2"},
+                                 {u"SimpleMatiere", "FR"},
+                                 {u"Matiere", "FRANÇAIS"},
+                                 {u"Montant", 700.0}})
                 > 0);
         QVERIFY(TestSchool::add(m_school[tables::MatierePerfectionnement],
                                 {{u"SimpleMatiere", "EN"},
@@ -53,24 +54,42 @@ private Q_SLOTS:
         QTest::addColumn<double>("price");
         const int s = int(CourseType::Support);
         const int i = int(CourseType::Improvement);
-        QTest::newRow("support group") << s << "AP3" << "FRANÇAIS" << "B" << false << "EN"
+        QTest::newRow("support group") << s << "AP3"
+                                       << "FRANÇAIS"
+                                       << "B" << false << "EN"
                                        << "AP3.FR.B" << 400.0;
-        QTest::newRow("support à la carte") << s << "AP3" << "FRANÇAIS" << "B" << true << "EN"
+        QTest::newRow("support à la carte") << s << "AP3"
+                                            << "FRANÇAIS"
+                                            << "B" << true << "EN"
                                             << "AP3.FR.CARTE" << 400.0;
-        QTest::newRow("support price by level") << s << "AS2" << "français" << "A" << false
-                                                << "EP" << "AS2.FR.A" << 700.0;
-        QTest::newRow("improvement adult") << i << "2" << "ANGLAIS" << "A" << false << "AD"
+        QTest::newRow("support price by level") << s << "AS2"
+                                                << "français"
+                                                << "A" << false << "EP"
+                                                << "AS2.FR.A" << 700.0;
+        QTest::newRow("improvement adult") << i << "2"
+                                           << "ANGLAIS"
+                                           << "A" << false << "AD"
                                            << "EN.2.A" << 1500.0;
-        QTest::newRow("improvement child") << i << "2" << "ANGLAIS" << "A" << false << "EN"
+        QTest::newRow("improvement child") << i << "2"
+                                           << "ANGLAIS"
+                                           << "A" << false << "EN"
                                            << "EN.2.A" << 900.0;
-        QTest::newRow("improvement student") << i << "1" << "ANGLAIS" << "C" << false << "ET"
+        QTest::newRow("improvement student") << i << "1"
+                                             << "ANGLAIS"
+                                             << "C" << false << "ET"
                                              << "EN.1.C" << 1100.0;
-        QTest::newRow("teenager in a group is free") << i << "2" << "ANGLAIS" << "A" << false
-                                                     << "AL" << "EN.2.A" << 0.0;
-        QTest::newRow("company in a group is free") << i << "2" << "ANGLAIS" << "A" << false
-                                                    << "EP" << "EN.2.A" << 0.0;
-        QTest::newRow("à la carte whatever the category") << i << "2" << "ANGLAIS" << "A" << true
-                                                          << "EP" << "EN.2.CARTE" << 2500.0;
+        QTest::newRow("teenager in a group is free") << i << "2"
+                                                     << "ANGLAIS"
+                                                     << "A" << false << "AL"
+                                                     << "EN.2.A" << 0.0;
+        QTest::newRow("company in a group is free") << i << "2"
+                                                    << "ANGLAIS"
+                                                    << "A" << false << "EP"
+                                                    << "EN.2.A" << 0.0;
+        QTest::newRow("à la carte whatever the category") << i << "2"
+                                                          << "ANGLAIS"
+                                                          << "A" << true << "EP"
+                                                          << "EN.2.CARTE" << 2500.0;
     }
 
     void priceAndClassCode()
@@ -95,9 +114,9 @@ private Q_SLOTS:
     {
         Table &support = m_school[tables::MatiereSoutiens];
         support.First();
-        const PricedCourseLine line = PriceCourseLine(
-            support, m_school[tables::MatierePerfectionnement],
-            {CourseType::Support, "AM1", "FRANÇAIS", "A", false, "EN"});
+        const PricedCourseLine line
+            = PriceCourseLine(support, m_school[tables::MatierePerfectionnement],
+                              {CourseType::Support, "AM1", "FRANÇAIS", "A", false, "EN"});
         QVERIFY(!line.found);
         QVERIFY(line.classCode.isEmpty());
         QCOMPARE(line.sessionPrice, 0.0);

@@ -66,7 +66,7 @@ private Q_SLOTS:
         // A filter another screen left must neither hide subjects nor survive the listing.
         QVERIFY(support().SetFilter("NiveauScolaire like 'AP3'"));
         QCOMPARE(SupportSubjectsOfLevel(support(), "AP2"),
-                 (QStringList {"MATHS", "FRANÇAIS", "ARABE"}));
+                 (QStringList{"MATHS", "FRANÇAIS", "ARABE"}));
         QVERIFY(!support().isFiltered());
         QCOMPARE(support().RecordCount(), 5);
         QCOMPARE(SupportSubjectsOfLevel(support(), "AS1"), QStringList());
@@ -79,7 +79,7 @@ private Q_SLOTS:
         QVERIFY(addImprovement("X", "") > 0);
         QVERIFY(addImprovement("DE", "ALLEMAND") > 0);
         QVERIFY(improvement().SetFilter("Matiere like 'ALLEMAND'"));
-        QCOMPARE(ImprovementSubjects(improvement()), (QStringList {"ANGLAIS", "ALLEMAND"}));
+        QCOMPARE(ImprovementSubjects(improvement()), (QStringList{"ANGLAIS", "ALLEMAND"}));
         QVERIFY(!improvement().isFiltered());
     }
 
@@ -196,21 +196,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("inputs"); // code, name, AD, EN, ET, à la carte
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("complete") << QStringList {"EN", "ANGLAIS", "1500", "900", "1100", "2500"}
+        QTest::newRow("complete") << QStringList{"EN", "ANGLAIS", "1500", "900", "1100", "2500"}
                                   << true;
         QTest::newRow("à la carte left at zero")
-            << QStringList {"EN", "ANGLAIS", "1500", "900", "1100", "0,00"} << true;
+            << QStringList{"EN", "ANGLAIS", "1500", "900", "1100", "0,00"} << true;
         QTest::newRow("à la carte erased")
-            << QStringList {"EN", "ANGLAIS", "1500", "900", "1100", ""} << true;
+            << QStringList{"EN", "ANGLAIS", "1500", "900", "1100", ""} << true;
         QTest::newRow("EN price zero")
-            << QStringList {"EN", "ANGLAIS", "1500", "0,00", "1100", "2500"} << false;
+            << QStringList{"EN", "ANGLAIS", "1500", "0,00", "1100", "2500"} << false;
         QTest::newRow("AD price 0")
-            << QStringList {"EN", "ANGLAIS", "0", "900", "1100", "2500"} << false;
+            << QStringList{"EN", "ANGLAIS", "0", "900", "1100", "2500"} << false;
         QTest::newRow("ET price erased")
-            << QStringList {"EN", "ANGLAIS", "1500", "900", "", "2500"} << false;
-        QTest::newRow("no code") << QStringList {"", "ANGLAIS", "1500", "900", "1100", "0"}
-                                 << false;
-        QTest::newRow("no name") << QStringList {"EN", "", "1500", "900", "1100", "0"} << false;
+            << QStringList{"EN", "ANGLAIS", "1500", "900", "", "2500"} << false;
+        QTest::newRow("no code") << QStringList{"", "ANGLAIS", "1500", "900", "1100", "0"} << false;
+        QTest::newRow("no name") << QStringList{"EN", "", "1500", "900", "1100", "0"} << false;
     }
 
     void improvementAddButtonRule()
@@ -234,7 +233,7 @@ private Q_SLOTS:
                  1);
         // The new row is the current one, as after any append.
         QCOMPARE(support().text(u"Matiere"), QString("FRANÇAIS"));
-        QCOMPARE(SupportSubjectsOfLevel(support(), "AM2"), QStringList {"FRANÇAIS"});
+        QCOMPARE(SupportSubjectsOfLevel(support(), "AM2"), QStringList{"FRANÇAIS"});
     }
 
     void appendedImprovementSubjectLandsInTheFile()
@@ -258,24 +257,24 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("inputs");
         QTest::addColumn<QString>("refusal");
         QTest::newRow("support: same name, same level, other case")
-            << true << QStringList {"AP2", "FRA", " français ", "500"}
+            << true << QStringList{"AP2", "FRA", " français ", "500"}
             << subjecttexts::NameExistsAtLevel;
         QTest::newRow("support: same code, same level")
-            << true << QStringList {"AP2", "fr", "LECTURE", "500"}
+            << true << QStringList{"AP2", "fr", "LECTURE", "500"}
             << subjecttexts::CodeExistsAtLevel;
         QTest::newRow("support: heading as level")
-            << true << QStringList {"PRIMAIRE . . .", "LE", "LECTURE", "500"}
+            << true << QStringList{"PRIMAIRE . . .", "LE", "LECTURE", "500"}
             << subjecttexts::Incomplete;
         QTest::newRow("support: zero price")
-            << true << QStringList {"AP2", "LE", "LECTURE", "0,00"} << subjecttexts::InvalidPrice;
+            << true << QStringList{"AP2", "LE", "LECTURE", "0,00"} << subjecttexts::InvalidPrice;
         QTest::newRow("improvement: same name")
-            << false << QStringList {"ANG", "anglais", "1", "1", "1", "0"}
+            << false << QStringList{"ANG", "anglais", "1", "1", "1", "0"}
             << subjecttexts::NameExists;
         QTest::newRow("improvement: same code")
-            << false << QStringList {" en", "ANGLAIS DES AFFAIRES", "1", "1", "1", "0"}
+            << false << QStringList{" en", "ANGLAIS DES AFFAIRES", "1", "1", "1", "0"}
             << subjecttexts::CodeExists;
         QTest::newRow("improvement: à la carte no number")
-            << false << QStringList {"IT", "ITALIEN", "1", "1", "1", ","}
+            << false << QStringList{"IT", "ITALIEN", "1", "1", "1", ","}
             << subjecttexts::InvalidPrice;
     }
 
@@ -352,13 +351,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("inputs");
         QTest::addColumn<QString>("refusal");
         QTest::newRow("renamed to a subject of the level")
-            << QStringList {"AP2", "MA", "FRANÇAIS", "650"} << subjecttexts::NameExistsAtLevel;
+            << QStringList{"AP2", "MA", "FRANÇAIS", "650"} << subjecttexts::NameExistsAtLevel;
         QTest::newRow("code of another subject of the level")
-            << QStringList {"AP2", "FR", "MATHS", "650"} << subjecttexts::CodeExistsAtLevel;
+            << QStringList{"AP2", "FR", "MATHS", "650"} << subjecttexts::CodeExistsAtLevel;
         QTest::newRow("name erased")
-            << QStringList {"AP2", "MA", " ", "650"} << subjecttexts::Incomplete;
+            << QStringList{"AP2", "MA", " ", "650"} << subjecttexts::Incomplete;
         QTest::newRow("price erased")
-            << QStringList {"AP2", "MA", "MATHS", ""} << subjecttexts::InvalidPrice;
+            << QStringList{"AP2", "MA", "MATHS", ""} << subjecttexts::InvalidPrice;
     }
 
     void refusedEditLeavesTheRowAsItWas()
@@ -416,7 +415,7 @@ private Q_SLOTS:
         QVERIFY(registry.PerformDeletion(m_school->db(), 1, request).deleted);
         QCOMPARE(improvementRows(), 1);
         QCOMPARE(improvementRows(QString("\"Code\" = %1").arg(german)), 1);
-        QCOMPARE(ImprovementSubjects(improvement()), QStringList {"ALLEMAND"});
+        QCOMPARE(ImprovementSubjects(improvement()), QStringList{"ALLEMAND"});
     }
 
     void deletionOfASubjectNotInTheListDeletesNothing_data()

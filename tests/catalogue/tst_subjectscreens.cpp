@@ -239,7 +239,7 @@ private Q_SLOTS:
         child<QPushButton>(form, "addButton")->click();
         QCOMPARE(rowsInFile(tables::MatiereSoutiens, "\"Montant\" = 1800.5"), 1);
         QCOMPARE(grid->model()->rowCount(), 2);
-        QCOMPARE(SupportSubjectsOfLevel(support(), "AP3"), (QStringList {"LECTURE", "MATHS"}));
+        QCOMPARE(SupportSubjectsOfLevel(support(), "AP3"), (QStringList{"LECTURE", "MATHS"}));
 
         child<QPushButton>(form, "saveButton")->click();
         QVERIFY(!form.isVisible());
@@ -303,7 +303,7 @@ private Q_SLOTS:
             return int(QDialog::Rejected);
         });
         form.OpenNewSupportSubject(level);
-        QCOMPARE(script.dialogs(), QStringList {"Form3"});
+        QCOMPARE(script.dialogs(), QStringList{"Form3"});
         QCOMPARE(shownIndex, index);
         QCOMPARE(addEnabled, index >= 0 && !vocabulary::isLevelHeading(level));
     }
@@ -359,12 +359,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("inputs");
         QTest::addColumn<bool>("enabled");
         QTest::newRow("à la carte left at zero")
-            << QStringList {"en", "anglais", "1500", "900", "1100", "0,00"} << true;
+            << QStringList{"en", "anglais", "1500", "900", "1100", "0,00"} << true;
         QTest::newRow("EN at zero")
-            << QStringList {"en", "anglais", "1500", "0", "1100", "2500"} << false;
+            << QStringList{"en", "anglais", "1500", "0", "1100", "2500"} << false;
         QTest::newRow("ET at 0,00")
-            << QStringList {"en", "anglais", "1500", "900", "0,00", "2500"} << false;
-        QTest::newRow("no code") << QStringList {"", "anglais", "1500", "900", "1100", "2500"}
+            << QStringList{"en", "anglais", "1500", "900", "0,00", "2500"} << false;
+        QTest::newRow("no code") << QStringList{"", "anglais", "1500", "900", "1100", "2500"}
                                  << false;
     }
 
@@ -386,7 +386,7 @@ private Q_SLOTS:
         ImprovementSubjectWindow form(m_school->db());
         MessageScript script;
         form.OpenNewImprovementSubject();
-        QCOMPARE(script.dialogs(), QStringList {"Form11"});
+        QCOMPARE(script.dialogs(), QStringList{"Form11"});
         form.show();
         QCOMPARE(child<QLabel>(form, "courseTypeLabel")->text(),
                  QString("COURS DE PERFECTIONNEMENT"));
@@ -456,7 +456,7 @@ private Q_SLOTS:
             return int(QDialog::Rejected);
         });
         editor.OpenSupportSubjectEditor("FRANÇAIS", "AP3");
-        QCOMPARE(script.dialogs(), QStringList {"Form12"});
+        QCOMPARE(script.dialogs(), QStringList{"Form12"});
         QCOMPARE(rowsInFile(tables::MatiereSoutiens,
                             QString("\"Code\" = %1 AND \"SimpleMatiere\" = 'FRA' AND "
                                     "\"Matiere\" = 'FRANÇAIS' AND \"Montant\" = 1600")

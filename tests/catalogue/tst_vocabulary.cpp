@@ -20,8 +20,8 @@ private Q_SLOTS:
                                  << QStringList{"AP1", "AP2", "AP3", "AP4", "AP5"};
         QTest::newRow("middle") << 2 << "AM : MOYENNE" << QStringList{"AM1", "AM2", "AM3", "AM4"};
         QTest::newRow("secondary") << 3 << "AS : SECONDAIRE" << QStringList{"AS1", "AS2", "AS3"};
-        QTest::newRow("university") << 4 << "AU : UNIVERSITAIRE"
-                                    << QStringList{"AU1", "AU2", "AU3", "AU4", "AU5"};
+        QTest::newRow("university")
+            << 4 << "AU : UNIVERSITAIRE" << QStringList{"AU1", "AU2", "AU3", "AU4", "AU5"};
     }
 
     void levelFamilies()
@@ -47,8 +47,8 @@ private Q_SLOTS:
         for (const LevelListLine &l : supportSubjectLevelLines())
             lines << l.text;
         QCOMPARE(lines.size(), 25);
-        QCOMPARE(lines.mid(0, 5), (QStringList{"PRÉSCOLAIRE . . .", "GS", "MS", "PS",
-                                               "PRIMAIRE . . ."}));
+        QCOMPARE(lines.mid(0, 5),
+                 (QStringList{"PRÉSCOLAIRE . . .", "GS", "MS", "PS", "PRIMAIRE . . ."}));
         QCOMPARE(lines.indexOf("MOYENNE . . ."), 10);
         QCOMPARE(lines.indexOf("SECONDAIRE . . ."), 15);
         QCOMPARE(lines.indexOf("UNIVERSITAIRE . . ."), 19);
@@ -64,8 +64,9 @@ private Q_SLOTS:
             codes << c.code;
             columns << c.priceField;
         }
-        QCOMPARE(items, (QStringList{"AD : ADULTE", "EN : ENFANT", "ET : ÉTUDIANT",
-                                     "AL : ADOLESCENT", "EP : ENTREPRISE"}));
+        QCOMPARE(items,
+                 (QStringList{"AD : ADULTE", "EN : ENFANT", "ET : ÉTUDIANT", "AL : ADOLESCENT",
+                              "EP : ENTREPRISE"}));
         QCOMPARE(codes, (QStringList{"AD", "EN", "ET", "AL", "EP"}));
         QCOMPARE(columns, (QStringList{"Adulte", "Enfant", "Etudiant", "", ""}));
         QCOMPARE(fileCategoryCodes(), (QStringList{"AD", "EN", "ET"}));
@@ -75,8 +76,7 @@ private Q_SLOTS:
                  (QStringList{"COURS DE SOUTIENS", "COURS DE PERFECTIONNEMENT"}));
         QCOMPARE(courseTypeItems(CourseTypeList::Files),
                  (QStringList{"COURS DE SOUTIENS", "COURS DE PERFECTIONNEMENT LANGUES"}));
-        QCOMPARE(courseTypeItems(CourseTypeList::Payment),
-                 (QStringList{"SOUTIENS", "PERFECTION"}));
+        QCOMPARE(courseTypeItems(CourseTypeList::Payment), (QStringList{"SOUTIENS", "PERFECTION"}));
         QCOMPARE(courseTypeItems(CourseTypeList::Consultation),
                  (QStringList{"SOUTIENS", "PERFECTIONNEMENT"}));
         QCOMPARE(courseCode(1), 2);
@@ -98,8 +98,9 @@ private Q_SLOTS:
 
     void otherLists()
     {
-        QCOMPARE(weekdays(), (QStringList{"DIMANCHE", "LUNDI", "MARDI", "MERCREDI", "JEUDI",
-                                          "VENDREDI", "SAMEDI"}));
+        QCOMPARE(
+            weekdays(),
+            (QStringList{"DIMANCHE", "LUNDI", "MARDI", "MERCREDI", "JEUDI", "VENDREDI", "SAMEDI"}));
         QCOMPARE(secondDays().size(), 8);
         QVERIFY(secondDays().first().isEmpty());
 

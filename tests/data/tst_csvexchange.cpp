@@ -1,6 +1,5 @@
-#include "support/testschool.h"
-
 #include "data/csvexchange.h"
+#include "support/testschool.h"
 
 #include <QTest>
 
@@ -18,11 +17,12 @@ private Q_SLOTS:
         TestSchool school;
         QVERIFY(school.isReady());
         Table &expenses = school[tables::Frais];
-        QVERIFY(TestSchool::add(expenses, {{u"Type", "Loyer"},
-                                           {u"Date", QDate(2026, 11, 3)},
-                                           {u"N°Document", "F-12"},
-                                           {u"Montant", 45000.0},
-                                           {u"NPMontant", "payé, \"en retard\"\nvoir note"}})
+        QVERIFY(TestSchool::add(expenses,
+                                {{u"Type", "Loyer"},
+                                 {u"Date", QDate(2026, 11, 3)},
+                                 {u"N°Document", "F-12"},
+                                 {u"Montant", 45000.0},
+                                 {u"NPMontant", "payé, \"en retard\"\nvoir note"}})
                 > 0);
         QVERIFY(TestSchool::add(expenses, {{u"Type", "Électricité"}, {u"Montant", 0.1}}) > 0);
         QVERIFY(TestSchool::add(expenses, {{u"Type", "Loyer"}, {u"Montant", 1234.5}}) > 0);
@@ -41,12 +41,13 @@ private Q_SLOTS:
     {
         TestSchool from;
         Table &students = from[tables::Etudiant];
-        QVERIFY(TestSchool::add(students, {{u"Nom", "O'NEIL"},
-                                           {u"Prénom", "Sarah, dite « Sa »"},
-                                           {u"DateNaissance", QDate(2010, 2, 28)},
-                                           {u"ChiffreAffaire", 12345.678},
-                                           {u"Observation", "ligne 1\r\nligne 2"},
-                                           {u"Portrait", QByteArray("BM\x01\x02", 4)}})
+        QVERIFY(TestSchool::add(students,
+                                {{u"Nom", "O'NEIL"},
+                                 {u"Prénom", "Sarah, dite « Sa »"},
+                                 {u"DateNaissance", QDate(2010, 2, 28)},
+                                 {u"ChiffreAffaire", 12345.678},
+                                 {u"Observation", "ligne 1\r\nligne 2"},
+                                 {u"Portrait", QByteArray("BM\x01\x02", 4)}})
                 > 0);
         QVERIFY(TestSchool::add(students, {{u"Nom", "  espaces  "}, {u"ChiffreAffaire", -0.5}})
                 > 0);
@@ -84,9 +85,10 @@ private Q_SLOTS:
         QTest::newRow("missing value") << header + "BENALI,01/02/2010\r\n"
                                        << "Ligne 2 : 2 valeurs pour 3 champs";
         // A quoted line break moves the line count on.
-        QTest::newRow("line after a quoted break")
-            << header + "\"A\r\nB\",,1\r\nC,,x\r\n" << "Ligne 4, champ « ChiffreAffaire »";
-        QTest::newRow("open quote") << header + "\"BENALI,,1\r\n" << "Ligne 2 : guillemet fermant manquant";
+        QTest::newRow("line after a quoted break") << header + "\"A\r\nB\",,1\r\nC,,x\r\n"
+                                                   << "Ligne 4, champ « ChiffreAffaire »";
+        QTest::newRow("open quote") << header + "\"BENALI,,1\r\n"
+                                    << "Ligne 2 : guillemet fermant manquant";
     }
 
     void badLineRefusesWholeImport()

@@ -46,19 +46,19 @@ private Q_SLOTS:
              u"lina@ALI.dz", nullptr, u"ET"},
         };
         for (const Student &s : rows) {
-            QVERIFY(TestSchool::add(students,
-                                    {{u"NomPrénom", QString::fromUtf16(s.name)},
-                                     {u"Nom", QString::fromUtf16(s.name).section(u' ', 0, 0)},
-                                     {u"Prénom", QString::fromUtf16(s.name).section(u' ', 1)},
-                                     {u"NBadge", QString::fromUtf16(s.badge)},
-                                     {u"Adresse", QString::fromUtf16(s.address)},
-                                     {u"Ville", QString::fromUtf16(s.city)},
-                                     {u"Téléphone", QString::fromUtf16(s.phone)},
-                                     {u"E-mail", s.email ? QVariant(QString::fromUtf16(s.email))
-                                                         : QVariant()},
-                                     {u"DateInscription",
-                                      s.date ? QVariant(QString::fromUtf16(s.date)) : QVariant()},
-                                     {u"Catégorie", QString::fromUtf16(s.category)}})
+            QVERIFY(TestSchool::add(
+                        students,
+                        {{u"NomPrénom", QString::fromUtf16(s.name)},
+                         {u"Nom", QString::fromUtf16(s.name).section(u' ', 0, 0)},
+                         {u"Prénom", QString::fromUtf16(s.name).section(u' ', 1)},
+                         {u"NBadge", QString::fromUtf16(s.badge)},
+                         {u"Adresse", QString::fromUtf16(s.address)},
+                         {u"Ville", QString::fromUtf16(s.city)},
+                         {u"Téléphone", QString::fromUtf16(s.phone)},
+                         {u"E-mail", s.email ? QVariant(QString::fromUtf16(s.email)) : QVariant()},
+                         {u"DateInscription",
+                          s.date ? QVariant(QString::fromUtf16(s.date)) : QVariant()},
+                         {u"Catégorie", QString::fromUtf16(s.category)}})
                     > 0);
         }
         Table &payments = m_school[tables::Paiement];
@@ -80,55 +80,56 @@ private Q_SLOTS:
         const QString six = QStringLiteral(
             "NomPrénom like '*ali*' or NBadge like '*ali*' or Adresse like '*ali*' or Ville like "
             "'*ali*' or Téléphone like '*ali*' or E-mail like '*ali*'");
-        QTest::newRow("contains ignores case") << students << "NomPrénom like '*ali*'" << "NBadge"
-                                               << QStringList{"0001", "0003"};
-        QTest::newRow("whole value ignores case")
-            << students << "NomPrénom like 'benali karim'" << "NBadge" << QStringList{"0001"};
-        QTest::newRow("no wildcard is the whole field")
-            << students << "NomPrénom like 'BENALI'" << "NBadge" << QStringList{};
+        QTest::newRow("contains ignores case") << students << "NomPrénom like '*ali*'"
+                                               << "NBadge" << QStringList{"0001", "0003"};
+        QTest::newRow("whole value ignores case") << students << "NomPrénom like 'benali karim'"
+                                                  << "NBadge" << QStringList{"0001"};
+        QTest::newRow("no wildcard is the whole field") << students << "NomPrénom like 'BENALI'"
+                                                        << "NBadge" << QStringList{};
         QTest::newRow("doubled quote, whole") << students << "NomPrénom like 'O''NEIL Sarah'"
                                               << "NBadge" << QStringList{"0002"};
-        QTest::newRow("doubled quote, contains")
-            << students << "NomPrénom like '*o''neil*'" << "NBadge" << QStringList{"0002"};
+        QTest::newRow("doubled quote, contains") << students << "NomPrénom like '*o''neil*'"
+                                                 << "NBadge" << QStringList{"0002"};
         QTest::newRow("global search of six fields, e-mail named as stored")
             << students << six << "NBadge" << QStringList{"0001", "0003", "0004"};
-        QTest::newRow("e-mail field") << students << "E-mail like '*exemple*'" << "NBadge"
-                                      << QStringList{"0001", "0002"};
-        QTest::newRow("accented capitals") << students << "Ville like 'BÉJAÏA'" << "NBadge"
-                                           << QStringList{"0004"};
-        QTest::newRow("starts with") << students << "Téléphone like '05*'" << "NBadge"
-                                     << QStringList{"0001", "0004"};
-        QTest::newRow("key as decimal text") << students << "Code like '2'" << "NBadge"
-                                             << QStringList{"0002"};
-        QTest::newRow("key contains") << students << "Code like '*3*'" << "NBadge"
-                                      << QStringList{"0003"};
+        QTest::newRow("e-mail field") << students << "E-mail like '*exemple*'"
+                                      << "NBadge" << QStringList{"0001", "0002"};
+        QTest::newRow("accented capitals") << students << "Ville like 'BÉJAÏA'"
+                                           << "NBadge" << QStringList{"0004"};
+        QTest::newRow("starts with") << students << "Téléphone like '05*'"
+                                     << "NBadge" << QStringList{"0001", "0004"};
+        QTest::newRow("key as decimal text") << students << "Code like '2'"
+                                             << "NBadge" << QStringList{"0002"};
+        QTest::newRow("key contains") << students << "Code like '*3*'"
+                                      << "NBadge" << QStringList{"0003"};
         QTest::newRow("date range without space before and")
-            << students
-            << "DateInscription >= '01/09/2026'and DateInscription <='15/09/2026'" << "NBadge"
-            << QStringList{"0001", "0002"};
+            << students << "DateInscription >= '01/09/2026'and DateInscription <='15/09/2026'"
+            << "NBadge" << QStringList{"0001", "0002"};
         QTest::newRow("date like a day") << students << "DateInscription like '30/09/2026'"
                                          << "NBadge" << QStringList{"0003"};
         QTest::newRow("date like a month") << students << "DateInscription like '*/09/2026'"
                                            << "NBadge" << QStringList{"0001", "0002", "0003"};
         QTest::newRow("and") << students << "Catégorie like 'ET' and Ville like 'alger'"
                              << "NBadge" << QStringList{"0001"};
-        QTest::newRow("no match") << students << "NomPrénom like '*zzz*'" << "NBadge"
-                                  << QStringList{};
+        QTest::newRow("no match") << students << "NomPrénom like '*zzz*'"
+                                  << "NBadge" << QStringList{};
         QTest::newRow("any text, not the empty e-mail")
-            << students << "E-mail like '**'" << "NBadge" << QStringList{"0001", "0002", "0004"};
+            << students << "E-mail like '**'"
+            << "NBadge" << QStringList{"0001", "0002", "0004"};
         QTest::newRow("empty filter shows all")
-            << students << "" << "NBadge" << QStringList{"0001", "0002", "0003", "0004"};
+            << students << ""
+            << "NBadge" << QStringList{"0001", "0002", "0003", "0004"};
         QTest::newRow("parentheses")
             << students << "(Ville like 'Oran' or Ville like 'Blida') and Catégorie like 'EN'"
             << "NBadge" << QStringList{"0003"};
-        QTest::newRow("money as decimal text") << tables::Paiement.toString()
-                                               << "Montant like '1500'" << "Etat"
-                                               << QStringList{"OUI"};
-        QTest::newRow("money with decimals") << tables::Paiement.toString()
-                                             << "Montant like '1500.5'" << "Etat"
-                                             << QStringList{"NON"};
-        QTest::newRow("N° key") << tables::Groupe.toString() << "N° like '2'" << "Groupe"
-                                << QStringList{"B"};
+        QTest::newRow("money as decimal text")
+            << tables::Paiement.toString() << "Montant like '1500'"
+            << "Etat" << QStringList{"OUI"};
+        QTest::newRow("money with decimals")
+            << tables::Paiement.toString() << "Montant like '1500.5'"
+            << "Etat" << QStringList{"NON"};
+        QTest::newRow("N° key") << tables::Groupe.toString() << "N° like '2'"
+                                << "Groupe" << QStringList{"B"};
         QTest::newRow("N°Document") << tables::Frais.toString() << "N°Document like 'f-12'"
                                     << "N°Document" << QStringList{"F-12"};
     }
@@ -151,16 +152,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("fault");
-        QTest::newRow("open quote") << "Nom like 'abc" << "apostrophe fermante manquante";
-        QTest::newRow("unknown field") << "Inconnu like 'x'" << "« Inconnu » n'existe pas";
-        QTest::newRow("no operator") << "Nom 'x'" << "opérateur attendu";
-        QTest::newRow("no value") << "Nom like" << "valeur entre apostrophes attendue";
-        QTest::newRow("bad joiner") << "Nom like 'a' xor Nom like 'b'" << "« and » ou « or »";
-        QTest::newRow("bad date") << "DateInscription >= '32/13/2026'" << "n'est pas une date";
-        QTest::newRow("number compared to text") << "Code >= 'abc'" << "n'est pas un nombre";
-        QTest::newRow("open parenthesis") << "(Nom like 'a'" << "parenthèse fermante";
-        QTest::newRow("picture") << "Portrait like 'x'" << "image";
-        QTest::newRow("dangling and") << "Nom like 'a' and" << "nom de champ attendu";
+        QTest::newRow("open quote") << "Nom like 'abc"
+                                    << "apostrophe fermante manquante";
+        QTest::newRow("unknown field") << "Inconnu like 'x'"
+                                       << "« Inconnu » n'existe pas";
+        QTest::newRow("no operator") << "Nom 'x'"
+                                     << "opérateur attendu";
+        QTest::newRow("no value") << "Nom like"
+                                  << "valeur entre apostrophes attendue";
+        QTest::newRow("bad joiner") << "Nom like 'a' xor Nom like 'b'"
+                                    << "« and » ou « or »";
+        QTest::newRow("bad date") << "DateInscription >= '32/13/2026'"
+                                  << "n'est pas une date";
+        QTest::newRow("number compared to text") << "Code >= 'abc'"
+                                                 << "n'est pas un nombre";
+        QTest::newRow("open parenthesis") << "(Nom like 'a'"
+                                          << "parenthèse fermante";
+        QTest::newRow("picture") << "Portrait like 'x'"
+                                 << "image";
+        QTest::newRow("dangling and") << "Nom like 'a' and"
+                                      << "nom de champ attendu";
     }
 
     void malformedRefused()

@@ -4,10 +4,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
-
-#include <sqlite3.h>
-
 #include <atomic>
+#include <sqlite3.h>
 #include <thread>
 
 using namespace tavelo;

@@ -18,11 +18,12 @@ private:
 
     void addCourse(int student, const QString &name, const QString &badge, double price)
     {
-        QVERIFY(TestSchool::add(courses(), {{u"CodeEtudiant", student},
-                                            {u"Etudiant", name},
-                                            {u"CodeBadge", badge},
-                                            {u"Montant", price},
-                                            {u"Cours", u"SOUTIENS"_qs}})
+        QVERIFY(TestSchool::add(courses(),
+                                {{u"CodeEtudiant", student},
+                                 {u"Etudiant", name},
+                                 {u"CodeBadge", badge},
+                                 {u"Montant", price},
+                                 {u"Cours", u"SOUTIENS"_qs}})
                 > 0);
     }
 
@@ -183,8 +184,8 @@ private Q_SLOTS:
         QStringList badges;
         for (t.First(); !t.Eof(); t.Next())
             badges << t.text(u"CodeBadge");
-        QCOMPARE(badges, (QStringList{"AP3.FR.A", "AP3.FR.A", "AP3.MATH.A", "EN.2.B",
-                                      "EN.2.CARTE"}));
+        QCOMPARE(badges,
+                 (QStringList{"AP3.FR.A", "AP3.FR.A", "AP3.MATH.A", "EN.2.B", "EN.2.CARTE"}));
         QVERIFY(!t.SetSort("Inconnu ASC"));
         QVERIFY(t.lastError().contains("Inconnu"));
         QVERIFY(!t.SetSort("Montant UP"));

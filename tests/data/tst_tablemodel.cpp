@@ -1,7 +1,6 @@
-#include "support/testschool.h"
-
 #include "data/formats.h"
 #include "data/tablemodel.h"
+#include "support/testschool.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -22,18 +21,25 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("shown");
         const QString nnbsp = QString(QChar(0x202F));
-        QTest::newRow("money") << "Paiement" << "Montant" << QVariant(1234567.5)
+        QTest::newRow("money") << "Paiement"
+                               << "Montant" << QVariant(1234567.5)
                                << "1" + nnbsp + "234" + nnbsp + "567,50 DA";
-        QTest::newRow("money zero") << "Paiement" << "Reste" << QVariant(0.0) << "0,00 DA";
-        QTest::newRow("payment code") << "Paiement" << "Code" << QVariant(42) << "PAM0042";
-        QTest::newRow("payment code past four digits")
-            << "Paiement" << "Code" << QVariant(123456) << "PAM123456";
-        QTest::newRow("teacher code") << "Professeurs" << "Code" << QVariant(7) << "PRF0007";
-        QTest::newRow("student code") << "Etudiant" << "Code" << QVariant(15) << "0015";
-        QTest::newRow("date") << "Paiement" << "DateDebut" << QVariant(QDate(2026, 3, 5))
-                              << "05/03/2026";
-        QTest::newRow("null") << "Paiement" << "DateFin" << QVariant() << "";
-        QTest::newRow("plain integer") << "Paiement" << "NSession" << QVariant(8) << "8";
+        QTest::newRow("money zero") << "Paiement"
+                                    << "Reste" << QVariant(0.0) << "0,00 DA";
+        QTest::newRow("payment code") << "Paiement"
+                                      << "Code" << QVariant(42) << "PAM0042";
+        QTest::newRow("payment code past four digits") << "Paiement"
+                                                       << "Code" << QVariant(123456) << "PAM123456";
+        QTest::newRow("teacher code") << "Professeurs"
+                                      << "Code" << QVariant(7) << "PRF0007";
+        QTest::newRow("student code") << "Etudiant"
+                                      << "Code" << QVariant(15) << "0015";
+        QTest::newRow("date") << "Paiement"
+                              << "DateDebut" << QVariant(QDate(2026, 3, 5)) << "05/03/2026";
+        QTest::newRow("null") << "Paiement"
+                              << "DateFin" << QVariant() << "";
+        QTest::newRow("plain integer") << "Paiement"
+                                       << "NSession" << QVariant(8) << "8";
     }
 
     void formats()
@@ -59,14 +65,15 @@ private Q_SLOTS:
         QStringList headers;
         for (int c = 0; c < model.columnCount(); ++c)
             headers << model.headerData(c, Qt::Horizontal).toString();
-        QCOMPARE(headers, (QStringList{"CODE PAM.", "ÉTUDIANT", "CLASSE", "COURS", "MATIERE",
-                                       "DATE DEBUT", "DATE FIN", "N° SESSION", "MONTANT",
-                                       "VERSÉ", "RESTE"}));
+        QCOMPARE(headers,
+                 (QStringList{"CODE PAM.", "ÉTUDIANT", "CLASSE", "COURS", "MATIERE", "DATE DEBUT",
+                              "DATE FIN", "N° SESSION", "MONTANT", "VERSÉ", "RESTE"}));
 
         for (int i = 1; i <= 3; ++i) {
-            QVERIFY(TestSchool::add(payments, {{u"NomPrénom", QStringLiteral("ÉLÈVE %1").arg(i)},
-                                               {u"Montant", 1000.0 * i},
-                                               {u"CodeEtudiant", i}})
+            QVERIFY(TestSchool::add(payments,
+                                    {{u"NomPrénom", QStringLiteral("ÉLÈVE %1").arg(i)},
+                                     {u"Montant", 1000.0 * i},
+                                     {u"CodeEtudiant", i}})
                     > 0);
         }
         QCOMPARE(model.rowCount(), 3);

@@ -5,7 +5,6 @@
 
 #include <QTemporaryDir>
 #include <QVariant>
-
 #include <initializer_list>
 #include <utility>
 
