@@ -5,16 +5,22 @@ DEMO_ADMIN ?= ADMIN
 DEMO_PASSWORD ?= demo2016
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test bench clean
+.PHONY: deps configure build program run test bench clean
 
 deps:
 	@scripts/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVELO_WERROR=ON
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program and the documents shipped beside it, without the tests and benchmarks.
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tavelo tavelo_sheet
+
+run: program
 	@if [ ! -f "$(HOME_DIR)/Base de données/Compte réel/BDTavelo.mdb" ]; then \
 	  TAVELO_ADMIN_NAME="$(DEMO_ADMIN)" TAVELO_ADMIN_PASSWORD="$(DEMO_PASSWORD)" \
 	    $(BUILD)/tavelo --home "$(HOME_DIR)" init --demo; \
