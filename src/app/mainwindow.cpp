@@ -336,6 +336,13 @@ QString MainWindow::visiblePanel() const
 
 void MainWindow::runNavigationItem(const QString &item)
 {
+    // Only the about screen and the technical sheet work without every table open.
+    if (!isDatabaseOpen() && item != u"itemAbout" && item != u"itemTechnicalSheet") {
+        Messages::warning(this,
+                          QStringLiteral("La base de données n'a pas pu être ouverte "
+                                         "entièrement : cet écran n'est pas disponible."));
+        return;
+    }
     for (const PanelDef &def : panelDefs()) {
         if (item == QLatin1String(def.navigationItem)) {
             ShowPanel(def.name);
@@ -421,6 +428,8 @@ void MainWindow::ShowHomeSummary()
 
 void MainWindow::ShowSummaryResults()
 {
+    if (!isDatabaseOpen())
+        return;
     Table &users = m_db[tables::Utilisateurs];
     users.ClearFilter();
     if (users.Locate(QStringLiteral("Utilisateur"), {m_userName})

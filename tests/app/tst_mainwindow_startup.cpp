@@ -1,6 +1,7 @@
 #include "app/loginwindow.h"
 #include "app/mainwindow.h"
 #include "app/messages.h"
+#include "app/navigationbar.h"
 #include "data/clock.h"
 #include "data/schema.h"
 #include "support/testschool.h"
@@ -13,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 using namespace tavelo;
@@ -174,6 +176,11 @@ private Q_SLOTS:
         QVERIFY(!window.isDatabaseOpen());
         QCOMPARE(figure(window, "studentsLabel"), QString());
         QCOMPARE(script.texts(), QStringList{message});
+        // The screens that need the missing tables say so instead of opening.
+        window.navigation()->item(QStringLiteral("itemSuppliers"))->click();
+        QCOMPARE(script.texts().size(), 2);
+        QVERIFY(script.texts().last().contains(QStringLiteral("n'a pas pu être ouverte")));
+        QCOMPARE(script.dialogs(), QStringList());
     }
 
     void escapeRunsBothRegistrationCancelsWhateverHasTheFocus()
