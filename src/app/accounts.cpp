@@ -13,17 +13,8 @@ QStringList accountTypes()
 
 QStringList ListAccounts(Table &users)
 {
-    QStringList names;
     users.ClearFilter();
-    users.First();
-    const int n = users.RecordCount();
-    for (int i = 0; i < n; ++i) {
-        const QString name = users.text(u"Utilisateur");
-        if (!name.isEmpty())
-            names << name;
-        users.Next();
-    }
-    return names;
+    return users.nonEmptyTexts(u"Utilisateur");
 }
 
 bool isAccountNameTaken(Table &users, const QString &name)

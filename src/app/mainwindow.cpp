@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/aboutwindow.h"
+#include "app/accounts.h"
 #include "app/accountswindow.h"
 #include "app/deletiondialog.h"
 #include "app/firstrunwindow.h"
@@ -206,19 +207,8 @@ void MainWindow::ShowLogin()
 
 void MainWindow::fillLoginUsers()
 {
-    QStringList names;
-    if (Table *users = m_db.table(tables::Utilisateurs)) {
-        users->ClearFilter();
-        users->First();
-        const int n = users->RecordCount();
-        for (int i = 0; i < n; ++i) {
-            const QString name = users->text(u"Utilisateur");
-            if (!name.isEmpty())
-                names << name;
-            users->Next();
-        }
-    }
-    m_login->setUsers(names);
+    Table *users = m_db.table(tables::Utilisateurs);
+    m_login->setUsers(users ? ListAccounts(*users) : QStringList());
 }
 
 void MainWindow::EnterLogin()

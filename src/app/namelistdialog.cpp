@@ -136,14 +136,7 @@ void NameListDialog::addName()
     }
     if (QComboBox *list = m_lists.count(m_kind) ? m_lists[m_kind] : nullptr) {
         list->clear();
-        table.First();
-        const int n = table.RecordCount();
-        for (int i = 0; i < n; ++i) {
-            const QString name = table.text(QStringView(t.field));
-            if (!name.isEmpty())
-                list->addItem(name);
-            table.Next();
-        }
+        list->addItems(table.nonEmptyTexts(QStringView(t.field)));
         // The new name is the one the clerk wants next.
         list->setCurrentIndex(list->count() - 1);
     }

@@ -150,14 +150,7 @@ QStringList SupportSubjectsOfLevel(Table &supportSubjects, const QString &level)
 QStringList ImprovementSubjects(Table &improvementSubjects)
 {
     improvementSubjects.ClearFilter();
-    QStringList names;
-    const int nameField = improvementSubjects.fieldIndex(u"Matiere");
-    for (int position = 0; position < improvementSubjects.RecordCount(); ++position) {
-        const QString name = nameAt(improvementSubjects, position, nameField);
-        if (!name.isEmpty())
-            names << name;
-    }
-    return names;
+    return improvementSubjects.nonEmptyTexts(u"Matiere");
 }
 
 bool LocateSupportSubject(Table &supportSubjects, const QString &name, const QString &level)

@@ -521,9 +521,18 @@ QVariant Table::valueAt(int position, int field) const
     return m_columns[size_t(field)].get(size_t(m_visible[size_t(position)]));
 }
 
-bool Table::isNullAt(int position, int field) const
+QStringList Table::nonEmptyTexts(QStringView field) const
 {
-    return m_columns[size_t(field)].isNull(size_t(m_visible[size_t(position)]));
+    QStringList texts;
+    const int index = m_def.fieldIndex(field);
+    if (index < 0)
+        return texts;
+    for (int position = 0; position < RecordCount(); ++position) {
+        const QString text = valueAt(position, index).toString();
+        if (!text.isEmpty())
+            texts << text;
+    }
+    return texts;
 }
 
 bool Table::appendRows(const std::vector<std::vector<QVariant>> &rows)

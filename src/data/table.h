@@ -5,6 +5,7 @@
 #include "schema.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 #include <vector>
@@ -83,7 +84,9 @@ public:
 
     // Visible rows by position, for grids and exports.
     QVariant valueAt(int position, int field) const;
-    bool isNullAt(int position, int field) const;
+    // The non-empty texts of a field over the visible rows, in visible order, for the lists that
+    // offer them; the current row stays where it is.
+    QStringList nonEmptyTexts(QStringView field) const;
 
     // Appends many rows in one transaction: all land, or none. Each row holds one value per
     // field in schema order; the key is assigned by the store.

@@ -34,11 +34,6 @@ public:
     // Case-insensitive order of the distinct texts: rank[id], for sorting rows. Kept until a new
     // text arrives.
     const std::vector<uint32_t> &ranks() const;
-    // Ids of the texts equal to `text` ignoring case (several: "Ali" and "ALI").
-    void equalIds(QStringView text, std::vector<uint8_t> &mask) const
-    {
-        match(text, Match::Equal, mask);
-    }
 
 private:
     uint32_t find(const char *data, size_t size, uint32_t hash) const;
