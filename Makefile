@@ -4,6 +4,8 @@ HOME_DIR ?= demo
 DEMO_ADMIN ?= ADMIN
 DEMO_PASSWORD ?= demo2016
 JOBS ?= $(shell nproc)
+# Rebuilds go faster where ccache is installed; nothing changes without it.
+CCACHE := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 .PHONY: deps configure build program run test bench clean
 
@@ -11,7 +13,7 @@ deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVELO_WERROR=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVELO_WERROR=ON $(CCACHE)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

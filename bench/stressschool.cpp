@@ -1,8 +1,8 @@
 #include "stressschool.h"
 
-#include "app/workfolder.h"
-#include "data/schema.h"
-#include "data/store.h"
+#include "core/startup/workfolder.h"
+#include "core/data/schema.h"
+#include "core/data/store.h"
 #include "stressrows.h"
 #include "stresswords.h"
 

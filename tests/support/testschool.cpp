@@ -1,6 +1,6 @@
 #include "testschool.h"
 
-#include "data/store.h"
+#include "core/data/store.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/workfolder.h"
-#include "data/database.h"
+#include "core/startup/workfolder.h"
+#include "core/data/database.h"
 
 #include <QTemporaryDir>
 #include <QVariant>

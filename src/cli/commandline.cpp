@@ -1,0 +1,300 @@
+#include "commandline.h"
+
+#include "cli/demoschool.h"
+#include "core/startup/schoolsetup.h"
+#include "core/startup/workfolder.h"
+#include "core/data/clock.h"
+#include "core/data/csvexchange.h"
+#include "core/data/database.h"
+#include "core/data/schema.h"
+#include "core/data/store.h"
+#include "core/data/table.h"
+
+#include <QFile>
+#include <QTextStream>
+#include <cstdio>
+#include <sodium.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace tavelo {
+
+namespace {
+
+void say(const QString &text)
+{
+    const QByteArray utf8 = (text + u'\n').toUtf8();
+    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stderr);
+}
+
+QString readLine(bool hidden)
+{
+    termios saved{};
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (hidden && terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    QTextStream in(stdin);
+    const QString line = in.readLine();
+    if (hidden && terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fputc('\n', stderr);
+    }
+    return line;
+}
+
+QString generatedPassword()
+{
+    // No look-alike characters: the clerk copies it from the screen.
+    static const char alphabet[] = "abcdefghjkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    if (sodium_init() < 0)
+        return {};
+    QString password;
+    for (int i = 0; i < 14; ++i)
+        password += QLatin1Char(alphabet[randombytes_uniform(sizeof alphabet - 1)]);
+    return password;
+}
+
+int runInit(const Invocation &inv, const WorkFolder &folder)
+{
+    bool demo = false;
+    for (const QString &a : inv.arguments) {
+        if (a == u"--demo") {
+            demo = true;
+        } else {
+            say(QStringLiteral("Argument inconnu pour init : %1").arg(a));
+            return exitcodes::BadArguments;
+        }
+    }
+    if (QFile::exists(folder.databasePath())) {
+        say(QStringLiteral("Une base de données existe déjà : %1 ; elle n'est pas modifiée.")
+                .arg(folder.databasePath()));
+        return exitcodes::Failure;
+    }
+    const bool terminal = isatty(STDIN_FILENO);
+    QString name = qEnvironmentVariable("TAVELO_ADMIN_NAME");
+    if (name.isEmpty() && terminal) {
+        say(QStringLiteral("Nom de l'administrateur (20 caractères au plus) [ADMINISTRATEUR] :"));
+        name = readLine(false);
+    }
+    if (name.trimmed().isEmpty())
+        name = QStringLiteral("ADMINISTRATEUR");
+    name = normalizedAccountName(name);
+    QString error;
+    if (!isValidAccountName(name, &error)) {
+        say(error);
+        return exitcodes::BadArguments;
+    }
+    QString password = qEnvironmentVariable("TAVELO_ADMIN_PASSWORD");
+    if (password.isEmpty() && terminal) {
+        say(QStringLiteral("Mot de passe (vide pour en générer un) :"));
+        password = readLine(true);
+        if (!password.isEmpty()) {
+            say(QStringLiteral("Mot de passe, encore une fois :"));
+            if (readLine(true) != password) {
+                say(QStringLiteral("Les deux mots de passe diffèrent ; rien n'a été créé."));
+                return exitcodes::BadArguments;
+            }
+        }
+    }
+    const bool generated = password.isEmpty();
+    if (generated)
+        password = generatedPassword();
+
+    const QDate today = Clock::today();
+    if (!CreateSchoolDatabase(folder, name, password, today, &error)) {
+        say(error);
+        return exitcodes::Failure;
+    }
+    if (demo) {
+        bool filled = false;
+        {
+            Database db;
+            filled = db.open(folder.databasePath(), folder.databasePassword(), &error)
+                && FillDemoSchool(db, today, &error);
+        }
+        if (!filled) {
+            // A half-filled demo would pass for a real school: start again from nothing.
+            for (const QString &suffix :
+                 {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QFile::remove(folder.databasePath() + suffix);
+            say(QStringLiteral("L'école de démonstration n'a pas pu être remplie ; rien n'a été "
+                               "gardé. %1")
+                    .arg(error));
+            return exitcodes::Failure;
+        }
+    }
+    say(QStringLiteral("Base de données créée : %1").arg(folder.databasePath()));
+    say(QStringLiteral("Administrateur : %1").arg(name));
+    if (generated) {
+        say(QStringLiteral("Mot de passe : %1").arg(password));
+        say(QStringLiteral("Notez ce mot de passe : il ne sera plus jamais affiché."));
+    }
+    return exitcodes::Success;
+}
+
+// Opens the connection and the one table a command works on.
+struct OpenedTable
+{
+    Store store;
+    std::unique_ptr<Table> table;
+};
+
+int openTable(const WorkFolder &folder, const QString &name, OpenedTable &opened)
+{
+    const TableDef *def = Schema::table(name);
+    if (!def) {
+        say(QStringLiteral("Table inconnue : %1").arg(name));
+        return exitcodes::BadArguments;
+    }
+    QString error;
+    if (!opened.store.open(folder.databasePath(), folder.databasePassword(), &error)) {
+        say(error);
+        return exitcodes::Failure;
+    }
+    opened.table = std::make_unique<Table>(opened.store, *def);
+    if (!opened.table->Open()) {
+        say(opened.table->lastError());
+        return exitcodes::Failure;
+    }
+    return exitcodes::Success;
+}
+
+int runExport(const Invocation &inv, const WorkFolder &folder)
+{
+    QString tableName;
+    QString filter;
+    QString sort;
+    bool hasFilter = false;
+    for (qsizetype i = 0; i < inv.arguments.size(); ++i) {
+        const QString &a = inv.arguments[i];
+        if ((a == u"--filter" || a == u"--sort") && i + 1 < inv.arguments.size()) {
+            (a == u"--filter" ? filter : sort) = inv.arguments[++i];
+            hasFilter = hasFilter || a == u"--filter";
+        } else if (a.startsWith(u"--filter=")) {
+            filter = a.mid(9);
+            hasFilter = true;
+        } else if (a.startsWith(u"--sort=")) {
+            sort = a.mid(7);
+        } else if (!a.startsWith(u"--") && tableName.isEmpty()) {
+            tableName = a;
+        } else {
+            say(QStringLiteral("Argument inconnu pour export : %1").arg(a));
+            return exitcodes::BadArguments;
+        }
+    }
+    if (tableName.isEmpty()) {
+        say(QStringLiteral("Indiquez la table à exporter : tavelo export TABLE"));
+        return exitcodes::BadArguments;
+    }
+    OpenedTable opened;
+    if (const int code = openTable(folder, tableName, opened))
+        return code;
+    Table &table = *opened.table;
+    if (hasFilter && !table.SetFilter(filter)) {
+        say(table.lastError());
+        return exitcodes::BadArguments;
+    }
+    if (!sort.isEmpty() && !table.SetSort(sort)) {
+        say(table.lastError());
+        return exitcodes::BadArguments;
+    }
+    const QByteArray csv = exportCsv(table);
+    if (std::fwrite(csv.constData(), 1, size_t(csv.size()), stdout) != size_t(csv.size())
+        || std::fflush(stdout) != 0) {
+        say(QStringLiteral("L'écriture de l'export a échoué."));
+        return exitcodes::Failure;
+    }
+    return exitcodes::Success;
+}
+
+int runImport(const Invocation &inv, const WorkFolder &folder)
+{
+    if (inv.arguments.size() != 1 || inv.arguments.front().startsWith(u"--")) {
+        say(QStringLiteral("Indiquez la table où importer : tavelo import TABLE < fichier.csv"));
+        return exitcodes::BadArguments;
+    }
+    OpenedTable opened;
+    if (const int code = openTable(folder, inv.arguments.front(), opened))
+        return code;
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) {
+        say(QStringLiteral("Lecture de l'entrée standard impossible."));
+        return exitcodes::Failure;
+    }
+    QString error;
+    const int added = importCsv(*opened.table, in.readAll(), &error);
+    if (added < 0) {
+        say(QStringLiteral("Import refusé, rien n'a été écrit. %1").arg(error));
+        return exitcodes::Failure;
+    }
+    say(QStringLiteral("%1 ligne(s) ajoutée(s) à %2.").arg(added).arg(opened.table->name()));
+    return exitcodes::Success;
+}
+
+} // namespace
+
+Invocation parseCommandLine(const QStringList &arguments)
+{
+    Invocation inv;
+    inv.splash = qEnvironmentVariable("TAVELO_NO_SPLASH").isEmpty();
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (!inv.command.isEmpty()) {
+            inv.arguments << a;
+        } else if (a == u"--home") {
+            if (i + 1 >= arguments.size()) {
+                inv.error = QStringLiteral("--home attend un dossier.");
+                return inv;
+            }
+            inv.home = arguments[++i];
+        } else if (a.startsWith(u"--home=")) {
+            inv.home = a.mid(7);
+        } else if (a == u"--no-splash") {
+            inv.splash = false;
+        } else if (a == u"--help" || a == u"-h") {
+            inv.help = true;
+        } else if (a == u"init" || a == u"export" || a == u"import") {
+            inv.command = a;
+        } else {
+            inv.error = QStringLiteral("Argument inconnu : %1").arg(a);
+            return inv;
+        }
+    }
+    return inv;
+}
+
+QString usageText()
+{
+    return QStringLiteral(
+        "Tavelo 2.00.0 — gestion d'école privée\n"
+        "\n"
+        "Utilisation :\n"
+        "  tavelo [--home DOSSIER] [--no-splash]          ouvre le programme\n"
+        "  tavelo [--home DOSSIER] init [--demo]          crée une nouvelle base (avec --demo, "
+        "une école de démonstration)\n"
+        "  tavelo [--home DOSSIER] export TABLE [--filter EXPR] [--sort \"CHAMP ASC\"]\n"
+        "                                                 écrit les lignes en CSV sur la sortie\n"
+        "  tavelo [--home DOSSIER] import TABLE < lignes.csv\n"
+        "                                                 ajoute les lignes d'un CSV\n"
+        "\n"
+        "Le dossier de travail est --home, sinon TAVELO_HOME, sinon le dossier du programme.\n"
+        "init lit TAVELO_ADMIN_NAME et TAVELO_ADMIN_PASSWORD s'ils sont définis.\n");
+}
+
+int runCommand(const Invocation &inv, const QString &programFolder)
+{
+    const WorkFolder folder = WorkFolder::resolve(inv.home, programFolder);
+    if (inv.command == u"init")
+        return runInit(inv, folder);
+    if (inv.command == u"export")
+        return runExport(inv, folder);
+    if (inv.command == u"import")
+        return runImport(inv, folder);
+    say(usageText());
+    return exitcodes::BadArguments;
+}
+
+} // namespace tavelo

@@ -1,0 +1,676 @@
+#include "cli/demoschool.h"
+
+#include "cli/demoschooldata.h"
+#include "core/catalogue/courseline.h"
+#include "core/catalogue/vocabulary.h"
+#include "core/data/database.h"
+#include "core/data/schema.h"
+#include "core/data/table.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace tavelo {
+
+namespace {
+
+using demo::Dice;
+using demo::Schedule;
+using vocabulary::CourseType;
+
+QString cannotWrite(const Table &table)
+{
+    return QStringLiteral("Écriture impossible dans la table « %1 » : %2")
+        .arg(table.name(), table.lastError());
+}
+
+// Rows for one table, written in one transaction: every commit waits for the disk.
+class NewRows
+{
+public:
+    explicit NewRows(Table &table)
+        : m_table(table)
+    {
+    }
+    NewRows &add()
+    {
+        m_rows.emplace_back(m_table.def().fields.size());
+        return *this;
+    }
+    NewRows &set(QStringView field, const QVariant &value)
+    {
+        const int index = m_table.fieldIndex(field);
+        if (index < 0)
+            m_unknown = field.toString();
+        else
+            m_rows.back()[size_t(index)] = value;
+        return *this;
+    }
+    // `keys` gets the keys the store gave, in the order of the rows.
+    bool write(QString *error, std::vector<int> *keys = nullptr)
+    {
+        if (!m_unknown.isEmpty()) {
+            *error = QStringLiteral("Le champ « %1 » n'existe pas dans la table « %2 ».")
+                         .arg(m_unknown, m_table.name());
+            return false;
+        }
+        m_table.ClearFilter();
+        if (!m_table.appendRows(m_rows)) {
+            *error = cannotWrite(m_table);
+            return false;
+        }
+        if (keys) {
+            // New rows come last among the visible rows.
+            const int key = m_table.def().keyIndex();
+            const int first = m_table.RecordCount() - int(m_rows.size());
+            keys->clear();
+            for (int i = 0; i < int(m_rows.size()); ++i)
+                keys->push_back(m_table.valueAt(first + i, key).toInt());
+        }
+        m_rows.clear();
+        return true;
+    }
+
+private:
+    Table &m_table;
+    std::vector<std::vector<QVariant>> m_rows;
+    QString m_unknown;
+};
+
+int levelIndex(QStringView level)
+{
+    return int(vocabulary::allLevels().indexOf(level));
+}
+
+int improvementLevelIndex(QStringView level)
+{
+    const auto levels = demo::improvementLevels();
+    const auto found = std::find(levels.begin(), levels.end(), level);
+    return found == levels.end() ? -1 : int(found - levels.begin());
+}
+
+struct Line
+{
+    CourseType type = CourseType::Support;
+    int subject = 0; // index in the catalogue of its course type
+    bool card = false;
+    QString niveau;
+    QString groupe;
+    QString classCode;
+    double price = 0;
+    Schedule schedule;
+    bool waiting = false;
+};
+
+// A vocabulary category the demo has habits for.
+struct StudentKind
+{
+    QString code;
+    const demo::CategoryHabits *habits = nullptr;
+    int share = 0;
+};
+
+struct Student : demo::Person
+{
+    Student(demo::Person person, const StudentKind &category)
+        : demo::Person(std::move(person))
+        , kind(&category)
+    {
+    }
+
+    const StudentKind *kind;
+    QDate registered;
+    QDate starts;
+    int key = 0;
+    std::vector<Line> lines;
+
+    QString badge() const { return QStringLiteral("%1").arg(key, 4, 10, QLatin1Char('0')); }
+};
+
+struct CatalogueRow
+{
+    int key = 0;
+    QString code;
+    QString name;
+    QString level; // support rows only
+};
+
+struct Teacher
+{
+    int key = 0;
+    QString name;
+    double salary = 0;
+};
+
+class DemoSchool
+{
+public:
+    DemoSchool(Database &db, const QDate &today, unsigned seed)
+        : m_db(db)
+        , m_today(today)
+        , m_dice(seed)
+    {
+        for (const vocabulary::Category &category : vocabulary::categories()) {
+            for (const demo::CategoryHabits &habits : demo::categoryHabits()) {
+                if (habits.code == category.code)
+                    m_kinds.push_back({category.code, &habits, habits.share});
+            }
+        }
+    }
+
+    bool fill(QString *error)
+    {
+        return writeCatalogue(error) && writeTeachers(error) && writeStudents(error)
+            && writeEnrolments(error) && writePayments(error) && writeExpenses(error)
+            && writeYears(error) && writeHeader(error);
+    }
+
+private:
+    bool writeCatalogue(QString *error);
+    bool writeTeachers(QString *error);
+    Student makeStudent(std::set<QString> &takenNames);
+    bool chooseCourses(Student &student, QString *error);
+    bool writeStudents(QString *error);
+    bool writeEnrolments(QString *error);
+    bool writePayments(QString *error);
+    bool writeExpenses(QString *error);
+    bool writeYears(QString *error);
+    bool writeHeader(QString *error);
+
+    const CatalogueRow &rowOf(const Line &line) const
+    {
+        return line.type == CourseType::Support ? m_support[size_t(line.subject)]
+                                                : m_improvement[size_t(line.subject)];
+    }
+
+    Database &m_db;
+    const QDate m_today;
+    Dice m_dice;
+    std::vector<StudentKind> m_kinds;
+    std::vector<CatalogueRow> m_support;
+    std::vector<CatalogueRow> m_improvement;
+    std::vector<Teacher> m_teachers;
+    // The teacher a new enrolment gets: the first subject row naming its course type and subject.
+    std::map<std::pair<CourseType, int>, int> m_teacherOf;
+    std::vector<Student> m_students;
+    std::map<QString, Schedule> m_classSchedules;
+    std::map<QString, bool> m_classWaiting;
+    std::set<int> m_years;
+};
+
+bool DemoSchool::writeCatalogue(QString *error)
+{
+    const QStringList &levels = vocabulary::allLevels();
+    NewRows support(m_db[tables::MatiereSoutiens]);
+    for (int level = 0; level < int(levels.size()); ++level) {
+        for (const demo::SupportSubject &subject : demo::supportSubjects()) {
+            if (level < levelIndex(subject.from) || level > levelIndex(subject.to))
+                continue;
+            const CatalogueRow row{0, subject.code.toString(), subject.name.toString(),
+                                   levels[level]};
+            support.add()
+                .set(u"CodeNiveauScolaire", level + 1)
+                .set(u"NiveauScolaire", row.level)
+                .set(u"SimpleMatiere", row.code)
+                .set(u"Matiere", row.name)
+                .set(u"Montant", demo::supportPrice(subject, row.level));
+            m_support.push_back(row);
+        }
+    }
+    NewRows improvement(m_db[tables::MatierePerfectionnement]);
+    for (const demo::ImprovementSubject &subject : demo::improvementSubjects()) {
+        const CatalogueRow row{0, subject.code.toString(), subject.name.toString(), {}};
+        improvement.add()
+            .set(u"SimpleMatiere", row.code)
+            .set(u"Matiere", row.name)
+            .set(u"Adulte", subject.adult)
+            .set(u"Enfant", subject.child)
+            .set(u"Etudiant", subject.student)
+            .set(u"Carte", subject.card);
+        m_improvement.push_back(row);
+    }
+    NewRows levelRows(m_db[tables::Niveau]);
+    for (QStringView level : demo::improvementLevels())
+        levelRows.add().set(u"Niveau", level.toString());
+    NewRows groupRows(m_db[tables::Groupe]);
+    for (const demo::Group &group : demo::groups())
+        groupRows.add().set(u"Groupe", group.name.toString());
+
+    std::vector<int> supportKeys;
+    std::vector<int> improvementKeys;
+    if (!support.write(error, &supportKeys) || !improvement.write(error, &improvementKeys)
+        || !levelRows.write(error) || !groupRows.write(error))
+        return false;
+    for (size_t i = 0; i < m_support.size(); ++i)
+        m_support[i].key = supportKeys[i];
+    for (size_t i = 0; i < m_improvement.size(); ++i)
+        m_improvement[i].key = improvementKeys[i];
+    return true;
+}
+
+bool DemoSchool::writeTeachers(QString *error)
+{
+    NewRows teachers(m_db[tables::Professeurs]);
+    for (const demo::TeacherSeed &seed : demo::teachers()) {
+        const QString nom = seed.nom.toString();
+        const QString prenom = seed.prenom.toString();
+        const QDate hired = m_today.addDays(-m_dice.between(90, 5 * 365));
+        const QString address = demo::drawAddress(m_dice, seed.province);
+        teachers.add()
+            .set(u"Nom", nom)
+            .set(u"Prénom", prenom)
+            .set(u"NomPrénom", nom + u' ' + prenom)
+            .set(u"Adresse", address)
+            .set(u"Ville", seed.province.toString())
+            .set(u"TélMobile", demo::drawPhone(m_dice))
+            .set(u"E-mail", demo::staffMail(prenom, nom))
+            .set(u"DateInscription", hired);
+        m_teachers.push_back({0, nom + u' ' + prenom, seed.salary});
+    }
+    std::vector<int> keys;
+    if (!teachers.write(error, &keys))
+        return false;
+    for (size_t i = 0; i < m_teachers.size(); ++i)
+        m_teachers[i].key = keys[i];
+
+    NewRows subjects(m_db[tables::ListeMatiere]);
+    auto teach = [&](int teacher, CourseType type, const CatalogueRow &row, const QString &niveau) {
+        subjects.add()
+            .set(u"Professeurs", m_teachers[size_t(teacher)].name)
+            .set(u"CodeProfesseurs", m_teachers[size_t(teacher)].key)
+            .set(u"CodeCours", int(type))
+            .set(u"Cours", vocabulary::storedCourse(type))
+            .set(u"CodeMatiere", row.key)
+            .set(u"Matiere", row.name)
+            .set(u"NiveauScolaire", type == CourseType::Support ? QVariant(row.level) : QVariant())
+            .set(u"Niveau", niveau);
+        m_teacherOf.emplace(std::make_pair(type, row.key), teacher);
+    };
+    for (int t = 0; t < int(demo::teachers().size()); ++t) {
+        for (const demo::Teaching &teaching : demo::teachers()[size_t(t)].teaches) {
+            if (teaching.type == CourseType::Support) {
+                for (const CatalogueRow &row : m_support) {
+                    const int level = levelIndex(row.level);
+                    if (row.code == teaching.code && level >= levelIndex(teaching.from)
+                        && level <= levelIndex(teaching.to))
+                        teach(t, teaching.type, row, row.level);
+                }
+                continue;
+            }
+            const int from = improvementLevelIndex(teaching.from);
+            const int to = improvementLevelIndex(teaching.to);
+            for (const CatalogueRow &row : m_improvement) {
+                if (row.code != teaching.code || from < 0)
+                    continue;
+                for (int level = from; level <= to; ++level)
+                    teach(t, teaching.type, row,
+                          demo::improvementLevels()[size_t(level)].toString());
+            }
+        }
+    }
+    return subjects.write(error);
+}
+
+Student DemoSchool::makeStudent(std::set<QString> &takenNames)
+{
+    const StudentKind &kind = m_dice.weighted(m_kinds);
+    Student s(demo::drawStudent(m_dice, *kind.habits, m_today, takenNames), kind);
+    s.registered = m_today.addDays(-m_dice.between(1, 150));
+    s.starts = std::min(s.registered.addDays(m_dice.between(0, 5)), m_today);
+    return s;
+}
+
+bool DemoSchool::chooseCourses(Student &s, QString *error)
+{
+    const demo::CategoryHabits &habits = *s.kind->habits;
+    std::vector<int> supportHere;
+    for (int i = 0; i < int(m_support.size()); ++i) {
+        if (m_support[size_t(i)].level == s.level)
+            supportHere.push_back(i);
+    }
+    const int draw = m_dice.between(1, 100);
+    const int wanted = draw <= 45 ? 1 : draw <= 85 ? 2 : 3;
+    // The payment screen finds a course by type and subject name.
+    std::set<std::pair<CourseType, QString>> taken;
+    for (int attempt = 0; attempt < 10 && int(s.lines.size()) < wanted; ++attempt) {
+        Line line;
+        line.type = !supportHere.empty() && m_dice.chance(habits.supportShare)
+            ? CourseType::Support
+            : CourseType::Improvement;
+        if (line.type == CourseType::Support)
+            line.subject = supportHere[size_t(m_dice.between(0, int(supportHere.size()) - 1))];
+        else
+            line.subject = m_dice.between(0, int(m_improvement.size()) - 1);
+        const CatalogueRow &row = rowOf(line);
+        if (!taken.insert({line.type, row.name}).second)
+            continue;
+        line.card = m_dice.chance(line.type == CourseType::Support ? demo::SupportCardShare
+                                                                   : habits.cardShare);
+        const QString group = m_dice.weighted(demo::groups()).name.toString();
+        if (line.type == CourseType::Support) {
+            line.niveau = s.level;
+        } else {
+            const int highest = habits.child ? demo::ChildImprovementLevels
+                                             : int(demo::improvementLevels().size());
+            line.niveau = m_dice.pick(demo::improvementLevels().first(size_t(highest)));
+        }
+        line.groupe = line.card ? vocabulary::Nothing : group;
+
+        // Priced from the lists just written, as the registration screen prices a new line.
+        const CourseLineChoice choice{.type = line.type,
+                                      .level = line.niveau,
+                                      .subject = row.name,
+                                      .group = group,
+                                      .aLaCarte = line.card,
+                                      .category = s.kind->code};
+        const PricedCourseLine priced = PriceCourseLine(
+            m_db[tables::MatiereSoutiens], m_db[tables::MatierePerfectionnement], choice);
+        if (!priced.found) {
+            *error = QStringLiteral("La matière « %1 » (%2) manque à sa liste de prix.")
+                         .arg(row.name, line.niveau);
+            return false;
+        }
+        line.classCode = priced.classCode;
+        line.price = priced.sessionPrice;
+
+        const bool evening = !habits.child && line.type == CourseType::Improvement;
+        if (line.card) {
+            line.schedule = demo::drawSchedule(m_dice, evening);
+            line.waiting = m_dice.chance(5);
+        } else {
+            // Everyone in a class meets at the same times and waits for it together.
+            if (!m_classSchedules.count(line.classCode)) {
+                m_classSchedules[line.classCode] = demo::drawSchedule(m_dice, evening);
+                m_classWaiting[line.classCode] = m_dice.chance(12);
+            }
+            line.schedule = m_classSchedules[line.classCode];
+            line.waiting = m_classWaiting[line.classCode];
+        }
+        s.lines.push_back(line);
+    }
+    return true;
+}
+
+bool DemoSchool::writeStudents(QString *error)
+{
+    if (m_kinds.empty()) {
+        *error = QStringLiteral(
+            "Aucune catégorie d'élève n'est prévue pour l'école de démonstration.");
+        return false;
+    }
+    std::set<QString> takenNames;
+    for (const Teacher &t : m_teachers)
+        takenNames.insert(t.name);
+    const int count = m_dice.between(56, 64);
+    for (int i = 0; i < count; ++i) {
+        Student s = makeStudent(takenNames);
+        if (i < 2) // the desk is open today too
+            s.registered = s.starts = m_today;
+        if (!chooseCourses(s, error))
+            return false;
+        m_students.push_back(std::move(s));
+    }
+    // Table order is the order of registration.
+    std::stable_sort(m_students.begin(), m_students.end(), [](const Student &a, const Student &b) {
+        return a.registered < b.registered;
+    });
+
+    Table &table = m_db[tables::Etudiant];
+    table.ClearFilter();
+    const int keyField = table.def().keyIndex();
+    int nextKey = 1;
+    for (int i = 0; i < table.RecordCount(); ++i)
+        nextKey = std::max(nextKey, table.valueAt(i, keyField).toInt() + 1);
+    NewRows rows(table);
+    for (Student &s : m_students) {
+        // The badge holds the key, so it is written with the row from the key the store will give.
+        s.key = nextKey++;
+        rows.add()
+            .set(u"NBadge", s.badge())
+            .set(u"Nom", s.nom)
+            .set(u"Prénom", s.prenom)
+            .set(u"NomPrénom", s.name())
+            .set(u"DateNaissance", s.born)
+            .set(u"LieuNaissance", s.birthplace)
+            .set(u"Adresse", s.address)
+            .set(u"Ville", s.province)
+            .set(u"Catégorie", s.kind->code)
+            .set(u"NiveauScolaire", s.level)
+            .set(u"DateInscription", s.registered)
+            .set(u"DateDebut", s.starts)
+            .set(u"Téléphone", s.phone)
+            .set(u"E-mail", s.email.isEmpty() ? QVariant() : QVariant(s.email));
+    }
+    std::vector<int> keys;
+    if (!rows.write(error, &keys))
+        return false;
+    for (size_t i = 0; i < m_students.size(); ++i) {
+        Student &s = m_students[i];
+        if (keys[i] == s.key)
+            continue;
+        // The store skipped keys (rows deleted before): correct the badge where it landed.
+        s.key = keys[i];
+        if (!table.Locate(table.def().key().name.toString(), {s.key}) || !table.Edit()
+            || !table.setValue(u"NBadge", s.badge()) || !table.Post()) {
+            *error = cannotWrite(table);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DemoSchool::writeEnrolments(QString *error)
+{
+    NewRows rows(m_db[tables::PlanningCours]);
+    for (const Student &s : m_students) {
+        for (const Line &line : s.lines) {
+            const CatalogueRow &row = rowOf(line);
+            const auto teacher = m_teacherOf.find({line.type, row.key});
+            const Teacher *taughtBy
+                = teacher == m_teacherOf.end() ? nullptr : &m_teachers[size_t(teacher->second)];
+            const vocabulary::Status status = vocabulary::statusOf(!line.waiting, line.waiting);
+            const Schedule &when = line.schedule;
+            rows.add()
+                .set(u"CodeEtudiant", s.key)
+                .set(u"Etudiant", s.name())
+                .set(u"Téléphone", s.phone)
+                .set(u"CodeCours", int(line.type))
+                .set(u"Cours", vocabulary::storedCourse(line.type))
+                .set(u"CodeMatiere", row.key)
+                .set(u"Matiere", row.name)
+                .set(u"Type", line.card ? vocabulary::CardBooking : vocabulary::GroupBooking)
+                .set(u"Groupe", line.groupe)
+                .set(u"Niveau", line.niveau)
+                .set(u"NiveauScolaire", s.level)
+                .set(u"Jours1", when.day1)
+                .set(u"Heure1", when.hour1)
+                .set(u"Jours2", when.day2.isEmpty() ? QVariant() : QVariant(when.day2))
+                .set(u"Heure2", when.day2.isEmpty() ? QVariant() : QVariant(when.hour2))
+                .set(u"Montant", line.price)
+                .set(u"Carte", line.card ? vocabulary::Yes : vocabulary::No)
+                .set(u"CodeBadge", line.classCode)
+                .set(u"Statu", status.text)
+                .set(u"CodeStatu", status.code)
+                .set(u"Paiement", vocabulary::No)
+                .set(u"CodeProfesseur", taughtBy ? QVariant(taughtBy->key) : QVariant())
+                .set(u"Professeur", taughtBy ? taughtBy->name : vocabulary::Nothing);
+        }
+    }
+    return rows.write(error);
+}
+
+bool DemoSchool::writePayments(QString *error)
+{
+    struct Payment
+    {
+        const Student *student;
+        const Line *line;
+        QDate start;
+        QDate paid;
+        int sessions;
+        double versed;
+    };
+    std::vector<Payment> payments;
+    for (const Student &s : m_students) {
+        for (const Line &line : s.lines) {
+            // A class that has not started and a course the school does not charge are not paid.
+            if (line.waiting || line.price <= 0)
+                continue;
+            std::vector<QDate> periods;
+            for (QDate d = s.starts; d <= m_today; d = d.addDays(28))
+                periods.push_back(d);
+            if (periods.size() > 1 && m_dice.chance(15))
+                periods.pop_back(); // not renewed yet
+            for (size_t k = 0; k < periods.size(); ++k) {
+                const bool latest = k + 1 == periods.size();
+                const int sessions = line.card ? m_dice.between(4, 8) : line.schedule.perWeek() * 4;
+                const double amount = line.price * sessions;
+                double versed = amount;
+                if (m_dice.chance(latest ? 30 : 10))
+                    versed = std::max(100.0,
+                                      double(int(amount * m_dice.between(30, 80) / 10000) * 100));
+                const QDate paid = std::min(
+                    periods[k].addDays(m_dice.chance(25) ? m_dice.between(1, 3) : 0), m_today);
+                payments.push_back({&s, &line, periods[k], paid, sessions, versed});
+            }
+        }
+    }
+    std::stable_sort(payments.begin(), payments.end(),
+                     [](const Payment &a, const Payment &b) { return a.paid < b.paid; });
+
+    NewRows rows(m_db[tables::Paiement]);
+    for (const Payment &p : payments) {
+        const Student &s = *p.student;
+        const Line &line = *p.line;
+        const double amount = line.price * p.sessions;
+        const double rest = std::max(0.0, amount - p.versed);
+        rows.add()
+            .set(u"CodeEtudiant", s.key)
+            .set(u"Badge", s.badge())
+            .set(u"NomPrénom", s.name())
+            .set(u"Nom", s.nom)
+            .set(u"Prénom", s.prenom)
+            .set(u"CodeCours", int(line.type))
+            .set(u"CodeBadge", line.classCode)
+            .set(u"Cours", vocabulary::storedCourse(line.type))
+            .set(u"CodeMatiere", rowOf(line).key)
+            .set(u"Matiere", rowOf(line).name)
+            .set(u"DateDebut", p.start)
+            .set(u"DateFin", p.start.addDays(28))
+            .set(u"NSession", p.sessions)
+            .set(u"Montant", amount)
+            .set(u"Versé", p.versed)
+            .set(u"Reste", rest)
+            .set(u"Etat", rest > 0 ? vocabulary::No : vocabulary::Yes)
+            .set(u"DatePaiement", p.paid)
+            .set(u"MoisPaiement", p.paid.toString(u"MM"))
+            .set(u"AnnéePaiement", QString::number(p.paid.year()));
+        m_years.insert(p.paid.year());
+    }
+    return rows.write(error);
+}
+
+bool DemoSchool::writeExpenses(QString *error)
+{
+    std::vector<demo::Salary> staff;
+    for (const Teacher &t : m_teachers)
+        staff.push_back({t.name, t.salary});
+    const std::vector<demo::Expense> expenses = demo::drawExpenses(m_dice, m_today, staff);
+
+    // Each category and supplier was added to its list when an expense first needed it.
+    QStringList types;
+    QStringList suppliers;
+    NewRows rows(m_db[tables::Frais]);
+    for (const demo::Expense &e : expenses) {
+        if (!types.contains(e.type))
+            types << e.type;
+        if (!suppliers.contains(e.supplier))
+            suppliers << e.supplier;
+        rows.add()
+            .set(u"Type", e.type)
+            .set(u"Date", e.date)
+            .set(u"Fournisseur", e.supplier)
+            .set(u"TypeDocument", e.document)
+            .set(u"N°Document", e.number)
+            .set(u"ModePaiement", e.mode)
+            .set(u"Montant", e.amount)
+            .set(u"NPMontant", e.note.isEmpty() ? QVariant() : QVariant(e.note))
+            .set(u"Mois", e.date.toString(u"MM"))
+            .set(u"Année", QString::number(e.date.year()));
+        m_years.insert(e.date.year());
+    }
+    NewRows typeRows(m_db[tables::TypeFrais]);
+    for (const QString &type : types)
+        typeRows.add().set(u"Type", type);
+    NewRows supplierRows(m_db[tables::Fournisseur]);
+    for (const QString &supplier : suppliers)
+        supplierRows.add().set(u"Fournisseur", supplier);
+    return typeRows.write(error) && supplierRows.write(error) && rows.write(error);
+}
+
+// The year lists must offer every year the payments and expenses fall in.
+bool DemoSchool::writeYears(QString *error)
+{
+    Table &years = m_db[tables::Annee];
+    years.ClearFilter();
+    const int field = years.fieldIndex(u"Année");
+    QStringList have;
+    for (int i = 0; i < years.RecordCount(); ++i)
+        have << years.valueAt(i, field).toString();
+    QStringList wanted = have;
+    for (int year : m_years) {
+        if (!wanted.contains(QString::number(year)))
+            wanted << QString::number(year);
+    }
+    wanted.sort();
+    if (wanted == have)
+        return true;
+    // Start-up appends this year only after an earlier last row, so the list is kept in order
+    // by writing it again whole.
+    while (years.RecordCount() > 0) {
+        years.Last();
+        if (!years.DeleteCurrent()) {
+            *error = cannotWrite(years);
+            return false;
+        }
+    }
+    NewRows rows(years);
+    for (const QString &year : wanted)
+        rows.add().set(u"Année", year);
+    return rows.write(error);
+}
+
+bool DemoSchool::writeHeader(QString *error)
+{
+    const demo::Letterhead &school = demo::letterhead();
+    Table &settings = m_db[tables::Parametres];
+    settings.ClearFilter();
+    settings.First();
+    const bool ok = (settings.RecordCount() == 0 ? settings.Append() : settings.Edit())
+        && settings.setValue(u"NT1", school.name.toString())
+        && settings.setValue(u"NT2", school.address.toString())
+        && settings.setValue(u"NT3", school.phones.toString())
+        && settings.setValue(u"PI1", school.receiptNote.toString()) && settings.Post();
+    if (!ok) {
+        settings.Cancel();
+        *error = cannotWrite(settings);
+    }
+    return ok;
+}
+
+} // namespace
+
+bool FillDemoSchool(Database &db, const QDate &today, QString *error, unsigned seed)
+{
+    if (!today.isValid()) {
+        *error = QStringLiteral("La date du jour n'est pas valide.");
+        return false;
+    }
+    return DemoSchool(db, today, seed).fill(error);
+}
+
+} // namespace tavelo

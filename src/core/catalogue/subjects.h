@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/data/formats.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <optional>
+
+namespace tavelo {
+
+class Table;
+
+// The two subject price lists: support subjects (`MatiereSoutiens`, one row per subject and
+// school level) and improvement subjects (`MatierePerfectionnement`, one row per subject). Every
+// screen that lists, adds, edits or finds a subject goes through these rules.
+
+// What the program says when it refuses a subject, written once.
+namespace subjecttexts {
+inline const QString NameExistsAtLevel
+    = QStringLiteral("ATTENTION ! : Cette matiere existe déjà pour ce niveau . . .");
+inline const QString CodeExistsAtLevel
+    = QStringLiteral("ATTENTION ! : Ce code matiere existe déjà pour ce niveau . . .");
+inline const QString NameExists
+    = QStringLiteral("ATTENTION ! : Cette matiere existe déjà dans la liste . . .");
+inline const QString CodeExists
+    = QStringLiteral("ATTENTION ! : Ce code matiere existe déjà dans la liste . . .");
+inline const QString Incomplete
+    = QStringLiteral("ATTENTION ! : Le niveau, le code et la matiere sont obligatoires . . .");
+inline const QString InvalidPrice = QStringLiteral("ATTENTION ! : Montant invalide . . .");
+inline const QString NoSubject = QStringLiteral("ATTENTION ! : Aucune matiere à modifier . . .");
+} // namespace subjecttexts
+
+// The subject names offered for one school level, in table order, without empty names. Leaves
+// `MatiereSoutiens` unfiltered.
+QStringList SupportSubjectsOfLevel(Table &supportSubjects, const QString &level);
+// Every improvement subject name, in table order, without empty names. Leaves the table
+// unfiltered.
+QStringList ImprovementSubjects(Table &improvementSubjects);
+
+// Makes the subject's row current; false leaves the current row where it was.
+bool LocateSupportSubject(Table &supportSubjects, const QString &name, const QString &level);
+bool LocateImprovementSubject(Table &improvementSubjects, const QString &name);
+
+// A price a subject can be sold at: a number other than zero. "0", "0,00" and an empty text are
+// not prices.
+bool isPrice(QStringView text);
+
+// What the inputs of a subject screen hold, as typed.
+struct SupportSubjectInput
+{
+    QString level; // a line of the level list, which may be a heading
+    QString code;
+    QString name;
+    QString price;
+};
+
+struct ImprovementSubjectInput
+{
+    QString code;
+    QString name;
+    QString adult;
+    QString child;
+    QString student;
+    QString card; // à la carte: may stay zero or empty
+};
+
+// The enabling rules of "Ajouter . . .": a level that is no heading, a code, a name and prices
+// that are prices (the à-la-carte price excepted).
+bool canAddSupportSubject(const SupportSubjectInput &input);
+bool canAddImprovementSubject(const ImprovementSubjectInput &input);
+
+// Why the subject would clash with another row, or an empty text. Names and codes compare
+// ignoring letter case and surrounding spaces; `exceptKey` is the row being edited (0 for none).
+// The tables' filters and current rows are left as they were.
+QString supportSubjectClash(Table &supportSubjects, const QString &level, const QString &code,
+                            const QString &name, int exceptKey = 0);
+QString improvementSubjectClash(Table &improvementSubjects, const QString &code,
+                                const QString &name, int exceptKey = 0);
+
+struct SubjectWrite
+{
+    bool stored = false;
+    QString refusal; // a rule not met, in the words the screen shows
+    QString error; // the database's own text
+};
+
+// Appends one subject after the checks above; the new row becomes current. Code and name are
+// stored without surrounding spaces.
+SubjectWrite AppendSupportSubject(Table &supportSubjects, const SupportSubjectInput &input);
+SubjectWrite AppendImprovementSubject(Table &improvementSubjects,
+                                      const ImprovementSubjectInput &input);
+
+// Stores the values into the current row, with the same checks; a refused or failed write
+// leaves the row as it was.
+SubjectWrite EditSupportSubject(Table &supportSubjects, const SupportSubjectInput &input);
+SubjectWrite EditImprovementSubject(Table &improvementSubjects,
+                                    const ImprovementSubjectInput &input);
+
+} // namespace tavelo

@@ -1,0 +1,22 @@
+#include "yearlist.h"
+
+#include "core/data/table.h"
+
+namespace tavelo {
+
+bool AppendCurrentYear(Table &years, const QDate &today)
+{
+    const QString current = today.toString(QStringLiteral("dd/MM/yyyy")).mid(6, 4);
+    // The last row of the whole table, whatever another screen left filtered.
+    years.ClearFilter();
+    years.Last();
+    const QString last = years.RecordCount() > 0 ? years.text(u"Année") : QString();
+    if (QString::compare(last, current, Qt::CaseSensitive) >= 0)
+        return true;
+    years.Last();
+    years.Append();
+    years.setValue(u"Année", current);
+    return years.Post();
+}
+
+} // namespace tavelo

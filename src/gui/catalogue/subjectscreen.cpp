@@ -1,0 +1,95 @@
+#include "gui/catalogue/subjectscreen.h"
+
+#include "gui/widgets/inputrules.h"
+#include "core/data/table.h"
+#include "core/data/tablemodel.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTableView>
+
+namespace tavelo {
+
+namespace subjectscreen {
+
+void placeCentred(QDialog &dialog, QSize size)
+{
+    dialog.setFixedSize(size);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        dialog.move(screen->availableGeometry().center() - dialog.rect().center());
+}
+
+void attachPriceInput(QLineEdit *edit)
+{
+    inputrules::attach(edit, KeyRule::Amount);
+}
+
+void attachCodeInput(QLineEdit *edit, QStringView table)
+{
+    inputrules::attach(edit, KeyRule::Capitals);
+    inputrules::limitToField(edit, table, u"SimpleMatiere");
+}
+
+void attachNameInput(QLineEdit *edit, QStringView table)
+{
+    inputrules::attach(edit, KeyRule::Capitals);
+    inputrules::limitToField(edit, table, u"Matiere");
+}
+
+} // namespace subjectscreen
+
+PriceListGrid::PriceListGrid() = default;
+
+void PriceListGrid::setView(QTableView *view)
+{
+    m_view = view;
+    m_view->hide();
+}
+
+PriceListGrid::~PriceListGrid()
+{
+    close();
+}
+
+void PriceListGrid::open(Table &table)
+{
+    close();
+    m_model = std::make_unique<TableModel>(table);
+    connect(m_model.get(), &QAbstractItemModel::modelReset, this,
+            &PriceListGrid::refreshVisibility);
+    connect(m_model.get(), &QAbstractItemModel::rowsInserted, this,
+            &PriceListGrid::refreshVisibility);
+    connect(m_model.get(), &QAbstractItemModel::rowsRemoved, this,
+            &PriceListGrid::refreshVisibility);
+    m_view->setModel(m_model.get());
+    m_view->resizeColumnsToContents();
+    // As in every grid of the program, the last column fills the rest of the grid.
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    refreshVisibility();
+}
+
+void PriceListGrid::close()
+{
+    if (m_view)
+        m_view->setModel(nullptr);
+    m_model.reset();
+}
+
+void PriceListGrid::showRow(int position)
+{
+    if (!m_model || position < 0 || position >= m_model->rowCount())
+        return;
+    const QModelIndex index = m_model->index(position, 0);
+    m_view->selectRow(position);
+    m_view->scrollTo(index);
+}
+
+void PriceListGrid::refreshVisibility()
+{
+    m_view->setVisible(m_model && m_model->rowCount() > 0);
+}
+
+} // namespace tavelo

@@ -1,0 +1,99 @@
+#include "firstrunwindow.h"
+
+#include "gui/widgets/inputrules.h"
+#include "core/startup/schoolsetup.h"
+#include "core/data/clock.h"
+#include "ui_firstrunwindow.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
+
+namespace tavelo {
+
+namespace {
+
+const QString NameMissing = QStringLiteral("Saisissez le nom de l'administrateur.");
+const QString PasswordMissing = QStringLiteral("Saisissez le mot de passe.");
+const QString ConfirmationMissing = QStringLiteral("Saisissez le mot de passe une seconde fois.");
+const QString PasswordsDiffer = QStringLiteral("Les deux mots de passe ne sont pas identiques.");
+
+} // namespace
+
+FirstRunWindow::FirstRunWindow(const WorkFolder &folder, QWidget *parent)
+    : QDialog(parent)
+    , m_ui(std::make_unique<Ui::FirstRunWindow>())
+    , m_folder(folder)
+{
+    m_ui->setupUi(this);
+    m_ui->logoLabel->setPixmap(QIcon(QStringLiteral(":/tavelo.svg")).pixmap(QSize(56, 56)));
+    m_ui->pathLabel->setText(QDir::toNativeSeparators(m_folder.databasePath()));
+    m_ui->messageLabel->hide();
+
+    inputrules::attach(m_ui->adminNameEdit, KeyRule::Capitals);
+    // Enter moves to the next input; on the last one it creates the school.
+    connect(m_ui->adminNameEdit, &QLineEdit::returnPressed, m_ui->passwordEdit,
+            [this] { m_ui->passwordEdit->setFocus(); });
+    connect(m_ui->passwordEdit, &QLineEdit::returnPressed, m_ui->confirmEdit,
+            [this] { m_ui->confirmEdit->setFocus(); });
+    connect(m_ui->confirmEdit, &QLineEdit::returnPressed, this, &FirstRunWindow::CreateSchool);
+    connect(m_ui->createButton, &QPushButton::clicked, this, &FirstRunWindow::CreateSchool);
+    connect(m_ui->quitButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    setMinimumWidth(560);
+    resize(width(), sizeHint().height());
+    m_ui->adminNameEdit->setFocus();
+}
+
+FirstRunWindow::~FirstRunWindow() = default;
+
+void FirstRunWindow::say(const QString &message)
+{
+    m_ui->messageLabel->setText(message);
+    m_ui->messageLabel->setVisible(!message.isEmpty());
+}
+
+void FirstRunWindow::CreateSchool()
+{
+    const QString name = normalizedAccountName(m_ui->adminNameEdit->text());
+    const QString password = m_ui->passwordEdit->text();
+    const QString confirmation = m_ui->confirmEdit->text();
+    if (name.isEmpty()) {
+        say(NameMissing);
+        m_ui->adminNameEdit->setFocus();
+        return;
+    }
+    if (password.isEmpty()) {
+        say(PasswordMissing);
+        m_ui->passwordEdit->setFocus();
+        return;
+    }
+    if (confirmation.isEmpty()) {
+        say(ConfirmationMissing);
+        m_ui->confirmEdit->setFocus();
+        return;
+    }
+    if (password != confirmation) {
+        say(PasswordsDiffer);
+        m_ui->confirmEdit->clear();
+        m_ui->confirmEdit->setFocus();
+        return;
+    }
+    say(QString());
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    const bool created = CreateSchoolDatabase(m_folder, name, password, Clock::today(), &error);
+    QGuiApplication::restoreOverrideCursor();
+    if (!created) {
+        say(error);
+        return;
+    }
+    m_ui->passwordEdit->clear();
+    m_ui->confirmEdit->clear();
+    // Whoever continues the start-up shows its window before this one goes, so that the
+    // program never has no window at all.
+    Q_EMIT schoolCreated();
+    accept();
+}
+
+} // namespace tavelo

@@ -1,0 +1,522 @@
+#include "gui/main/mainwindow.h"
+
+#include "gui/main/aboutwindow.h"
+#include "core/session/accounts.h"
+#include "gui/session/accountswindow.h"
+#include "gui/session/deletiondialog.h"
+#include "gui/main/firstrunwindow.h"
+#include "core/home/homesummary.h"
+#include "gui/main/homesummarypanel.h"
+#include "gui/widgets/icons.h"
+#include "gui/session/idletime.h"
+#include "gui/session/loginwindow.h"
+#include "gui/widgets/messages.h"
+#include "gui/widgets/namelistdialog.h"
+#include "gui/main/navigationbar.h"
+#include "gui/main/startprogram.h"
+#include "gui/main/workpanel.h"
+#include "core/startup/yearlist.h"
+#include "core/catalogue/subjectdeletion.h"
+#include "core/data/clock.h"
+#include "core/data/formats.h"
+#include "ui_mainwindow.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QToolButton>
+#include <QWindow>
+
+namespace tavelo {
+
+namespace {
+
+struct PanelDef
+{
+    const QString &name;
+    const char *navigationItem;
+};
+
+const std::vector<PanelDef> &panelDefs()
+{
+    static const std::vector<PanelDef> defs = {
+        {panels::StudentRegistration, "itemStudentRegistration"},
+        {panels::StudentList, "itemStudentList"},
+        {panels::Consultation, "itemConsultation"},
+        {panels::Notifications, "itemNotifications"},
+        {panels::TeacherRegistration, "itemTeacherRegistration"},
+        {panels::TeacherList, "itemTeacherList"},
+        {panels::PaymentEntry, "itemPaymentEntry"},
+        {panels::PaymentControl, "itemPaymentControl"},
+        {panels::Expenses, "itemExpenses"},
+    };
+    return defs;
+}
+
+} // namespace
+
+MainWindow::MainWindow(const WorkFolder &folder, QWidget *parent)
+    : QMainWindow(parent)
+    , m_ui(std::make_unique<Ui::MainWindow>())
+    , m_folder(folder)
+    , m_openDocument([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+{
+    LoadPictures();
+    m_ui->setupUi(this);
+    setMinimumSize(1180, 748);
+    m_ui->logoLabel->setPixmap(QIcon(QStringLiteral(":/tavelo.svg")).pixmap(QSize(34, 34)));
+    const QColor onDark(0xff, 0xc2, 0x5c);
+    m_ui->homeButton->setIcon(tintedIcon("home", Qt::white, 18));
+    m_ui->searchModeList->setItemIcon(0, appIcon("student-search"));
+    m_ui->searchModeList->setItemIcon(1, appIcon("teacher-search"));
+    m_ui->studentModeIcon->setPixmap(
+        tintedIcon("student-search", onDark, 26).pixmap(QSize(26, 26)));
+    m_ui->teacherModeIcon->setPixmap(
+        tintedIcon("teacher-search", onDark, 26).pixmap(QSize(26, 26)));
+    m_ui->teacherModeIcon->hide();
+    m_ui->searchEdit->addAction(appIcon("search"), QLineEdit::LeadingPosition);
+
+    m_navigation = new NavigationBar(m_ui->navigationHost);
+    m_ui->navigationLayout->addWidget(m_navigation);
+    buildPanels();
+
+    connect(m_navigation, &NavigationBar::itemTriggered, this, &MainWindow::runNavigationItem);
+    connect(m_ui->homeButton, &QToolButton::clicked, this, &MainWindow::ShowHomeSummary);
+    connect(m_ui->searchEdit, &QLineEdit::textChanged, this, &MainWindow::RunGlobalSearch);
+    connect(m_ui->searchEdit, &QLineEdit::returnPressed, this, &MainWindow::OpenSearchResult);
+    connect(m_ui->searchModeList, &QComboBox::currentIndexChanged, this,
+            &MainWindow::SetSearchMode);
+    connect(m_summary, &HomeSummaryPanel::showResultsRequested, this,
+            &MainWindow::ShowSummaryResults);
+    connect(m_summary, &HomeSummaryPanel::hideResultsRequested, this,
+            &MainWindow::HideSummaryResults);
+
+    m_clock.setInterval(1000);
+    connect(&m_clock, &QTimer::timeout, this, &MainWindow::UpdateClock);
+    m_clock.start();
+    UpdateClock();
+
+    m_login = std::make_unique<LoginWindow>();
+    connect(m_login.get(), &LoginWindow::passwordEntered, this, &MainWindow::EnterLogin);
+    connect(m_login.get(), &LoginWindow::closed, this, &MainWindow::loginClosed);
+    connect(m_login.get(), &LoginWindow::userListEntered, this, &MainWindow::fillLoginUsers);
+    m_loginTimer.setInterval(1);
+    connect(&m_loginTimer, &QTimer::timeout, this, &MainWindow::ShowLogin);
+    m_idle = new IdleTime(this);
+    m_idleTimer.setInterval(1000);
+    connect(&m_idleTimer, &QTimer::timeout, this, &MainWindow::CheckIdle);
+    const QStringList screen = qEnvironmentVariable("TAVELO_SCREEN_SIZE").split(u'x');
+    if (screen.size() == 2)
+        m_screenSize = QSize(screen[0].toInt(), screen[1].toInt());
+
+    OpenDatabase();
+    m_nameList = std::make_unique<NameListDialog>(m_db, this);
+    addSubjectDeletions(m_deletions);
+    m_deletionDialog = std::make_unique<DeletionDialog>(
+        [this](const DeletionRequest &request) {
+            return m_deletions.PerformDeletion(m_db, m_rightsLevel, request);
+        },
+        this);
+}
+
+DeletionOutcome MainWindow::ConfirmDeletion(const DeletionRequest &request)
+{
+    return m_deletionDialog->ConfirmDeletion(request);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildPanels()
+{
+    m_summary = new HomeSummaryPanel(m_ui->workArea);
+    m_ui->workArea->addWidget(m_summary);
+    for (const PanelDef &def : panelDefs()) {
+        const QString caption = m_navigation->item(QString::fromLatin1(def.navigationItem))->text();
+        auto *panel = new WorkPanel(def.name, caption, m_ui->workArea);
+        m_ui->workArea->addWidget(panel);
+        m_panels[def.name] = panel;
+        connect(panel, &WorkPanel::closeRequested, this, &MainWindow::hideAllPanels);
+    }
+    hideAllPanels();
+}
+
+void MainWindow::OpenDatabase()
+{
+    const QString path = m_folder.databasePath();
+    m_databaseMissing = !QFileInfo::exists(path);
+    if (m_databaseMissing)
+        return;
+
+    const QDate today = Clock::today();
+    m_ui->dateLabel->setText(schoolLocale().toString(today, QStringLiteral("ddd d MMM yyyy")));
+
+    QString error;
+    const bool opened = m_db.open(path, m_folder.databasePassword(), &error);
+    // Before the window is on screen a box would hang off an invisible parent.
+    QWidget *messageParent = isVisible() ? this : nullptr;
+    if (!opened) {
+        Messages::critical(messageParent, error);
+        return;
+    }
+    Table &years = m_db[tables::Annee];
+    if (!AppendCurrentYear(years, today))
+        Messages::critical(messageParent, years.lastError());
+}
+
+bool MainWindow::isDatabaseOpen() const
+{
+    return m_db.openTableCount() == int(Schema::tables().size());
+}
+
+void MainWindow::setSession(const QString &userName, int rightsLevel)
+{
+    m_userName = userName.left(30);
+    m_rightsLevel = rightsLevel;
+    setWindowTitle(sessionCaption(m_userName));
+}
+
+void MainWindow::showStartScreen()
+{
+    if (m_databaseMissing) {
+        showFirstRunWindow();
+        return;
+    }
+    m_loginTimer.start();
+    m_idleTimer.start();
+}
+
+QSize MainWindow::screenSize() const
+{
+    if (m_screenSize.isValid())
+        return m_screenSize;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize();
+}
+
+void MainWindow::ShowLogin()
+{
+    fillLoginUsers();
+    m_login->present();
+    m_loginTimer.stop();
+}
+
+void MainWindow::fillLoginUsers()
+{
+    Table *users = m_db.table(tables::Utilisateurs);
+    m_login->setUsers(users ? ListAccounts(*users) : QStringList());
+}
+
+void MainWindow::EnterLogin()
+{
+    LoginGate::Result result = LoginGate::Result::Wrong;
+    QString name;
+    int level = 0;
+    QString error;
+    if (m_db.table(tables::Utilisateurs)) {
+        result = m_gate.EnterLogin(m_db, m_login->selectedUser(), m_login->password(), screenSize(),
+                                   &name, &level, &error);
+    }
+    switch (result) {
+    case LoginGate::Result::Wrong:
+        m_login->showWrongPassword();
+        break;
+    case LoginGate::Result::TooManyWrong:
+        m_login->hide();
+        endProgram();
+        break;
+    case LoginGate::Result::ScreenTooSmall:
+        m_login->showScreenMessage(true);
+        break;
+    case LoginGate::Result::Failed:
+        Messages::critical(m_login.get(), error);
+        break;
+    case LoginGate::Result::Accepted:
+        OpenSession(name, level);
+        break;
+    }
+}
+
+void MainWindow::OpenSession(const QString &userName, int rightsLevel)
+{
+    m_login->showScreenMessage(false);
+    m_firstLogin = false;
+    m_login->close();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    show();
+    setSession(userName, rightsLevel);
+    ShowHomeSummary();
+    applyRightsLevel(rightsLevel);
+}
+
+void MainWindow::applyRightsLevel(int rightsLevel)
+{
+    if (rightsLevel != 1 && rightsLevel != 2)
+        return;
+    for (const char *item : {"itemPaymentControl", "itemAccounts", "itemPrintSettings"})
+        m_navigation->setItemEnabled(QString::fromLatin1(item), rightsLevel == 1);
+}
+
+void MainWindow::loginClosed()
+{
+    // Before the first login, closing the login window ends the run.
+    if (m_firstLogin) {
+        endProgram();
+        return;
+    }
+    m_login->clearPassword();
+}
+
+void MainWindow::CheckIdle()
+{
+    if (m_idle->milliseconds() < IdleLimit || m_login->isActiveWindow())
+        return;
+    hide();
+    m_loginTimer.start();
+}
+
+void MainWindow::endProgram()
+{
+    m_clock.stop();
+    m_loginTimer.stop();
+    m_idleTimer.stop();
+    m_db.close();
+    m_ended = true;
+    QCoreApplication::exit(0);
+}
+
+void MainWindow::showFirstRunWindow()
+{
+    m_firstRun = std::make_unique<FirstRunWindow>(m_folder);
+    connect(m_firstRun.get(), &FirstRunWindow::schoolCreated, this, [this] {
+        OpenDatabase();
+        showStartScreen();
+    });
+    connect(m_firstRun.get(), &QDialog::rejected, this, [] { QCoreApplication::exit(0); });
+    m_firstRun->show();
+}
+
+void MainWindow::ShowPanel(const QString &name)
+{
+    if (WorkPanel *p = panel(name))
+        m_ui->workArea->setCurrentWidget(p);
+}
+
+void MainWindow::hideAllPanels()
+{
+    m_ui->workArea->setCurrentWidget(m_summary);
+}
+
+WorkPanel *MainWindow::panel(const QString &name) const
+{
+    const auto it = m_panels.find(name);
+    return it == m_panels.end() ? nullptr : it->second;
+}
+
+QString MainWindow::visiblePanel() const
+{
+    QWidget *current = m_ui->workArea->currentWidget();
+    return current == m_summary ? QString() : current->objectName();
+}
+
+void MainWindow::runNavigationItem(const QString &item)
+{
+    // Only the about screen and the technical sheet work without every table open.
+    if (!isDatabaseOpen() && item != u"itemAbout" && item != u"itemTechnicalSheet") {
+        Messages::warning(this,
+                          QStringLiteral("La base de données n'a pas pu être ouverte "
+                                         "entièrement : cet écran n'est pas disponible."));
+        return;
+    }
+    for (const PanelDef &def : panelDefs()) {
+        if (item == QLatin1String(def.navigationItem)) {
+            ShowPanel(def.name);
+            if (const auto it = m_navigationActions.find(item); it != m_navigationActions.end())
+                it->second();
+            return;
+        }
+    }
+    if (const auto it = m_navigationActions.find(item); it != m_navigationActions.end()) {
+        it->second();
+    } else if (item == u"itemExpenseCategories") {
+        m_nameList->OpenNameListDialog(NameListDialog::ExpenseCategory);
+    } else if (item == u"itemSuppliers") {
+        m_nameList->OpenNameListDialog(NameListDialog::Supplier);
+    } else if (item == u"itemAccounts") {
+        openAccounts();
+    } else if (item == u"itemAbout") {
+        openAboutScreen();
+    } else if (item == u"itemTechnicalSheet") {
+        openTechnicalSheet();
+    }
+    // "Formation de logiciel" and "Demande d'aide !" do nothing.
+}
+
+void MainWindow::setNavigationAction(const QString &item, std::function<void()> action)
+{
+    m_navigationActions[item] = std::move(action);
+}
+
+void MainWindow::openAccounts()
+{
+    AccountsWindow accounts(
+        m_db, m_userName,
+        [this](const DeletionRequest &request) { return ConfirmDeletion(request); }, this);
+    connect(&accounts, &AccountsWindow::loggedInUserDeleted, this,
+            [this] { setWindowTitle(sessionCaption(QString())); });
+    Messages::exec(accounts);
+}
+
+void MainWindow::openAboutScreen()
+{
+    AboutWindow about(this);
+    Messages::exec(about);
+}
+
+QString MainWindow::technicalSheetPath() const
+{
+    const QString name = QStringLiteral("/Fiche Technique.pdf");
+    const QString inFolder = m_folder.filesFolder() + name;
+    if (QFileInfo::exists(inFolder))
+        return inFolder;
+    const QString shipped
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/Fichiers") + name;
+    return QFileInfo::exists(shipped) ? shipped : inFolder;
+}
+
+void MainWindow::openTechnicalSheet()
+{
+    const QString path = technicalSheetPath();
+    if (!QFileInfo::exists(path)) {
+        Messages::warning(this,
+                          QStringLiteral("Le document « Fiche Technique.pdf » est "
+                                         "introuvable : %1")
+                              .arg(path));
+        return;
+    }
+    if (!m_openDocument(QUrl::fromLocalFile(path))) {
+        Messages::warning(this,
+                          QStringLiteral("Aucun programme n'a pu ouvrir le document %1").arg(path));
+    }
+}
+
+void MainWindow::ShowHomeSummary()
+{
+    hideAllPanels();
+    m_navigation->openLastSection();
+    m_ui->searchModeList->setCurrentIndex(0);
+    m_ui->searchEdit->clear();
+    if (!isDatabaseOpen())
+        return;
+    m_summary->show(ComputeHomeSummary(m_db, Clock::today(), m_rightsLevel));
+}
+
+void MainWindow::ShowSummaryResults()
+{
+    if (!isDatabaseOpen())
+        return;
+    Table &users = m_db[tables::Utilisateurs];
+    users.ClearFilter();
+    if (users.Locate(QStringLiteral("Utilisateur"), {m_userName})
+        && users.integer(u"Numéro") == 1) {
+        m_rightsLevel = 1;
+        ShowHomeSummary();
+    }
+}
+
+void MainWindow::HideSummaryResults()
+{
+    m_rightsLevel = 2;
+    ShowHomeSummary();
+}
+
+SearchMode MainWindow::searchMode() const
+{
+    return SearchMode(m_ui->searchModeList->currentIndex());
+}
+
+void MainWindow::RunGlobalSearch()
+{
+    if (!isDatabaseOpen())
+        return;
+    const GlobalSearchResult result
+        = tavelo::RunGlobalSearch(m_db, searchMode(), m_ui->searchEdit->text());
+    Q_EMIT globalSearchChanged(searchMode(), result);
+}
+
+void MainWindow::OpenSearchResult()
+{
+    if (!isDatabaseOpen())
+        return;
+    const bool students = searchMode() == SearchMode::Students;
+    if (m_db[students ? tables::Etudiant : tables::Professeurs].RecordCount() == 0)
+        return;
+    const auto &open = students ? m_openStudentFile : m_openTeacherFile;
+    if (open)
+        open();
+}
+
+void MainWindow::SetSearchMode(int mode)
+{
+    m_ui->studentModeIcon->setVisible(mode == 0);
+    m_ui->teacherModeIcon->setVisible(mode == 1);
+    // Emptying the box searches the new mode with no text, which shows all its rows.
+    {
+        const QSignalBlocker quiet(m_ui->searchEdit);
+        m_ui->searchEdit->clear();
+    }
+    RunGlobalSearch();
+}
+
+void MainWindow::UpdateClock()
+{
+    m_ui->clockLabel->setText(Clock::now().time().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void MainWindow::addRegistrationCancel(std::function<void()> cancel)
+{
+    m_registrationCancels.push_back(std::move(cancel));
+}
+
+void MainWindow::CancelRegistrations()
+{
+    for (const auto &cancel : m_registrationCancels)
+        cancel();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The window's own key events come before any control's, as the registration screens rely
+    // on Escape whatever has the focus. Installing twice keeps one filter.
+    if (QWindow *window = windowHandle())
+        window->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        CancelRegistrations();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    CloseMainWindow();
+}
+
+void MainWindow::CloseMainWindow()
+{
+    m_login->hide();
+    endProgram();
+}
+
+} // namespace tavelo

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+
+class QApplication;
+
+namespace tavelo {
+
+inline constexpr std::chrono::milliseconds SplashDelay{3000};
+
+// From launch to the end of the run: splash, screens, database, event loop. `home` is the working
+// folder asked for on the command line, empty for the default.
+int StartProgram(QApplication &app, const QString &home, bool splash);
+
+// The program's pictures sit in a static library, where nothing would pull them in unasked.
+void LoadPictures();
+
+} // namespace tavelo

@@ -1,0 +1,127 @@
+#include "gui/widgets/inputrules.h"
+
+#include "core/data/schema.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace tavelo::inputrules {
+
+namespace {
+
+class KeyRuleFilter final : public QObject
+{
+public:
+    KeyRuleFilter(QLineEdit *edit, KeyRule rule)
+        : QObject(edit)
+        , m_edit(edit)
+        , m_rule(rule)
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_edit || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        // Shortcuts and editing keys carry no printable character.
+        if (text.size() != 1 || !text[0].isPrint()
+            || (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+            return false;
+        const QString current = m_edit->text();
+        const bool replacesAll = current.isEmpty() || m_edit->selectedText() == current;
+        const int caret
+            = m_edit->hasSelectedText() ? m_edit->selectionStart() : m_edit->cursorPosition();
+        const auto result
+            = applyKeyRule(m_rule, text[0], QStringView(current).left(caret), replacesAll);
+        if (result && *result == text[0])
+            return false;
+        if (result)
+            m_edit->insert(QString(*result));
+        return true;
+    }
+
+private:
+    QLineEdit *m_edit;
+    KeyRule m_rule;
+};
+
+bool isInput(QWidget *w)
+{
+    return qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)
+        || qobject_cast<QAbstractSpinBox *>(w);
+}
+
+class EnterFocusFilter final : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || !isInput(w))
+            return false;
+        // A combo box's own line edit reports to the combo box.
+        QWidget *input = w;
+        if (auto *combo = qobject_cast<QComboBox *>(w->parentWidget()))
+            input = combo;
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            Q_EMIT edit->returnPressed();
+        QWidget *next = input->nextInFocusChain();
+        while (next != input
+               && !((next->focusPolicy() & Qt::TabFocus) && next->isEnabled()
+                    && next->isVisibleTo(input->window())))
+            next = next->nextInFocusChain();
+        next->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+};
+
+} // namespace
+
+void attach(QLineEdit *edit, KeyRule rule)
+{
+    edit->installEventFilter(new KeyRuleFilter(edit, rule));
+}
+
+void attachDateMask(QLineEdit *edit)
+{
+    edit->setInputMask(QStringLiteral("99/99/9999; "));
+}
+
+void attachHourMask(QLineEdit *edit)
+{
+    // The first digit may stay blank: " 9:30".
+    edit->setInputMask(QStringLiteral("99:99; "));
+}
+
+void limitToField(QLineEdit *edit, QStringView table, QStringView field)
+{
+    const TableDef *def = Schema::table(table);
+    const int index = def ? def->fieldIndex(field) : -1;
+    if (index >= 0 && def->fields[size_t(index)].type == FieldType::Text)
+        edit->setMaxLength(def->fields[size_t(index)].size);
+}
+
+void enterMovesFocus(QWidget *form)
+{
+    auto *filter = new EnterFocusFilter(form);
+    const auto children = form->findChildren<QWidget *>();
+    for (QWidget *w : children) {
+        if (isInput(w) && !qobject_cast<QTextEdit *>(w) && !qobject_cast<QPlainTextEdit *>(w))
+            w->installEventFilter(filter);
+    }
+}
+
+} // namespace tavelo::inputrules

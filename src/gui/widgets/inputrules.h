@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/data/keyrules.h"
+
+#include <QStringView>
+
+class QLineEdit;
+class QWidget;
+
+// The input rules every screen attaches to its edits, written once.
+namespace tavelo::inputrules {
+
+// Typed characters follow `rule` (capitals, given names, telephone, amount, badge search).
+void attach(QLineEdit *edit, KeyRule rule);
+
+// Masked edits: day/month/year reading "  /  /    " when empty, and hours reading "  :  ". Read
+// them with displayText(), which keeps the blanks.
+void attachDateMask(QLineEdit *edit);
+void attachHourMask(QLineEdit *edit);
+
+// The input takes no more characters than the field holds.
+void limitToField(QLineEdit *edit, QStringView table, QStringView field);
+
+// Enter in any input of `form` moves the focus to the next input.
+void enterMovesFocus(QWidget *form);
+
+} // namespace tavelo::inputrules

@@ -1,0 +1,129 @@
+#include "core/session/passwords.h"
+#include "core/startup/schoolsetup.h"
+#include "core/startup/yearlist.h"
+#include "support/testschool.h"
+
+#include <QTest>
+
+using namespace tavelo;
+using tavelo::test::TestSchool;
+
+// The start of a run: the year list, and a new school made on purpose.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void yearList_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("empty table") << QStringList{} << QDate(2026, 12, 15) << QStringList{"2026"};
+        QTest::newRow("first of January")
+            << QStringList{"2025"} << QDate(2026, 1, 1) << QStringList{"2025", "2026"};
+        QTest::newRow("already there")
+            << QStringList{"2025", "2026"} << QDate(2026, 6, 1) << QStringList{"2025", "2026"};
+        QTest::newRow("a gap is not filled")
+            << QStringList{"2022"} << QDate(2026, 3, 1) << QStringList{"2022", "2026"};
+        QTest::newRow("later year last")
+            << QStringList{"2027"} << QDate(2026, 3, 1) << QStringList{"2027"};
+        // Only the last row counts, whatever comes before it.
+        QTest::newRow("last row decides") << QStringList{"2030", "2024"} << QDate(2026, 3, 1)
+                                          << QStringList{"2030", "2024", "2026"};
+    }
+
+    void yearList()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QDate, today);
+        QFETCH(QStringList, after);
+        TestSchool school;
+        Table &years = school[tables::Annee];
+        for (const QString &y : stored)
+            QVERIFY(TestSchool::add(years, {{u"Année", y}}) > 0);
+        QVERIFY(AppendCurrentYear(years, today));
+        QVERIFY(AppendCurrentYear(years, today)); // a second start the same day adds nothing
+        QVERIFY(years.Refresh());
+        QStringList read;
+        for (years.First(); !years.Eof(); years.Next())
+            read << years.text(u"Année");
+        QCOMPARE(read, after);
+    }
+
+    void newSchool()
+    {
+        QTemporaryDir dir;
+        const WorkFolder folder(dir.path());
+        QString error;
+        QVERIFY2(CreateSchoolDatabase(folder, "directeur", "s3cret", QDate(2026, 12, 15), &error),
+                 qPrintable(error));
+        Database db;
+        QVERIFY(db.open(folder.databasePath(), QString(), &error));
+        Table &users = db[tables::Utilisateurs];
+        QCOMPARE(users.RecordCount(), 1);
+        QCOMPARE(users.text(u"Utilisateur"), QStringLiteral("DIRECTEUR"));
+        QCOMPARE(users.text(u"Type"), QStringLiteral("Administrateur"));
+        QCOMPARE(users.integer(u"Numéro"), 1);
+        QVERIFY(isHashedPassword(users.text(u"Passe")));
+        QVERIFY(VerifyPassword(users.text(u"Passe"), "s3cret").matches);
+        QCOMPARE(db[tables::Parametres].RecordCount(), 1);
+        QCOMPARE(db[tables::Annee].text(u"Année"), QStringLiteral("2026"));
+        db.close();
+
+        // Never over an existing school.
+        QVERIFY(!CreateSchoolDatabase(folder, "AUTRE", "x", QDate(2026, 12, 15), &error));
+        QVERIFY(error.contains("existe déjà"));
+        QVERIFY(db.open(folder.databasePath(), QString(), &error));
+        QCOMPARE(db[tables::Utilisateurs].text(u"Utilisateur"), QStringLiteral("DIRECTEUR"));
+    }
+
+    void badAdministratorLeavesNoFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("empty name") << "  "
+                                    << "x";
+        QTest::newRow("name too long") << QString(21, u'A') << "x";
+        QTest::newRow("empty password") << "ADMIN"
+                                        << "";
+        QTest::newRow("password too long") << "ADMIN" << QString(30, u'x');
+    }
+
+    void badAdministratorLeavesNoFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QTemporaryDir dir;
+        const WorkFolder folder(dir.path());
+        QString error;
+        QVERIFY(!CreateSchoolDatabase(folder, name, password, QDate(2026, 12, 15), &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFile::exists(folder.databasePath()));
+    }
+
+    void workFolder()
+    {
+        qputenv("TAVELO_HOME", "/tmp/from-env");
+        QCOMPARE(WorkFolder::resolve("/tmp/option", "/opt/tavelo").root(), QString("/tmp/option"));
+        QCOMPARE(WorkFolder::resolve(QString(), "/opt/tavelo").root(), QString("/tmp/from-env"));
+        qunsetenv("TAVELO_HOME");
+        const WorkFolder folder = WorkFolder::resolve(QString(), "/opt/tavelo");
+        QCOMPARE(folder.databasePath(),
+                 QString("/opt/tavelo/Base de données/Compte réel/BDTavelo.mdb"));
+
+        QTemporaryDir dir;
+        const WorkFolder here(dir.path());
+        QFile ini(here.settingsPath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("DatabasePassword=1234abcde5678\n");
+        ini.close();
+        QCOMPARE(here.databasePassword(), QString("1234abcde5678"));
+        qputenv("TAVELO_DATABASE_PASSWORD", "from-env");
+        QCOMPARE(here.databasePassword(), QString("from-env"));
+        qunsetenv("TAVELO_DATABASE_PASSWORD");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"

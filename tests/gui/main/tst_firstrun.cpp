@@ -1,0 +1,277 @@
+#include "gui/main/firstrunwindow.h"
+#include "gui/session/loginwindow.h"
+#include "gui/main/mainwindow.h"
+#include "gui/widgets/messages.h"
+#include "core/session/passwords.h"
+#include "core/startup/workfolder.h"
+#include "core/data/clock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace tavelo;
+
+namespace {
+
+// Rows of a query on the file, each as its values joined by "|", read by a connection of its own.
+QStringList rowsInFile(const QString &path, const QString &sql)
+{
+    QStringList rows;
+    const QString name = QStringLiteral("check");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql)) {
+                while (q.next()) {
+                    QStringList values;
+                    for (int i = 0; i < q.record().count(); ++i)
+                        values << q.value(i).toString();
+                    rows << values.join(u'|');
+                }
+            } else {
+                rows << QStringLiteral("SQL error");
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+FirstRunWindow *shownFirstRunWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == u"FirstRunWindow" && w->isVisible())
+            return qobject_cast<FirstRunWindow *>(w);
+    }
+    return nullptr;
+}
+
+template<typename T> T *part(QWidget *window, const char *name)
+{
+    return window->findChild<T *>(QString::fromLatin1(name));
+}
+
+void fill(FirstRunWindow *window, const QString &name, const QString &password,
+          const QString &confirmation)
+{
+    for (auto [edit, text] : {std::pair{"adminNameEdit", name}, std::pair{"passwordEdit", password},
+                              std::pair{"confirmEdit", confirmation}}) {
+        QLineEdit *input = part<QLineEdit>(window, edit);
+        input->clear();
+        QTest::keyClicks(input, text);
+    }
+}
+
+} // namespace
+
+class TestFirstRun : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // As in the program: only an explicit exit ends the run.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void init()
+    {
+        Clock::setNow(QDateTime(QDate(2025, 9, 14), QTime(8, 30)));
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void cleanup()
+    {
+        m_dir.reset();
+        Clock::reset();
+    }
+
+    void offersToCreateASchoolWhereTheDatabaseWasExpected()
+    {
+        const WorkFolder folder(m_dir->path());
+        MainWindow window(folder);
+        QVERIFY(window.isDatabaseMissing());
+        window.showStartScreen();
+
+        FirstRunWindow *firstRun = shownFirstRunWindow();
+        QVERIFY(firstRun);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(part<QLabel>(firstRun, "pathLabel")->text(),
+                 QDir::toNativeSeparators(folder.databasePath()));
+        QVERIFY(part<QPushButton>(firstRun, "createButton")->isEnabled());
+        QVERIFY(part<QPushButton>(firstRun, "quitButton")->isEnabled());
+        QVERIFY(!part<QPushButton>(firstRun, "restoreButton")->isEnabled());
+        QVERIFY(!part<QLabel>(firstRun, "messageLabel")->isVisible());
+    }
+
+    void typedNamesBecomeCapitals_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("small letters") << "karim"
+                                       << "KARIM";
+        QTest::newRow("mixed, with a space") << "Ben ali"
+                                             << "BEN ALI";
+        QTest::newRow("signs and digits stay") << "ali_2.b"
+                                               << "ALI_2.B";
+        QTest::newRow("at most 20 characters") << "abcdefghijklmnopqrstuvwxyz"
+                                               << "ABCDEFGHIJKLMNOPQRST";
+    }
+
+    void typedNamesBecomeCapitals()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        FirstRunWindow firstRun{WorkFolder(m_dir->path())};
+        QLineEdit *name = part<QLineEdit>(&firstRun, "adminNameEdit");
+        QTest::keyClicks(name, typed);
+        QCOMPARE(name->text(), shown);
+        QCOMPARE(name->cursorPosition(), shown.size());
+    }
+
+    void createsTheSchoolAndOpensIt()
+    {
+        const WorkFolder folder(m_dir->path());
+        MainWindow window(folder);
+        window.showStartScreen();
+        FirstRunWindow *firstRun = shownFirstRunWindow();
+        QVERIFY(firstRun);
+
+        // A slip first, as a clerk makes one: nothing is created, the window says why.
+        fill(firstRun, QStringLiteral("karim"), QStringLiteral("s3cret!"),
+             QStringLiteral("s3cret"));
+        QTest::mouseClick(part<QPushButton>(firstRun, "createButton"), Qt::LeftButton);
+        QCOMPARE(part<QLabel>(firstRun, "messageLabel")->text(),
+                 QStringLiteral("Les deux mots de passe ne sont pas identiques."));
+        QVERIFY(!QFile::exists(folder.databasePath()));
+
+        fill(firstRun, QStringLiteral("karim"), QStringLiteral("s3cret!"),
+             QStringLiteral("s3cret!"));
+        QTest::mouseClick(part<QPushButton>(firstRun, "createButton"), Qt::LeftButton);
+
+        QVERIFY(QFile::exists(folder.databasePath()));
+        QVERIFY(!firstRun->isVisible());
+        QVERIFY(!window.isDatabaseMissing());
+        QCOMPARE(window.database().openTableCount(), 19);
+        // The new administrator logs in as anyone else.
+        QTRY_VERIFY(window.loginWindow().isVisible());
+        QCOMPARE(window.loginWindow().selectedUser(), QStringLiteral("KARIM"));
+        window.OpenSession(QStringLiteral("KARIM"), 1);
+        QVERIFY(window.isVisible());
+        // The new school opens on its home summary, under its first administrator.
+        QCOMPARE(part<QLabel>(&window, "studentsLabel")->text(), QStringLiteral("0"));
+        QCOMPARE(window.userName(), QStringLiteral("KARIM"));
+        QCOMPARE(part<QLabel>(&window, "dateLabel")->text(), QStringLiteral("dim. 14 sept. 2025"));
+
+        const QString path = folder.databasePath();
+        const QStringList users = rowsInFile(
+            path, QStringLiteral(R"(SELECT "Utilisateur", "Numéro", "Passe" FROM "Utilisateurs")"));
+        QCOMPARE(users.size(), 1);
+        const QStringList user = users.first().split(u'|');
+        QCOMPARE(user.at(0), QStringLiteral("KARIM"));
+        QCOMPARE(user.at(1), QStringLiteral("1"));
+        QVERIFY2(user.at(2).startsWith(u"$argon2id$"), qPrintable(user.at(2)));
+        QVERIFY(VerifyPassword(user.at(2), QStringLiteral("s3cret!")).matches);
+        QCOMPARE(rowsInFile(path, QStringLiteral(R"(SELECT "Année" FROM "Année")")),
+                 QStringList{QStringLiteral("2025")});
+    }
+
+    void refusesAnIncompleteOrDifferingEntry_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<QString>("message");
+        const QString noName = QStringLiteral("Saisissez le nom de l'administrateur.");
+        const QString differ = QStringLiteral("Les deux mots de passe ne sont pas identiques.");
+        QTest::newRow("no name") << ""
+                                 << "abc"
+                                 << "abc" << noName;
+        QTest::newRow("spaces for a name") << "   "
+                                           << "abc"
+                                           << "abc" << noName;
+        QTest::newRow("no password") << "KARIM"
+                                     << ""
+                                     << ""
+                                     << "Saisissez le mot de passe.";
+        QTest::newRow("no confirmation") << "KARIM"
+                                         << "abc"
+                                         << ""
+                                         << "Saisissez le mot de passe une seconde fois.";
+        QTest::newRow("different") << "KARIM"
+                                   << "abc"
+                                   << "abd" << differ;
+        QTest::newRow("differ by case") << "KARIM"
+                                        << "abc"
+                                        << "ABC" << differ;
+    }
+
+    void refusesAnIncompleteOrDifferingEntry()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, confirmation);
+        QFETCH(QString, message);
+        const WorkFolder folder(m_dir->path());
+        MainWindow window(folder);
+        window.showStartScreen();
+        FirstRunWindow *firstRun = shownFirstRunWindow();
+        QVERIFY(firstRun);
+
+        fill(firstRun, name, password, confirmation);
+        // Enter on the last input is the same request as the button.
+        QTest::keyClick(part<QLineEdit>(firstRun, "confirmEdit"), Qt::Key_Return);
+
+        QLabel *label = part<QLabel>(firstRun, "messageLabel");
+        QCOMPARE(label->text(), message);
+        QVERIFY(label->isVisible());
+        QVERIFY(firstRun->isVisible());
+        QVERIFY(!window.isVisible());
+        QVERIFY(!QFile::exists(folder.databasePath()));
+    }
+
+    void quitEndsTheRunWithCodeZeroAndCreatesNothing()
+    {
+        const WorkFolder folder(m_dir->path());
+        MainWindow window(folder);
+        window.showStartScreen();
+        FirstRunWindow *firstRun = shownFirstRunWindow();
+        QVERIFY(firstRun);
+        fill(firstRun, QStringLiteral("karim"), QStringLiteral("abc"), QStringLiteral("abc"));
+
+        QTimer::singleShot(0, firstRun, [firstRun] {
+            QTest::mouseClick(part<QPushButton>(firstRun, "quitButton"), Qt::LeftButton);
+        });
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        connect(&stuck, &QTimer::timeout, this, [] { QCoreApplication::exit(99); });
+        stuck.start(10000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+
+        QVERIFY(!firstRun->isVisible());
+        QVERIFY(!window.isVisible());
+        QVERIFY(!QFile::exists(folder.databasePath()));
+        QVERIFY(!QDir(m_dir->path() + QStringLiteral("/Base de données")).exists());
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_MAIN(TestFirstRun)
+#include "tst_firstrun.moc"
