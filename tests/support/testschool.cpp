@@ -22,8 +22,10 @@ int TestSchool::add(Table &table, Fields fields)
     if (!table.Append())
         return -1;
     for (const auto &[name, value] : fields) {
-        if (!table.setValue(name, value))
+        if (!table.setValue(name, value)) {
+            table.Cancel();
             return -1;
+        }
     }
     if (!table.Post()) {
         table.Cancel();

@@ -535,6 +535,196 @@ QStringList Table::nonEmptyTexts(QStringView field) const
     return texts;
 }
 
+QVariant RowRef::value(int field) const
+{
+    if (field < 0 || field >= int(m_table.m_columns.size()))
+        return {};
+    return m_table.m_columns[size_t(field)].get(m_row);
+}
+
+QVariant RowRef::value(QStringView field) const
+{
+    return value(m_table.fieldIndex(field));
+}
+
+qint64 RowRef::key() const
+{
+    return value(m_table.def().keyIndex()).toLongLong();
+}
+
+bool Table::matchRows(const QString &where, std::vector<uint8_t> &match) const
+{
+    const size_t rows = m_alive.size();
+    if (where.trimmed().isEmpty()) {
+        match = m_alive;
+        return true;
+    }
+    QString error;
+    const auto parsed = FilterExpression::parse(where, m_def, &error);
+    if (!parsed) {
+        m_error = error;
+        match.assign(rows, 0);
+        return false;
+    }
+    parsed->evaluate(m_columns, rows, match);
+    for (size_t r = 0; r < rows; ++r)
+        match[r] &= m_alive[r];
+    return true;
+}
+
+int Table::count(const QString &where) const
+{
+    std::vector<uint8_t> match;
+    if (!matchRows(where, match))
+        return 0;
+    return int(std::count(match.begin(), match.end(), uint8_t(1)));
+}
+
+qint64 Table::sumCentimes(QStringView field, const QString &where) const
+{
+    const int index = fieldIndex(field);
+    std::vector<uint8_t> match;
+    if (index < 0 || !matchRows(where, match))
+        return 0;
+    const Column &c = m_columns[size_t(index)];
+    qint64 sum = 0;
+    for (size_t r = 0; r < match.size(); ++r) {
+        if (!match[r] || c.isNull(r))
+            continue;
+        if (c.type() == FieldType::Float)
+            sum += std::llround(c.reals()[r] * 100.0);
+        else
+            sum += qint64(c.integers()[r]) * 100;
+    }
+    return sum;
+}
+
+void Table::visit(const QString &where, const std::function<bool(const RowRef &)> &visit) const
+{
+    std::vector<uint8_t> match;
+    if (!matchRows(where, match))
+        return;
+    for (size_t r = 0; r < match.size(); ++r) {
+        if (match[r] && !visit(RowRef(*this, r)))
+            return;
+    }
+}
+
+std::optional<qint64> Table::findKey(const QString &where) const
+{
+    std::optional<qint64> found;
+    visit(where, [&found](const RowRef &row) {
+        found = row.key();
+        return false;
+    });
+    return found;
+}
+
+QVariant Table::findValue(const QString &where, QStringView field) const
+{
+    QVariant found;
+    visit(where, [&](const RowRef &row) {
+        found = row.value(field);
+        return false;
+    });
+    return found;
+}
+
+int Table::physicalRow(qint64 key) const
+{
+    const std::vector<int32_t> &keys = m_columns[size_t(m_def.keyIndex())].integers();
+    if (m_keysAscending) {
+        const auto it = std::lower_bound(keys.begin(), keys.end(), key,
+                                         [](int32_t k, qint64 wanted) { return k < wanted; });
+        // Deleted rows keep their place, so the first row of the key may be a dead one.
+        for (auto row = it; row != keys.end() && *row == key; ++row) {
+            if (m_alive[size_t(row - keys.begin())])
+                return int(row - keys.begin());
+        }
+        return -1;
+    }
+    for (size_t r = 0; r < keys.size(); ++r) {
+        if (keys[r] == key && m_alive[r])
+            return int(r);
+    }
+    return -1;
+}
+
+bool Table::goneKey(qint64 key)
+{
+    return fail(QStringLiteral("La ligne n° %1 de « %2 » n'existe plus : elle a été supprimée "
+                               "entre-temps.")
+                    .arg(key)
+                    .arg(name()));
+}
+
+bool Table::updateRow(qint64 key, const FieldValues &values)
+{
+    m_error.clear();
+    const int row = physicalRow(key);
+    if (row < 0)
+        return goneKey(key);
+    std::vector<QVariant> raw(m_def.fields.size());
+    for (size_t f = 0; f < raw.size(); ++f)
+        raw[f] = m_columns[f].get(size_t(row));
+    for (const auto &[field, v] : values) {
+        const int index = fieldIndex(field);
+        if (index < 0)
+            return fail(QStringLiteral("Le champ « %1 » n'existe pas dans la table « %2 ».")
+                            .arg(field.toString(), name()));
+        raw[size_t(index)] = v;
+    }
+    std::vector<QVariant> stored;
+    if (!toStoredValues(raw, stored))
+        return false;
+    std::vector<std::pair<int, QVariant>> changes;
+    for (size_t f = 0; f < m_columns.size(); ++f) {
+        if (int(f) != m_def.keyIndex() && stored[f] != m_columns[f].get(size_t(row)))
+            changes.emplace_back(int(f), stored[f]);
+    }
+    if (!changes.empty() && !m_store.update(m_def, int(key), changes, &m_error))
+        return false;
+    for (const auto &[field, v] : changes)
+        m_columns[size_t(field)].set(size_t(row), v);
+    const auto it = std::find(m_visible.begin(), m_visible.end(), int32_t(row));
+    if (it != m_visible.end())
+        Q_EMIT rowChanged(int(it - m_visible.begin()));
+    return true;
+}
+
+bool Table::deleteRow(qint64 key)
+{
+    m_error.clear();
+    const int row = physicalRow(key);
+    if (row < 0)
+        return goneKey(key);
+    const auto it = std::find(m_visible.begin(), m_visible.end(), int32_t(row));
+    const int position = it == m_visible.end() ? -1 : int(it - m_visible.begin());
+    if (position >= 0 && position == m_current && m_state != State::Browse)
+        Cancel();
+    if (!m_store.remove(m_def, int(key), &m_error))
+        return false;
+    m_alive[size_t(row)] = 0;
+    if (position < 0)
+        return true;
+    Q_EMIT aboutToRemoveRow(position);
+    m_visible.erase(m_visible.begin() + position);
+    Q_EMIT rowRemoved(position);
+    m_bof = m_eof = m_visible.empty();
+    // The clerk's current row stays the same row; only the deleted one moves the cursor on.
+    int current = m_current;
+    if (position < m_current)
+        current = m_current - 1;
+    m_current = -2; // forces the change signal below
+    setCurrent(current < RecordCount() ? current : RecordCount() - 1);
+    return true;
+}
+
+bool Table::locateKey(qint64 key)
+{
+    return Locate(m_def.key().name.toString(), {key});
+}
+
 bool Table::appendRows(const std::vector<std::vector<QVariant>> &rows)
 {
     if (!checkBrowseMode())

@@ -7,12 +7,36 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tavelo {
 
 class Store;
+class Table;
+
+// One row found by a look-up. It reads the row in place and is valid only during the look-up.
+class RowRef
+{
+public:
+    RowRef(const Table &table, size_t row)
+        : m_table(table)
+        , m_row(row)
+    {}
+    QVariant value(int field) const;
+    QVariant value(QStringView field) const;
+    QString text(QStringView field) const { return value(field).toString(); }
+    qint64 key() const;
+
+private:
+    const Table &m_table;
+    size_t m_row;
+};
+
+// Field values to write, by field name.
+using FieldValues = std::vector<std::pair<QStringView, QVariant>>;
 
 // The one open table object of a table, shared by every screen: its rows read whole, a filter,
 // a sort, a current row among the visible rows and an edit state. Moving, filtering or sorting
@@ -88,6 +112,27 @@ public:
     // offer them; the current row stays where it is.
     QStringList nonEmptyTexts(QStringView field) const;
 
+    // Look-ups: they read every row of the table that matches `where` (a filter text; empty for
+    // every row), in table order, whatever the filter and sort, and leave filter, sort, current
+    // row and a pending edit as they were. A malformed `where` finds nothing and sets lastError().
+    int count(const QString &where) const;
+    // The field added over the matches in whole centimes, exact however many rows.
+    qint64 sumCentimes(QStringView field, const QString &where) const;
+    std::optional<qint64> findKey(const QString &where) const;
+    // The first match's value of the field; invalid when nothing matches.
+    QVariant findValue(const QString &where, QStringView field) const;
+    // Calls `visit` for each match until it returns false.
+    void visit(const QString &where, const std::function<bool(const RowRef &)> &visit) const;
+    // Whether a row holds that key, filtered out or not.
+    bool hasKey(qint64 key) const { return physicalRow(key) >= 0; }
+
+    // Writes by key: the row the clerk chose, wherever the filter and the current row are. A
+    // key no row holds any longer writes nothing and says so.
+    bool updateRow(qint64 key, const FieldValues &values);
+    bool deleteRow(qint64 key);
+    // Makes the row of that key current among the visible rows.
+    bool locateKey(qint64 key);
+
     // Appends many rows in one transaction: all land, or none. Each row holds one value per
     // field in schema order; the key is assigned by the store.
     bool appendRows(const std::vector<std::vector<QVariant>> &rows);
@@ -114,10 +159,14 @@ private:
     void appendStoredRow(const std::vector<QVariant> &values);
     void noteNewKey(int key);
     struct LocateKey;
+    friend class RowRef;
+    bool matchRows(const QString &where, std::vector<uint8_t> &match) const;
+    int physicalRow(qint64 key) const;
+    bool goneKey(qint64 key);
 
     Store &m_store;
     const TableDef &m_def;
-    QString m_error;
+    mutable QString m_error;
 
     std::vector<Column> m_columns;
     std::vector<uint8_t> m_alive;

@@ -27,6 +27,23 @@ private:
                 > 0);
     }
 
+    // A screen's view of the table: narrowed, sorted, on its second row.
+    struct View
+    {
+        QString filter;
+        QString sort;
+        qint64 currentKey;
+    };
+
+    View narrowToStudents()
+    {
+        Table &t = courses();
+        t.SetFilter("CodeEtudiant like '1' or CodeEtudiant like '2'");
+        t.SetSort("Montant DESC");
+        t.setCurrentPosition(1);
+        return {t.filterText(), t.sortText(), t.value(u"Code").toLongLong()};
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -223,6 +240,107 @@ private Q_SLOTS:
         QVERIFY2(t.lastError().contains("n'existe plus"), qPrintable(t.lastError()));
         QCOMPARE(t.state(), Table::State::Edit);
         t.Cancel();
+    }
+
+    void lookupsLeaveTheViewAlone_data()
+    {
+        QTest::addColumn<QString>("lookup");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("expected");
+        // Rows outside the screen's filter count too: a look-up reads the whole table.
+        QTest::newRow("count, filtered-out rows too") << "count" << "CodeBadge like 'EN*'" << "2";
+        QTest::newRow("count all") << "count" << "" << "5";
+        QTest::newRow("count none") << "count" << "CodeEtudiant like '99'" << "0";
+        QTest::newRow("sum") << "sum" << "CodeEtudiant like '3' or CodeEtudiant like '2'"
+                             << "250000";
+        QTest::newRow("first key in table order") << "key" << "CodeBadge like 'AP3.FR.A'" << "1";
+        QTest::newRow("no key") << "key" << "CodeBadge like 'NONE'" << "none";
+        QTest::newRow("value") << "value" << "CodeBadge like 'EN.2.B'" << "HADJ Lina";
+        QTest::newRow("visit until told to stop") << "visit" << "Cours like 'SOUTIENS'" << "3";
+        QTest::newRow("malformed finds nothing") << "count" << "Nope like 'x'" << "0";
+    }
+
+    void lookupsLeaveTheViewAlone()
+    {
+        QFETCH(QString, lookup);
+        QFETCH(QString, where);
+        QFETCH(QString, expected);
+        Table &t = courses();
+        const View before = narrowToStudents();
+        QCOMPARE(t.RecordCount(), 4);
+        // A pending edit survives the look-up untouched.
+        QVERIFY(t.Edit());
+        QVERIFY(t.setValue(u"Statu", "typed"));
+
+        QString got;
+        if (lookup == "count") {
+            got = QString::number(t.count(where));
+        } else if (lookup == "sum") {
+            got = QString::number(t.sumCentimes(u"Montant", where));
+        } else if (lookup == "key") {
+            const auto key = t.findKey(where);
+            got = key ? QString::number(*key) : QStringLiteral("none");
+        } else if (lookup == "value") {
+            got = t.findValue(where, u"Etudiant").toString();
+        } else {
+            int visited = 0;
+            t.visit(where, [&visited](const RowRef &) { return ++visited < 3; });
+            got = QString::number(visited);
+        }
+        QCOMPARE(got, expected);
+
+        QCOMPARE(t.state(), Table::State::Edit);
+        QCOMPARE(t.text(u"Statu"), QStringLiteral("typed"));
+        t.Cancel();
+        QCOMPARE(t.filterText(), before.filter);
+        QCOMPARE(t.sortText(), before.sort);
+        QCOMPARE(t.RecordCount(), 4);
+        QCOMPARE(t.currentPosition(), 1);
+        QCOMPARE(t.value(u"Code").toLongLong(), before.currentKey);
+    }
+
+    void sumIsExactToTheCentime()
+    {
+        Table &t = courses();
+        // Ten times 0.10 and 0.20 added as doubles drift away from 3.00.
+        for (int i = 0; i < 10; ++i) {
+            addCourse(7, "CENTIMES", "X", 0.1);
+            addCourse(7, "CENTIMES", "X", 0.2);
+        }
+        QCOMPARE(t.sumCentimes(u"Montant", "CodeEtudiant like '7'"), 300);
+    }
+
+    void writesByKeyReachFilteredOutRows()
+    {
+        Table &t = courses();
+        const View before = narrowToStudents();
+        // Row 4 (HADJ Lina) is filtered out of the screen's view.
+        QVERIFY2(t.updateRow(4, {{u"Statu", "Archivé"}}), qPrintable(t.lastError()));
+        QCOMPARE(m_school->countInFile(tables::PlanningCours,
+                                       "\"Code\" = 4 AND \"Statu\" = 'Archivé'"),
+                 1);
+        QCOMPARE(t.findValue("Code like '4'", u"Statu").toString(), QStringLiteral("Archivé"));
+        QVERIFY(t.deleteRow(4));
+        QCOMPARE(m_school->countInFile(tables::PlanningCours), 4);
+        QCOMPARE(t.value(u"Code").toLongLong(), before.currentKey);
+        QCOMPARE(t.RecordCount(), 4);
+
+        // A key deleted meanwhile writes nothing.
+        QVERIFY(!t.updateRow(4, {{u"Statu", "Actif"}}));
+        QVERIFY2(t.lastError().contains("n'existe plus"), qPrintable(t.lastError()));
+        QVERIFY(!t.deleteRow(4));
+        QCOMPARE(m_school->countInFile(tables::PlanningCours), 4);
+    }
+
+    void deletingAVisibleRowKeepsTheClerksRow()
+    {
+        Table &t = courses();
+        narrowToStudents(); // Montant DESC: 1200 (5), 600 (2), 500, 500
+        QCOMPARE(t.value(u"Code").toInt(), 2);
+        QVERIFY(t.deleteRow(5)); // above the current row
+        QCOMPARE(t.RecordCount(), 3);
+        QCOMPARE(t.value(u"Code").toInt(), 2);
+        QCOMPARE(t.currentPosition(), 0);
     }
 };
 
