@@ -1,5 +1,7 @@
 #include "schema.h"
 
+#include "fields.h"
+
 #include <QStringList>
 
 namespace tavelo {
@@ -47,203 +49,261 @@ FieldDef blob(QStringView name, Visibility v = Hidden)
 std::vector<TableDef> makeTables()
 {
     std::vector<TableDef> t;
-    t.push_back({tables::Etudiant,
-                 {key(u"Code", Hidden, u"N° Badge", formats::FourDigits),
-                  text(u"NBadge", 20, u"N° BADGE"),
-                  text(u"Nom", 100, u"NOM"),
-                  text(u"Prénom", 100, u"PRÉNOM"),
-                  text(u"NomPrénom", 255, {}, Hidden),
-                  date(u"DateNaissance", u"DATE NÉ", Hidden),
-                  text(u"LieuNaissance", 100, u"LIEU NÉ", Hidden),
-                  text(u"Adresse", 100, u"ADRESSE", Hidden),
-                  text(u"Ville", 60, u"VILLE", Hidden),
-                  text(u"Catégorie", 100, u"CATÉGORIE"),
-                  text(u"NiveauScolaire", 100, u"NIVEAU SCOLAIRE"),
-                  date(u"DateInscription", u"DATE INSCRIPTION"),
-                  date(u"DateDebut", u"DATE DE DEBUT"),
-                  text(u"Téléphone", 100, u"TÉLÉPHONE"),
-                  text(u"E-mail", 100, u"E-MAIL", Hidden),
-                  money(u"ChiffreAffaire", {}, Hidden),
-                  memo(u"Observation"),
-                  blob(u"Portrait")}});
-    t.push_back({tables::PlanningCours,
-                 {text(u"Etudiant", 100, u"ÉTUDIANT", Hidden),
-                  text(u"Téléphone", 100, u"TÉLÉPHONE"),
-                  text(u"CodeBadge", 60, u"CLASSE"),
-                  text(u"Statu", 30, u"STATU"),
-                  text(u"Cours", 100, u"COURS"),
-                  text(u"Matiere", 100, u"MATIERE"),
-                  text(u"Jours1", 60, u"JOUR 1"),
-                  text(u"Heure1", 20, u"HEURE 1"),
-                  text(u"Jours2", 60, u"JOUR 2"),
-                  text(u"Heure2", 20, u"HEURE 2"),
-                  text(u"Type", 60, u"TYPE"),
-                  text(u"Groupe", 20, u"GROUPE"),
-                  text(u"Niveau", 100, u"NIVEAU"),
-                  key(u"Code"),
-                  integer(u"CodeEtudiant"),
-                  integer(u"CodeProfesseur"),
-                  integer(u"CodeCours"),
-                  integer(u"CodeMatiere"),
-                  money(u"Montant", {}, Hidden),
-                  text(u"Paiement", 20, u"PAIEMENT", Hidden),
-                  text(u"Carte", 20, {}, Hidden),
-                  boolean(u"Présence", u"PRÉSENCE", Hidden),
-                  text(u"Professeur", 100, u"PROFESSEUR"),
-                  text(u"NiveauScolaire", 100, {}, Hidden),
-                  integer(u"CodePrésence"),
-                  text(u"TextPrésence", 60, {}, Hidden),
-                  integer(u"CodeStatu")}});
-    t.push_back({tables::PlanningCoursEX,
-                 {text(u"CodeBadge", 60, u"CLASSE"),
-                  key(u"Code"),
-                  integer(u"CodeCours"),
-                  text(u"Cours", 100, u"COURS"),
-                  integer(u"CodeMatiere"),
-                  text(u"Matiere", 100, u"MATIERE"),
-                  text(u"Type", 60, u"TYPE"),
-                  text(u"Groupe", 20, u"GROUPE"),
-                  text(u"Niveau", 100, u"NIVEAU"),
-                  text(u"NiveauScolaire", 100, {}, Hidden),
-                  text(u"Jours1", 60, u"JOUR 1"),
-                  text(u"Heure1", 20, u"HEURE 1"),
-                  text(u"Jours2", 60, u"JOUR 2"),
-                  text(u"Heure2", 20, u"HEURE 2"),
-                  money(u"Montant", {}, Hidden),
-                  text(u"Carte", 20, {}, Hidden),
-                  text(u"Statu", 30, {}, Hidden),
-                  integer(u"CodeStatu")}});
-    t.push_back({tables::MatiereSoutiens,
-                 {key(u"Code"),
-                  integer(u"CodeNiveauScolaire"),
-                  text(u"NiveauScolaire", 100, u"NIVEAU SCOLAIRE"),
-                  text(u"SimpleMatiere", 30, u"CODE"),
-                  text(u"Matiere", 100, u"MATIERE"),
-                  money(u"Montant", u"MONTANT")}});
-    t.push_back({tables::MatierePerfectionnement,
-                 {key(u"Code"),
-                  text(u"SimpleMatiere", 30, u"CODE"),
-                  text(u"Matiere", 100, u"MATIERE"),
-                  money(u"Adulte", u"ADULTE"),
-                  money(u"Enfant", u"ENFANT"),
-                  money(u"Etudiant", u"ÉTUDIANT"),
-                  money(u"Carte", u"CARTE")}});
-    t.push_back({tables::Professeurs,
-                 {key(u"Code", Shown, u"N° BADGE", formats::Teacher),
-                  text(u"Nom", 100, u"NOM"),
-                  text(u"Prénom", 100, u"PRÉNOM"),
-                  text(u"Adresse", 100, u"ADRESSE", Hidden),
-                  text(u"NomPrénom", 255, {}, Hidden),
-                  date(u"DateInscription", u"DATE RECRUTEMENT"),
-                  text(u"E-mail", 100, u"E-MAIL"),
-                  text(u"TélMobile", 100, u"TÉLÉPHONE"),
-                  text(u"Ville", 60, {}, Hidden),
-                  memo(u"Observation"),
-                  blob(u"Portrait"),
-                  money(u"ChiffreAffaire", {}, Hidden)}});
-    t.push_back({tables::ListeMatiere,
-                 {text(u"Professeurs", 100, {}, Hidden),
-                  text(u"Cours", 100, u"COURS"),
-                  text(u"Matiere", 100, u"MATIERE"),
-                  key(u"Code"),
-                  integer(u"CodeProfesseurs"),
-                  integer(u"CodeCours"),
-                  integer(u"CodeMatiere"),
-                  text(u"NiveauScolaire", 100, u"NIVEAU", Hidden),
-                  text(u"Niveau", 100, u"NIVEAU")}});
-    t.push_back({tables::ListeMatiereEX,
-                 {key(u"Code"),
-                  integer(u"CodeCours"),
-                  text(u"Cours", 100, u"COURS"),
-                  integer(u"CodeMatiere"),
-                  text(u"Matiere", 100, u"MATIERE"),
-                  text(u"Niveau", 100, u"NIVEAU"),
-                  text(u"NiveauScolaire", 100, {}, Hidden)}});
-    t.push_back({tables::Paiement,
-                 {key(u"Code", Shown, u"CODE PAM.", formats::Payment),
-                  integer(u"CodeEtudiant"),
-                  text(u"Badge", 20, u"N° BADGE", Hidden),
-                  text(u"NomPrénom", 255, u"ÉTUDIANT"),
-                  text(u"Nom", 100, u"ÉTUDIANT", Hidden),
-                  text(u"Prénom", 100, u"PRÉNOM", Hidden),
-                  integer(u"CodeCours"),
-                  text(u"CodeBadge", 60, u"CLASSE"),
-                  text(u"Cours", 100, u"COURS"),
-                  integer(u"CodeMatiere"),
-                  text(u"Matiere", 100, u"MATIERE"),
-                  date(u"DateDebut", u"DATE DEBUT"),
-                  date(u"DateFin", u"DATE FIN"),
-                  integer(u"NSession", u"N° SESSION", Shown),
-                  money(u"Montant", u"MONTANT"),
-                  money(u"Versé", u"VERSÉ"),
-                  money(u"Reste", u"RESTE"),
-                  memo(u"Observation"),
-                  text(u"Etat", 20, {}, Hidden),
-                  date(u"DatePaiement", {}, Hidden),
-                  text(u"MoisPaiement", 20, {}, Hidden),
-                  text(u"AnnéePaiement", 20, {}, Hidden)}});
-    t.push_back({tables::Notifications,
-                 {key(u"Code"),
-                  text(u"Type", 60, u"TYPE"),
-                  integer(u"CodeEtudiant"),
-                  text(u"Nom", 100, u"NOM"),
-                  text(u"Prénom", 100, u"PRÉNOM"),
-                  integer(u"CodeCours"),
-                  integer(u"CodeMatiere"),
-                  text(u"CodeBadge", 60, u"CLASSE"),
-                  text(u"Cours", 100, u"COURS"),
-                  text(u"Matiere", 100, u"MATIERE", Hidden),
-                  date(u"DateDeFin", u"DATE DE FIN"),
-                  money(u"Montant", u"RESTE")}});
-    t.push_back({tables::Classes,
-                 {key(u"Code"),
-                  text(u"Classe", 30, u"CLASSE"),
-                  text(u"Statu", 30, u"STATU"),
-                  integer(u"NEtudiant", u"NOMBRE DES ÉTUDIANTS", Shown),
-                  integer(u"CodeStatu"),
-                  text(u"Jours1", 60, u"JOUR 1"),
-                  text(u"Jours2", 60, u"JOUR 2"),
-                  text(u"Professeurs", 255, u"PROFESSEUR")}});
-    t.push_back({tables::Frais,
-                 {text(u"Type", 60, u"CATÉGORIE"),
-                  date(u"Date", u"DATE", Hidden),
-                  text(u"Fournisseur", 100, u"FOURNISSEUR"),
-                  text(u"TypeDocument", 60, u"DOCUMENT"),
-                  text(u"N°Document", 100, u"N°"),
-                  text(u"ModePaiement", 20, u"MODE PAIEMENT"),
-                  money(u"Montant", u"MONTANT"),
-                  text(u"NPMontant", 255, u"REMARQUE SUR LE MONTANT"),
-                  text(u"Mois", 20, {}, Hidden),
-                  text(u"Année", 20, {}, Hidden),
-                  key(u"Code")}});
-    t.push_back({tables::TypeFrais,
-                 {key(u"Code", Shown), text(u"Type", 60), money(u"TotalFraisMois")}});
-    t.push_back({tables::Fournisseur, {key(u"Code", Shown), text(u"Fournisseur", 100)}});
-    t.push_back({tables::Niveau, {key(u"N°", Shown), text(u"Niveau", 60)}});
-    t.push_back({tables::Groupe, {key(u"N°", Shown), text(u"Groupe", 60)}});
-    t.push_back({tables::Annee, {key(u"Code", Shown), text(u"Année", 20)}});
+    {
+        namespace F = fields::Etudiant;
+        t.push_back({tables::Etudiant,
+                     {key(F::Code, Hidden, u"N° Badge", formats::FourDigits),
+                      text(F::NBadge, 20, u"N° BADGE"),
+                      text(F::Nom, 100, u"NOM"),
+                      text(F::Prenom, 100, u"PRÉNOM"),
+                      text(F::NomPrenom, 255, {}, Hidden),
+                      date(F::DateNaissance, u"DATE NÉ", Hidden),
+                      text(F::LieuNaissance, 100, u"LIEU NÉ", Hidden),
+                      text(F::Adresse, 100, u"ADRESSE", Hidden),
+                      text(F::Ville, 60, u"VILLE", Hidden),
+                      text(F::Categorie, 100, u"CATÉGORIE"),
+                      text(F::NiveauScolaire, 100, u"NIVEAU SCOLAIRE"),
+                      date(F::DateInscription, u"DATE INSCRIPTION"),
+                      date(F::DateDebut, u"DATE DE DEBUT"),
+                      text(F::Telephone, 100, u"TÉLÉPHONE"),
+                      text(F::Email, 100, u"E-MAIL", Hidden),
+                      money(F::ChiffreAffaire, {}, Hidden),
+                      memo(F::Observation),
+                      blob(F::Portrait)}});
+    }
+    {
+        namespace F = fields::PlanningCours;
+        t.push_back({tables::PlanningCours,
+                     {text(F::Etudiant, 100, u"ÉTUDIANT", Hidden),
+                      text(F::Telephone, 100, u"TÉLÉPHONE"),
+                      text(F::CodeBadge, 60, u"CLASSE"),
+                      text(F::Statu, 30, u"STATU"),
+                      text(F::Cours, 100, u"COURS"),
+                      text(F::Matiere, 100, u"MATIERE"),
+                      text(F::Jours1, 60, u"JOUR 1"),
+                      text(F::Heure1, 20, u"HEURE 1"),
+                      text(F::Jours2, 60, u"JOUR 2"),
+                      text(F::Heure2, 20, u"HEURE 2"),
+                      text(F::Type, 60, u"TYPE"),
+                      text(F::Groupe, 20, u"GROUPE"),
+                      text(F::Niveau, 100, u"NIVEAU"),
+                      key(F::Code),
+                      integer(F::CodeEtudiant),
+                      integer(F::CodeProfesseur),
+                      integer(F::CodeCours),
+                      integer(F::CodeMatiere),
+                      money(F::Montant, {}, Hidden),
+                      text(F::Paiement, 20, u"PAIEMENT", Hidden),
+                      text(F::Carte, 20, {}, Hidden),
+                      boolean(F::Presence, u"PRÉSENCE", Hidden),
+                      text(F::Professeur, 100, u"PROFESSEUR"),
+                      text(F::NiveauScolaire, 100, {}, Hidden),
+                      integer(F::CodePresence),
+                      text(F::TextPresence, 60, {}, Hidden),
+                      integer(F::CodeStatu)}});
+    }
+    {
+        namespace F = fields::PlanningCoursEX;
+        t.push_back({tables::PlanningCoursEX,
+                     {text(F::CodeBadge, 60, u"CLASSE"),
+                      key(F::Code),
+                      integer(F::CodeCours),
+                      text(F::Cours, 100, u"COURS"),
+                      integer(F::CodeMatiere),
+                      text(F::Matiere, 100, u"MATIERE"),
+                      text(F::Type, 60, u"TYPE"),
+                      text(F::Groupe, 20, u"GROUPE"),
+                      text(F::Niveau, 100, u"NIVEAU"),
+                      text(F::NiveauScolaire, 100, {}, Hidden),
+                      text(F::Jours1, 60, u"JOUR 1"),
+                      text(F::Heure1, 20, u"HEURE 1"),
+                      text(F::Jours2, 60, u"JOUR 2"),
+                      text(F::Heure2, 20, u"HEURE 2"),
+                      money(F::Montant, {}, Hidden),
+                      text(F::Carte, 20, {}, Hidden),
+                      text(F::Statu, 30, {}, Hidden),
+                      integer(F::CodeStatu)}});
+    }
+    {
+        namespace F = fields::MatiereSoutiens;
+        t.push_back({tables::MatiereSoutiens,
+                     {key(F::Code),
+                      integer(F::CodeNiveauScolaire),
+                      text(F::NiveauScolaire, 100, u"NIVEAU SCOLAIRE"),
+                      text(F::SimpleMatiere, 30, u"CODE"),
+                      text(F::Matiere, 100, u"MATIERE"),
+                      money(F::Montant, u"MONTANT")}});
+    }
+    {
+        namespace F = fields::MatierePerfectionnement;
+        t.push_back({tables::MatierePerfectionnement,
+                     {key(F::Code),
+                      text(F::SimpleMatiere, 30, u"CODE"),
+                      text(F::Matiere, 100, u"MATIERE"),
+                      money(F::Adulte, u"ADULTE"),
+                      money(F::Enfant, u"ENFANT"),
+                      money(F::Etudiant, u"ÉTUDIANT"),
+                      money(F::Carte, u"CARTE")}});
+    }
+    {
+        namespace F = fields::Professeurs;
+        t.push_back({tables::Professeurs,
+                     {key(F::Code, Shown, u"N° BADGE", formats::Teacher),
+                      text(F::Nom, 100, u"NOM"),
+                      text(F::Prenom, 100, u"PRÉNOM"),
+                      text(F::Adresse, 100, u"ADRESSE", Hidden),
+                      text(F::NomPrenom, 255, {}, Hidden),
+                      date(F::DateInscription, u"DATE RECRUTEMENT"),
+                      text(F::Email, 100, u"E-MAIL"),
+                      text(F::TelMobile, 100, u"TÉLÉPHONE"),
+                      text(F::Ville, 60, {}, Hidden),
+                      memo(F::Observation),
+                      blob(F::Portrait),
+                      money(F::ChiffreAffaire, {}, Hidden)}});
+    }
+    {
+        namespace F = fields::ListeMatiere;
+        t.push_back({tables::ListeMatiere,
+                     {text(F::Professeurs, 100, {}, Hidden),
+                      text(F::Cours, 100, u"COURS"),
+                      text(F::Matiere, 100, u"MATIERE"),
+                      key(F::Code),
+                      integer(F::CodeProfesseurs),
+                      integer(F::CodeCours),
+                      integer(F::CodeMatiere),
+                      text(F::NiveauScolaire, 100, u"NIVEAU", Hidden),
+                      text(F::Niveau, 100, u"NIVEAU")}});
+    }
+    {
+        namespace F = fields::ListeMatiereEX;
+        t.push_back({tables::ListeMatiereEX,
+                     {key(F::Code),
+                      integer(F::CodeCours),
+                      text(F::Cours, 100, u"COURS"),
+                      integer(F::CodeMatiere),
+                      text(F::Matiere, 100, u"MATIERE"),
+                      text(F::Niveau, 100, u"NIVEAU"),
+                      text(F::NiveauScolaire, 100, {}, Hidden)}});
+    }
+    {
+        namespace F = fields::Paiement;
+        t.push_back({tables::Paiement,
+                     {key(F::Code, Shown, u"CODE PAM.", formats::Payment),
+                      integer(F::CodeEtudiant),
+                      text(F::Badge, 20, u"N° BADGE", Hidden),
+                      text(F::NomPrenom, 255, u"ÉTUDIANT"),
+                      text(F::Nom, 100, u"ÉTUDIANT", Hidden),
+                      text(F::Prenom, 100, u"PRÉNOM", Hidden),
+                      integer(F::CodeCours),
+                      text(F::CodeBadge, 60, u"CLASSE"),
+                      text(F::Cours, 100, u"COURS"),
+                      integer(F::CodeMatiere),
+                      text(F::Matiere, 100, u"MATIERE"),
+                      date(F::DateDebut, u"DATE DEBUT"),
+                      date(F::DateFin, u"DATE FIN"),
+                      integer(F::NSession, u"N° SESSION", Shown),
+                      money(F::Montant, u"MONTANT"),
+                      money(F::Verse, u"VERSÉ"),
+                      money(F::Reste, u"RESTE"),
+                      memo(F::Observation),
+                      text(F::Etat, 20, {}, Hidden),
+                      date(F::DatePaiement, {}, Hidden),
+                      text(F::MoisPaiement, 20, {}, Hidden),
+                      text(F::AnneePaiement, 20, {}, Hidden)}});
+    }
+    {
+        namespace F = fields::Notifications;
+        t.push_back({tables::Notifications,
+                     {key(F::Code),
+                      text(F::Type, 60, u"TYPE"),
+                      integer(F::CodeEtudiant),
+                      text(F::Nom, 100, u"NOM"),
+                      text(F::Prenom, 100, u"PRÉNOM"),
+                      integer(F::CodeCours),
+                      integer(F::CodeMatiere),
+                      text(F::CodeBadge, 60, u"CLASSE"),
+                      text(F::Cours, 100, u"COURS"),
+                      text(F::Matiere, 100, u"MATIERE", Hidden),
+                      date(F::DateDeFin, u"DATE DE FIN"),
+                      money(F::Montant, u"RESTE")}});
+    }
+    {
+        namespace F = fields::Classes;
+        t.push_back({tables::Classes,
+                     {key(F::Code),
+                      text(F::Classe, 30, u"CLASSE"),
+                      text(F::Statu, 30, u"STATU"),
+                      integer(F::NEtudiant, u"NOMBRE DES ÉTUDIANTS", Shown),
+                      integer(F::CodeStatu),
+                      text(F::Jours1, 60, u"JOUR 1"),
+                      text(F::Jours2, 60, u"JOUR 2"),
+                      text(F::Professeurs, 255, u"PROFESSEUR")}});
+    }
+    {
+        namespace F = fields::Frais;
+        t.push_back({tables::Frais,
+                     {text(F::Type, 60, u"CATÉGORIE"),
+                      date(F::Date, u"DATE", Hidden),
+                      text(F::Fournisseur, 100, u"FOURNISSEUR"),
+                      text(F::TypeDocument, 60, u"DOCUMENT"),
+                      text(F::NoDocument, 100, u"N°"),
+                      text(F::ModePaiement, 20, u"MODE PAIEMENT"),
+                      money(F::Montant, u"MONTANT"),
+                      text(F::NPMontant, 255, u"REMARQUE SUR LE MONTANT"),
+                      text(F::Mois, 20, {}, Hidden),
+                      text(F::Annee, 20, {}, Hidden),
+                      key(F::Code)}});
+    }
+    {
+        namespace F = fields::TypeFrais;
+        t.push_back({tables::TypeFrais,
+                     {key(F::Code, Shown), text(F::Type, 60), money(F::TotalFraisMois)}});
+    }
+    {
+        namespace F = fields::Fournisseur;
+        t.push_back({tables::Fournisseur, {key(F::Code, Shown), text(F::Fournisseur, 100)}});
+    }
+    {
+        namespace F = fields::Niveau;
+        t.push_back({tables::Niveau, {key(F::No, Shown), text(F::Niveau, 60)}});
+    }
+    {
+        namespace F = fields::Groupe;
+        t.push_back({tables::Groupe, {key(F::No, Shown), text(F::Groupe, 60)}});
+    }
+    {
+        namespace F = fields::Annee;
+        t.push_back({tables::Annee, {key(F::Code, Shown), text(F::Annee, 20)}});
+    }
     // The stored password is never shown, so no grid may offer it as a column.
-    t.push_back({tables::Utilisateurs,
-                 {key(u"Code", Shown), text(u"Utilisateur", 100), text(u"Passe", 100, {}, Hidden),
-                  text(u"Type", 30), integer(u"Numéro", {}, Shown)}});
-    t.push_back({tables::Parametres,
-                 {key(u"Code", Shown),
-                  money(u"TotalFraisMois"),
-                  date(u"Date1"),
-                  date(u"Date2"),
-                  text(u"Mois", 30),
-                  money(u"TotalMontant"),
-                  money(u"TotalVersé"),
-                  money(u"TotalReste"),
-                  blob(u"Portrait", Shown),
-                  text(u"DT1", 10), text(u"DT2", 10), text(u"DT3", 10), text(u"DT4", 10),
-                  text(u"DT5", 10), text(u"DT6", 10), text(u"DT7", 10), text(u"DT8", 10),
-                  text(u"NT1", 255), text(u"NT2", 255), text(u"NT3", 255), text(u"NT4", 255),
-                  text(u"NT5", 255),
-                  text(u"PI1", 255), text(u"PI2", 255), text(u"PI3", 255), text(u"PI4", 255),
-                  text(u"PI5", 255),
-                  blob(u"LOGO", Shown),
-                  date(u"DateSave")}});
+    {
+        namespace F = fields::Utilisateurs;
+        t.push_back({tables::Utilisateurs,
+                     {key(F::Code, Shown), text(F::Utilisateur, 100), text(F::Passe, 100, {}, Hidden),
+                      text(F::Type, 30), integer(F::Numero, {}, Shown)}});
+    }
+    {
+        namespace F = fields::Parametres;
+        t.push_back({tables::Parametres,
+                     {key(F::Code, Shown),
+                      money(F::TotalFraisMois),
+                      date(F::Date1),
+                      date(F::Date2),
+                      text(F::Mois, 30),
+                      money(F::TotalMontant),
+                      money(F::TotalVerse),
+                      money(F::TotalReste),
+                      blob(F::Portrait, Shown),
+                      text(F::DT1, 10), text(F::DT2, 10), text(F::DT3, 10), text(F::DT4, 10),
+                      text(F::DT5, 10), text(F::DT6, 10), text(F::DT7, 10), text(F::DT8, 10),
+                      text(F::NT1, 255), text(F::NT2, 255), text(F::NT3, 255), text(F::NT4, 255),
+                      text(F::NT5, 255),
+                      text(F::PI1, 255), text(F::PI2, 255), text(F::PI3, 255), text(F::PI4, 255),
+                      text(F::PI5, 255),
+                      blob(F::LOGO, Shown),
+                      date(F::DateSave)}});
+    
+    }
     return t;
 }
 // clang-format on

@@ -1,47 +1,58 @@
 #include "core/session/accounts.h"
 
-#include "core/session/passwords.h"
+#include "core/data/fields.h"
 #include "core/data/filterexpression.h"
 #include "core/data/table.h"
+#include "core/session/passwords.h"
 
 namespace tavelo {
+
+namespace F = fields::Utilisateurs;
 
 QStringList accountTypes()
 {
     return {QStringLiteral("Administrateur"), QStringLiteral("Simple")};
 }
 
-QStringList ListAccounts(Table &users)
+std::vector<AccountEntry> ListAccounts(const Table &users)
 {
-    users.ClearFilter();
-    return users.nonEmptyTexts(u"Utilisateur");
+    std::vector<AccountEntry> accounts;
+    users.visit({}, [&accounts](const RowRef &row) {
+        const QString name = row.text(F::Utilisateur);
+        if (!name.isEmpty())
+            accounts.push_back({row.key(), name});
+        return true;
+    });
+    return accounts;
 }
 
-bool isAccountNameTaken(Table &users, const QString &name)
+Account findAccount(const Table &users, qint64 key)
+{
+    Account account;
+    users.visit(F::Code.toString() + QStringLiteral(" = ") + FilterExpression::quoted(QString::number(key)),
+                [&account](const RowRef &row) {
+                    account = {row.key(), row.text(F::Utilisateur),
+                               row.value(F::Numero).toInt()};
+                    return false;
+                });
+    return account;
+}
+
+bool isAccountNameTaken(const Table &users, const QString &name)
 {
     // Equality ignoring case, as every filter compares, but a "*" typed in a name is a character.
-    users.SetFilter(QStringLiteral("Utilisateur = ") + FilterExpression::quoted(name));
-    const bool taken = users.RecordCount() > 0;
-    users.ClearFilter();
-    return taken;
+    return users.count(F::Utilisateur.toString() + QStringLiteral(" = ")
+                       + FilterExpression::quoted(name))
+        > 0;
 }
 
 namespace {
 
-bool post(Table &users, QString *error)
+FieldValues accountValues(const QString &name, int typeIndex)
 {
-    if (users.Post())
-        return true;
-    *error = users.lastError();
-    users.Cancel();
-    return false;
-}
-
-void setAccount(Table &users, const QString &name, int typeIndex)
-{
-    users.setValue(u"Utilisateur", name);
-    users.setValue(u"Type", accountTypes().value(typeIndex));
-    users.setValue(u"Numéro", typeIndex + 1);
+    return {{F::Utilisateur, name},
+            {F::Type, accountTypes().value(typeIndex)},
+            {F::Numero, typeIndex + 1}};
 }
 
 } // namespace
@@ -49,26 +60,41 @@ void setAccount(Table &users, const QString &name, int typeIndex)
 bool SaveNewAccount(Table &users, const QString &name, const QString &password, int typeIndex,
                     QString *error)
 {
-    users.Last();
-    users.Append();
-    setAccount(users, name, typeIndex);
-    users.setValue(u"Passe", HashPassword(password));
-    return post(users, error);
-}
-
-bool SaveChangedAccount(Table &users, const QString &selected, const QString &name,
-                        const QString &password, bool keepPassword, int typeIndex, QString *error)
-{
-    users.ClearFilter();
-    if (!users.Locate(QStringLiteral("Utilisateur"), {selected})) {
-        *error = QStringLiteral("Le compte « %1 » n'existe plus.").arg(selected);
+    const QString hash = HashPassword(password);
+    if (hash.isEmpty()) {
+        *error = PasswordHashFailure;
         return false;
     }
-    users.Edit();
-    setAccount(users, name, typeIndex);
-    if (!keepPassword)
-        users.setValue(u"Passe", HashPassword(password));
-    return post(users, error);
+    users.Last();
+    users.Append();
+    for (const auto &[field, value] : accountValues(name, typeIndex))
+        users.setValue(field, value);
+    users.setValue(F::Passe, hash);
+    if (users.Post())
+        return true;
+    *error = users.lastError();
+    users.Cancel();
+    return false;
+}
+
+bool SaveChangedAccount(Table &users, qint64 key, const QString &name, const QString &password,
+                        bool keepPassword, int typeIndex, QString *error)
+{
+    FieldValues values = accountValues(name, typeIndex);
+    if (!keepPassword) {
+        const QString hash = HashPassword(password);
+        if (hash.isEmpty()) {
+            *error = PasswordHashFailure;
+            return false;
+        }
+        values.emplace_back(F::Passe, hash);
+    }
+    if (users.updateRow(key, values))
+        return true;
+    *error = users.hasKey(key)
+        ? users.lastError()
+        : QStringLiteral("Ce compte n'existe plus : il a été supprimé entre-temps.");
+    return false;
 }
 
 } // namespace tavelo

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace tavelo {
 
@@ -10,18 +11,34 @@ class Table;
 // The two kinds of account; the rights level is the position plus one.
 QStringList accountTypes();
 
-// The non-empty user names in table order.
-QStringList ListAccounts(Table &users);
+struct AccountEntry
+{
+    qint64 key = 0;
+    QString name;
+};
+
+// The accounts with a name, in table order, each with its key.
+std::vector<AccountEntry> ListAccounts(const Table &users);
+
+// An account as the screen shows it; `key` is 0 when no account holds the key any longer.
+struct Account
+{
+    qint64 key = 0;
+    QString name;
+    int level = 0;
+};
+Account findAccount(const Table &users, qint64 key);
 
 // A new name may not be one already there, letter case ignored.
-bool isAccountNameTaken(Table &users, const QString &name);
+bool isAccountNameTaken(const Table &users, const QString &name);
 
 // Adds an account; the password is stored only as its hash.
 bool SaveNewAccount(Table &users, const QString &name, const QString &password, int typeIndex,
                     QString *error);
 
-// Changes the account named `selected`. With `keepPassword` the stored password stays as it is.
-bool SaveChangedAccount(Table &users, const QString &selected, const QString &name,
-                        const QString &password, bool keepPassword, int typeIndex, QString *error);
+// Changes the account of that key, and refuses when another desk deleted it meanwhile. With
+// `keepPassword` the stored password stays as it is.
+bool SaveChangedAccount(Table &users, qint64 key, const QString &name, const QString &password,
+                        bool keepPassword, int typeIndex, QString *error);
 
 } // namespace tavelo

@@ -1,14 +1,11 @@
 #include "core/session/deletion.h"
 
 #include "core/data/database.h"
+#include "core/data/fields.h"
 #include "core/data/filterexpression.h"
+#include "core/session/accounts.h"
 
 namespace tavelo {
-
-DeletionRegistry::DeletionRegistry()
-{
-    add(DeletionKind::User, DeleteUser);
-}
 
 DeletionOutcome DeletionRegistry::PerformDeletion(Database &db, int rightsLevel,
                                                   const DeletionRequest &request) const
@@ -26,28 +23,25 @@ DeletionOutcome DeletionRegistry::PerformDeletion(Database &db, int rightsLevel,
 
 DeletionOutcome DeleteUser(Database &db, const DeletionRequest &request)
 {
+    namespace F = fields::Utilisateurs;
     DeletionOutcome outcome;
     Table &users = db[tables::Utilisateurs];
-    if (users.RecordCount() == 0)
+    const Account account = findAccount(users, request.key);
+    if (account.key == 0)
         return outcome;
-    if (users.integer(u"Numéro") == 1) {
-        users.SetFilter(QStringLiteral("Numéro like ") + FilterExpression::quoted(u"1"));
-        const bool last = users.RecordCount() <= 1;
-        users.ClearFilter();
-        if (last) {
-            outcome.lastAdministratorKept = true;
-            return outcome;
-        }
-        if (!users.Locate(QStringLiteral("Utilisateur"), {request.selectedUser}))
-            return outcome;
+    if (account.level == 1
+        && users.count(F::Numero.toString() + QStringLiteral(" like ")
+                       + FilterExpression::quoted(u"1"))
+            <= 1) {
+        outcome.lastAdministratorKept = true;
+        return outcome;
     }
-    const bool self = users.text(u"Utilisateur") == request.loggedInUser;
-    if (!users.DeleteCurrent()) {
+    if (!users.deleteRow(account.key)) {
         outcome.error = users.lastError();
         return outcome;
     }
     outcome.deleted = true;
-    outcome.loggedInUserDeleted = self;
+    outcome.loggedInUserDeleted = account.name == request.loggedInUser;
     return outcome;
 }
 

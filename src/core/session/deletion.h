@@ -32,7 +32,7 @@ struct DeletionRequest
     int paymentCode = 0; // payment: the remembered `Code`
     QString listText; // group, level or subject names: the text of the caller's list
     QString schoolLevel; // support subject: the registration's school level
-    QString selectedUser; // user: the name selected in the accounts list
+    qint64 key = 0; // user: the key of the account the clerk selected; 0 for none
     QString loggedInUser; // user: the session's user name
 };
 
@@ -52,7 +52,6 @@ class DeletionRegistry
 public:
     using Step = std::function<DeletionOutcome(Database &, const DeletionRequest &)>;
 
-    DeletionRegistry();
     void add(DeletionKind kind, Step step) { m_steps[kind] = std::move(step); }
     bool has(DeletionKind kind) const { return m_steps.count(kind) != 0; }
 
@@ -64,7 +63,8 @@ private:
     std::map<DeletionKind, Step> m_steps;
 };
 
-// The user kind: the current `Utilisateurs` row, unless it is the last full-rights account.
+// The user kind: the account of the request's key, unless it is the last full-rights account.
+// A key no row holds (none chosen, or deleted meanwhile) deletes nothing.
 DeletionOutcome DeleteUser(Database &db, const DeletionRequest &request);
 
 } // namespace tavelo

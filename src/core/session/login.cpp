@@ -1,40 +1,65 @@
 #include "core/session/login.h"
 
 #include "core/session/passwords.h"
+
+#include <optional>
 #include "core/data/database.h"
+#include "core/data/fields.h"
+#include "core/data/filterexpression.h"
 
 namespace tavelo {
+
+namespace {
+
+struct RowValues
+{
+    qint64 key = 0;
+    QString name;
+    QString password;
+    int level = 0;
+};
+
+} // namespace
 
 LoginGate::Result LoginGate::EnterLogin(Database &db, const QString &user, const QString &password,
                                         const QSize &screen, QString *name, int *level,
                                         QString *error)
 {
+    namespace F = fields::Utilisateurs;
     Table &users = db[tables::Utilisateurs];
-    users.ClearFilter();
+    // Whole-value match of the name, as the list shows it; the first such account, as the list
+    // offers each name once.
+    std::optional<RowValues> account;
+    if (!user.isEmpty()) {
+        users.visit(F::Utilisateur.toString() + QStringLiteral(" = ")
+                        + FilterExpression::quoted(user),
+                    [&account](const RowRef &row) {
+                        account = RowValues{row.key(), row.text(F::Utilisateur),
+                                            row.text(F::Passe), row.value(F::Numero).toInt()};
+                        return false;
+                    });
+    }
     PasswordCheck check;
-    // Whole-value match of the name, as the list shows it.
-    if (!user.isEmpty() && users.Locate(QStringLiteral("Utilisateur"), {user}))
-        check = VerifyPassword(users.text(u"Passe"), password);
+    if (account)
+        check = VerifyPassword(account->password, password);
     if (!check.matches) {
         if (++m_failures >= MostWrong)
             return Result::TooManyWrong;
         return Result::Wrong;
     }
     if (check.mustUpgrade) {
-        users.Edit();
-        users.setValue(u"Passe", HashPassword(password));
-        if (!users.Post()) {
-            if (error)
-                *error = users.lastError();
-            users.Cancel();
+        const QString hash = HashPassword(password);
+        const bool upgraded = !hash.isEmpty() && users.updateRow(account->key, {{F::Passe, hash}});
+        if (!upgraded) {
+            *error = hash.isEmpty() ? PasswordHashFailure : users.lastError();
             return Result::Failed;
         }
     }
     m_failures = 0;
     if (screen.width() < SmallestScreen.width() || screen.height() < SmallestScreen.height())
         return Result::ScreenTooSmall;
-    *name = users.text(u"Utilisateur").left(30);
-    *level = users.integer(u"Numéro");
+    *name = account->name.left(30);
+    *level = account->level;
     return Result::Accepted;
 }
 

@@ -23,7 +23,8 @@ public:
     static constexpr QSize SmallestScreen{1180, 748};
 
     // Checks `password` for `user`. A right password kept in clear text is replaced by its hash
-    // as part of the login. On success `name` and `level` are the session's values.
+    // as part of the login. On success `name` and `level` are the session's values; on Failed,
+    // `error` says why. Every pointer must be given.
     Result EnterLogin(Database &db, const QString &user, const QString &password,
                       const QSize &screen, QString *name, int *level, QString *error);
 

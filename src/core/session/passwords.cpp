@@ -1,7 +1,6 @@
 #include "passwords.h"
 
 #include <sodium.h>
-#include <stdexcept>
 
 namespace tavelo {
 
@@ -11,11 +10,10 @@ constexpr unsigned long long OpsLimit = 2;
 constexpr size_t MemLimit = 64u * 1024u * 1024u;
 constexpr QStringView Tag = u"$argon2id$";
 
-void ensureSodium()
+bool sodiumReady()
 {
     static const bool ready = sodium_init() >= 0;
-    if (!ready)
-        throw std::runtime_error("libsodium could not start");
+    return ready;
 }
 
 bool sameText(const QByteArray &a, const QByteArray &b)
@@ -35,21 +33,23 @@ bool isHashedPassword(const QString &stored)
 
 QString HashPassword(const QString &password)
 {
-    ensureSodium();
+    if (!sodiumReady())
+        return {};
     QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     const int status
         = crypto_pwhash_str(out, utf8.constData(), size_t(utf8.size()), OpsLimit, MemLimit);
     sodium_memzero(utf8.data(), size_t(utf8.size()));
     if (status != 0)
-        throw std::runtime_error("out of memory while hashing a password");
+        return {};
     return QString::fromLatin1(out);
 }
 
 PasswordCheck VerifyPassword(const QString &stored, const QString &typed)
 {
-    ensureSodium();
     PasswordCheck check;
+    if (!sodiumReady())
+        return check;
     QByteArray utf8 = typed.toUtf8();
     if (isHashedPassword(stored)) {
         const QByteArray hash = stored.toLatin1();

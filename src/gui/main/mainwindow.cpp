@@ -1,24 +1,24 @@
 #include "gui/main/mainwindow.h"
 
 #include "gui/main/aboutwindow.h"
-#include "core/session/accounts.h"
-#include "gui/session/accountswindow.h"
 #include "gui/session/deletiondialog.h"
 #include "gui/main/firstrunwindow.h"
 #include "core/home/homesummary.h"
 #include "gui/main/homesummarypanel.h"
 #include "gui/widgets/icons.h"
-#include "gui/session/idletime.h"
-#include "gui/session/loginwindow.h"
+#include "gui/session/session.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/namelistdialog.h"
 #include "gui/main/navigationbar.h"
 #include "gui/main/startprogram.h"
+#include "gui/main/subsystems.h"
 #include "gui/main/workpanel.h"
 #include "core/startup/yearlist.h"
-#include "core/catalogue/subjectdeletion.h"
 #include "core/data/clock.h"
+#include "core/data/fields.h"
+#include "core/data/filterexpression.h"
 #include "core/data/formats.h"
+#include "core/session/login.h"
 #include "ui_mainwindow.h"
 
 #include <QCloseEvent>
@@ -101,27 +101,18 @@ MainWindow::MainWindow(const WorkFolder &folder, QWidget *parent)
     m_clock.start();
     UpdateClock();
 
-    m_login = std::make_unique<LoginWindow>();
-    connect(m_login.get(), &LoginWindow::passwordEntered, this, &MainWindow::EnterLogin);
-    connect(m_login.get(), &LoginWindow::closed, this, &MainWindow::loginClosed);
-    connect(m_login.get(), &LoginWindow::userListEntered, this, &MainWindow::fillLoginUsers);
-    m_loginTimer.setInterval(1);
-    connect(&m_loginTimer, &QTimer::timeout, this, &MainWindow::ShowLogin);
-    m_idle = new IdleTime(this);
-    m_idleTimer.setInterval(1000);
-    connect(&m_idleTimer, &QTimer::timeout, this, &MainWindow::CheckIdle);
-    const QStringList screen = qEnvironmentVariable("TAVELO_SCREEN_SIZE").split(u'x');
-    if (screen.size() == 2)
-        m_screenSize = QSize(screen[0].toInt(), screen[1].toInt());
+    m_session = new Session(m_db, *this, this);
+    connect(m_session, &Session::opened, this, &MainWindow::showForSession);
+    connect(m_session, &Session::endRequested, this, &MainWindow::endProgram);
 
     OpenDatabase();
     m_nameList = std::make_unique<NameListDialog>(m_db, this);
-    addSubjectDeletions(m_deletions);
     m_deletionDialog = std::make_unique<DeletionDialog>(
         [this](const DeletionRequest &request) {
-            return m_deletions.PerformDeletion(m_db, m_rightsLevel, request);
+            return m_deletions.PerformDeletion(m_db, m_session->rightsLevel(), request);
         },
         this);
+    installSubsystems(*this);
 }
 
 DeletionOutcome MainWindow::ConfirmDeletion(const DeletionRequest &request)
@@ -173,85 +164,23 @@ bool MainWindow::isDatabaseOpen() const
     return m_db.openTableCount() == int(Schema::tables().size());
 }
 
-void MainWindow::setSession(const QString &userName, int rightsLevel)
-{
-    m_userName = userName.left(30);
-    m_rightsLevel = rightsLevel;
-    setWindowTitle(sessionCaption(m_userName));
-}
-
 void MainWindow::showStartScreen()
 {
     if (m_databaseMissing) {
         showFirstRunWindow();
         return;
     }
-    m_loginTimer.start();
-    m_idleTimer.start();
+    m_session->start();
 }
 
-QSize MainWindow::screenSize() const
+void MainWindow::showForSession()
 {
-    if (m_screenSize.isValid())
-        return m_screenSize;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->size() : QSize();
-}
-
-void MainWindow::ShowLogin()
-{
-    fillLoginUsers();
-    m_login->present();
-    m_loginTimer.stop();
-}
-
-void MainWindow::fillLoginUsers()
-{
-    Table *users = m_db.table(tables::Utilisateurs);
-    m_login->setUsers(users ? ListAccounts(*users) : QStringList());
-}
-
-void MainWindow::EnterLogin()
-{
-    LoginGate::Result result = LoginGate::Result::Wrong;
-    QString name;
-    int level = 0;
-    QString error;
-    if (m_db.table(tables::Utilisateurs)) {
-        result = m_gate.EnterLogin(m_db, m_login->selectedUser(), m_login->password(), screenSize(),
-                                   &name, &level, &error);
-    }
-    switch (result) {
-    case LoginGate::Result::Wrong:
-        m_login->showWrongPassword();
-        break;
-    case LoginGate::Result::TooManyWrong:
-        m_login->hide();
-        endProgram();
-        break;
-    case LoginGate::Result::ScreenTooSmall:
-        m_login->showScreenMessage(true);
-        break;
-    case LoginGate::Result::Failed:
-        Messages::critical(m_login.get(), error);
-        break;
-    case LoginGate::Result::Accepted:
-        OpenSession(name, level);
-        break;
-    }
-}
-
-void MainWindow::OpenSession(const QString &userName, int rightsLevel)
-{
-    m_login->showScreenMessage(false);
-    m_firstLogin = false;
-    m_login->close();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     show();
-    setSession(userName, rightsLevel);
+    setWindowTitle(sessionCaption(m_session->userName()));
     ShowHomeSummary();
-    applyRightsLevel(rightsLevel);
+    applyRightsLevel(m_session->rightsLevel());
 }
 
 void MainWindow::applyRightsLevel(int rightsLevel)
@@ -262,29 +191,12 @@ void MainWindow::applyRightsLevel(int rightsLevel)
         m_navigation->setItemEnabled(QString::fromLatin1(item), rightsLevel == 1);
 }
 
-void MainWindow::loginClosed()
-{
-    // Before the first login, closing the login window ends the run.
-    if (m_firstLogin) {
-        endProgram();
-        return;
-    }
-    m_login->clearPassword();
-}
-
-void MainWindow::CheckIdle()
-{
-    if (m_idle->milliseconds() < IdleLimit || m_login->isActiveWindow())
-        return;
-    hide();
-    m_loginTimer.start();
-}
-
 void MainWindow::endProgram()
 {
     m_clock.stop();
-    m_loginTimer.stop();
-    m_idleTimer.stop();
+    for (const auto &timer : m_timers)
+        timer->stop();
+    m_session->stop();
     m_db.close();
     m_ended = true;
     QCoreApplication::exit(0);
@@ -347,8 +259,6 @@ void MainWindow::runNavigationItem(const QString &item)
         m_nameList->OpenNameListDialog(NameListDialog::ExpenseCategory);
     } else if (item == u"itemSuppliers") {
         m_nameList->OpenNameListDialog(NameListDialog::Supplier);
-    } else if (item == u"itemAccounts") {
-        openAccounts();
     } else if (item == u"itemAbout") {
         openAboutScreen();
     } else if (item == u"itemTechnicalSheet") {
@@ -360,16 +270,6 @@ void MainWindow::runNavigationItem(const QString &item)
 void MainWindow::setNavigationAction(const QString &item, std::function<void()> action)
 {
     m_navigationActions[item] = std::move(action);
-}
-
-void MainWindow::openAccounts()
-{
-    AccountsWindow accounts(
-        m_db, m_userName,
-        [this](const DeletionRequest &request) { return ConfirmDeletion(request); }, this);
-    connect(&accounts, &AccountsWindow::loggedInUserDeleted, this,
-            [this] { setWindowTitle(sessionCaption(QString())); });
-    Messages::exec(accounts);
 }
 
 void MainWindow::openAboutScreen()
@@ -413,25 +313,27 @@ void MainWindow::ShowHomeSummary()
     m_ui->searchEdit->clear();
     if (!isDatabaseOpen())
         return;
-    m_summary->show(ComputeHomeSummary(m_db, Clock::today(), m_rightsLevel));
+    m_summary->show(ComputeHomeSummary(m_db, Clock::today(), m_session->rightsLevel()));
 }
 
 void MainWindow::ShowSummaryResults()
 {
     if (!isDatabaseOpen())
         return;
-    Table &users = m_db[tables::Utilisateurs];
-    users.ClearFilter();
-    if (users.Locate(QStringLiteral("Utilisateur"), {m_userName})
-        && users.integer(u"Numéro") == 1) {
-        m_rightsLevel = 1;
+    namespace F = fields::Utilisateurs;
+    const QVariant level = m_db[tables::Utilisateurs].findValue(
+        F::Utilisateur.toString() + QStringLiteral(" = ")
+            + FilterExpression::quoted(m_session->userName()),
+        F::Numero);
+    if (level.toInt() == 1) {
+        m_session->setRightsLevel(1);
         ShowHomeSummary();
     }
 }
 
 void MainWindow::HideSummaryResults()
 {
-    m_rightsLevel = 2;
+    m_session->setRightsLevel(2);
     ShowHomeSummary();
 }
 
@@ -478,15 +380,25 @@ void MainWindow::UpdateClock()
     m_ui->clockLabel->setText(Clock::now().time().toString(QStringLiteral("HH:mm:ss")));
 }
 
-void MainWindow::addRegistrationCancel(std::function<void()> cancel)
+void MainWindow::addEscapeHook(std::function<void()> hook)
 {
-    m_registrationCancels.push_back(std::move(cancel));
+    m_escapeHooks.push_back(std::move(hook));
 }
 
 void MainWindow::CancelRegistrations()
 {
-    for (const auto &cancel : m_registrationCancels)
-        cancel();
+    for (const auto &hook : m_escapeHooks)
+        hook();
+}
+
+QTimer &MainWindow::addTimer(int intervalMs, std::function<void()> tick)
+{
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(intervalMs);
+    connect(timer.get(), &QTimer::timeout, this, std::move(tick));
+    timer->start();
+    m_timers.push_back(std::move(timer));
+    return *m_timers.back();
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -515,7 +427,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::CloseMainWindow()
 {
-    m_login->hide();
     endProgram();
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/session/deletion.h"
 #include "core/home/globalsearch.h"
-#include "core/session/login.h"
 #include "core/startup/workfolder.h"
 #include "core/data/database.h"
 
@@ -22,11 +21,10 @@ namespace tavelo {
 
 class DeletionDialog;
 class FirstRunWindow;
-class IdleTime;
-class LoginWindow;
 class HomeSummaryPanel;
 class NameListDialog;
 class NavigationBar;
+class Session;
 class WorkPanel;
 
 // The work panels of the main window, by the names the program knows them by.
@@ -67,28 +65,11 @@ public:
     // when the working folder holds no database.
     void showStartScreen();
 
-    // Session values.
-    QString userName() const { return m_userName; }
-    int rightsLevel() const { return m_rightsLevel; }
-    void setSession(const QString &userName, int rightsLevel);
-
-    // Login and idle lock. The login timer shows the login window; the idle timer hides this
-    // window after two hours without input anywhere in the desktop session.
-    static constexpr qint64 IdleLimit = 7200000;
-    void ShowLogin();
-    void EnterLogin();
-    void CheckIdle();
-    // A right password on a large enough screen: this window opens for that user.
-    void OpenSession(const QString &userName, int rightsLevel);
+    // Who is logged in, the login window and the idle lock.
+    Session &session() { return *m_session; }
+    // The session opened: this window shows for its user, with the rights of its level.
+    void showForSession();
     void applyRightsLevel(int rightsLevel);
-    LoginWindow &loginWindow() { return *m_login; }
-    IdleTime &idleTime() { return *m_idle; }
-    QTimer &loginTimer() { return m_loginTimer; }
-    bool isFirstLogin() const { return m_firstLogin; }
-    int wrongPasswords() const { return m_gate.failures(); }
-    // The screen the login checks; TAVELO_SCREEN_SIZE (for example 1024x768) or tests set it.
-    void setScreenSize(const QSize &size) { m_screenSize = size; }
-    QSize screenSize() const;
     // The run ended: the connection is closed and the event loop told to return 0.
     bool hasEnded() const { return m_ended; }
 
@@ -117,8 +98,8 @@ public:
 
     NavigationBar *navigation() const { return m_navigation; }
     NameListDialog &nameListDialog() { return *m_nameList; }
-    // What a navigation item does, for the screens that land later (accounts, print settings,
-    // backup, restore).
+    // What a navigation item does, set by the subsystem that owns it. For a work panel's item
+    // the action runs after the panel shows.
     void setNavigationAction(const QString &item, std::function<void()> action);
     // Opens a document with the system's viewer; tests replace it.
     void setDocumentOpener(std::function<bool(const QUrl &)> open)
@@ -137,8 +118,11 @@ public:
 
     // Escape anywhere in this window runs these in the order added, whichever panel is on view:
     // the student registration's cancel, then the teacher registration's.
-    void addRegistrationCancel(std::function<void()> cancel);
+    void addEscapeHook(std::function<void()> hook);
     void CancelRegistrations();
+
+    // A subsystem's timer: it ticks from now until the program ends.
+    QTimer &addTimer(int intervalMs, std::function<void()> tick);
 
 Q_SIGNALS:
     // The shared tables were narrowed by the top bar's search: the list panels show or hide
@@ -153,21 +137,16 @@ protected:
 private:
     void CloseMainWindow();
     void endProgram();
-    void loginClosed();
-    void fillLoginUsers();
     void showFirstRunWindow();
     void buildPanels();
     void runNavigationItem(const QString &item);
     void openAboutScreen();
-    void openAccounts();
     void openTechnicalSheet();
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     WorkFolder m_folder;
     Database m_db;
     bool m_databaseMissing = false;
-    QString m_userName;
-    int m_rightsLevel = 1;
 
     NavigationBar *m_navigation = nullptr;
     HomeSummaryPanel *m_summary = nullptr;
@@ -178,19 +157,14 @@ private:
     std::unique_ptr<DeletionDialog> m_deletionDialog;
     std::unique_ptr<FirstRunWindow> m_firstRun;
     QTimer m_clock;
-    QTimer m_loginTimer;
-    QTimer m_idleTimer;
-    std::unique_ptr<LoginWindow> m_login;
-    IdleTime *m_idle = nullptr;
-    LoginGate m_gate;
-    bool m_firstLogin = true;
+    Session *m_session = nullptr;
     bool m_ended = false;
-    QSize m_screenSize;
 
     std::function<void()> m_openStudentFile;
     std::function<void()> m_openTeacherFile;
     std::function<bool(const QUrl &)> m_openDocument;
-    std::vector<std::function<void()>> m_registrationCancels;
+    std::vector<std::function<void()>> m_escapeHooks;
+    std::vector<std::unique_ptr<QTimer>> m_timers;
 };
 
 } // namespace tavelo

@@ -62,7 +62,19 @@ void AccountsWindow::showEvent(QShowEvent *event)
 void AccountsWindow::ListAccounts()
 {
     m_ui->accountList->clear();
-    m_ui->accountList->addItems(tavelo::ListAccounts(m_db[tables::Utilisateurs]));
+    for (const AccountEntry &account : tavelo::ListAccounts(m_db[tables::Utilisateurs])) {
+        auto *item = new QListWidgetItem(account.name, m_ui->accountList);
+        item->setData(Qt::UserRole, account.key);
+    }
+    // A refilled list has nothing chosen: nothing to change or delete until the clerk picks.
+    m_ui->deleteButton->setEnabled(false);
+    m_ui->changeButton->setEnabled(false);
+}
+
+qint64 AccountsWindow::selectedKey() const
+{
+    const QListWidgetItem *item = m_ui->accountList->currentItem();
+    return item && item->isSelected() ? item->data(Qt::UserRole).toLongLong() : 0;
 }
 
 void AccountsWindow::showTakenSign(bool shown)
@@ -91,28 +103,29 @@ void AccountsWindow::UpdateAccountButtons()
 void AccountsWindow::SelectAccount()
 {
     m_ui->typeList->setEnabled(true);
-    QListWidgetItem *item = m_ui->accountList->currentItem();
-    if (!item)
-        return;
-    m_ui->deleteButton->setEnabled(true);
-    m_ui->changeButton->setEnabled(true);
-    Table &users = m_db[tables::Utilisateurs];
-    users.ClearFilter();
-    if (users.Locate(QStringLiteral("Utilisateur"), {item->text()}))
-        m_ui->typeList->setCurrentIndex(users.integer(u"Numéro") - 1);
+    const Account account = findAccount(m_db[tables::Utilisateurs], selectedKey());
+    m_ui->deleteButton->setEnabled(account.key != 0);
+    m_ui->changeButton->setEnabled(account.key != 0);
+    if (account.key != 0)
+        m_ui->typeList->setCurrentIndex(account.level - 1);
 }
 
 void AccountsWindow::ChangeAccount()
 {
-    Table &users = m_db[tables::Utilisateurs];
+    const Account account = findAccount(m_db[tables::Utilisateurs], selectedKey());
+    if (account.key == 0) {
+        ListAccounts();
+        return;
+    }
     m_mode = Mode::Change;
+    m_changingKey = account.key;
     showTakenSign(false);
-    m_ui->nameEdit->setText(users.text(u"Utilisateur"));
-    m_ui->typeList->setCurrentIndex(users.integer(u"Numéro") - 1);
+    m_ui->nameEdit->setText(account.name);
+    m_ui->typeList->setCurrentIndex(account.level - 1);
     m_ui->passwordEdit->setText(StoredPasswordStandIn);
     m_keepPassword = true;
     // An administrator stays an administrator.
-    m_ui->typeList->setEnabled(users.integer(u"Numéro") != 1);
+    m_ui->typeList->setEnabled(account.level != 1);
     m_ui->changeButton->setEnabled(false);
     m_ui->deleteButton->setEnabled(false);
     UpdateAccountButtons();
@@ -127,13 +140,17 @@ void AccountsWindow::SaveAccount()
         saved = SaveNewAccount(users, m_ui->nameEdit->text(), m_ui->passwordEdit->text(),
                                m_ui->typeList->currentIndex(), &error);
     } else {
-        const QListWidgetItem *item = m_ui->accountList->currentItem();
-        saved = SaveChangedAccount(users, item ? item->text() : QString(), m_ui->nameEdit->text(),
+        saved = SaveChangedAccount(users, m_changingKey, m_ui->nameEdit->text(),
                                    m_ui->passwordEdit->text(), m_keepPassword,
                                    m_ui->typeList->currentIndex(), &error);
     }
     if (!saved) {
         Messages::critical(this, error);
+        // An account gone meanwhile leaves nothing to change: back to a new account.
+        if (m_mode == Mode::Change && !users.hasKey(m_changingKey)) {
+            ListAccounts();
+            resetInputs();
+        }
         return;
     }
     ListAccounts();
@@ -148,6 +165,7 @@ void AccountsWindow::CancelAccount()
 void AccountsWindow::resetInputs()
 {
     m_mode = Mode::New;
+    m_changingKey = 0;
     m_keepPassword = false;
     m_ui->nameEdit->clear();
     m_ui->passwordEdit->clear();
@@ -160,19 +178,23 @@ void AccountsWindow::resetInputs()
 
 void AccountsWindow::DeleteAccount()
 {
-    const QListWidgetItem *item = m_ui->accountList->currentItem();
     DeletionRequest request;
     request.kind = DeletionKind::User;
-    request.selectedUser = item ? item->text() : QString();
+    request.key = selectedKey();
     request.loggedInUser = m_loggedInUser;
-    const DeletionOutcome outcome = m_confirm(request);
-    if (outcome.lastAdministratorKept)
+    if (request.key == 0) {
         m_ui->deleteButton->setEnabled(false);
+        return;
+    }
+    const DeletionOutcome outcome = m_confirm(request);
     if (!outcome.error.isEmpty())
         Messages::critical(this, outcome.error);
     if (outcome.loggedInUserDeleted)
         Q_EMIT loggedInUserDeleted();
-    ListAccounts();
+    if (outcome.deleted)
+        ListAccounts();
+    if (outcome.lastAdministratorKept)
+        m_ui->deleteButton->setEnabled(false);
 }
 
 } // namespace tavelo

@@ -47,6 +47,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The key of the account chosen in the list; 0 when none is.
+    qint64 selectedKey() const;
     void showTakenSign(bool shown);
     void resetInputs();
 
@@ -55,6 +57,7 @@ private:
     QString m_loggedInUser;
     Confirm m_confirm;
     Mode m_mode = Mode::New;
+    qint64 m_changingKey = 0;
     // In mode change the password box shows a stand-in until the clerk types a new password.
     bool m_keepPassword = false;
 };

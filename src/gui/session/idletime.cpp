@@ -1,6 +1,5 @@
 #include "gui/session/idletime.h"
 
-#include <QDateTime>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
@@ -19,8 +18,8 @@ qint64 x11IdleTime();
 
 IdleTime::IdleTime(QObject *parent)
     : QObject(parent)
-    , m_lastInput(QDateTime::currentMSecsSinceEpoch())
 {
+    m_sinceInput.start();
 #ifdef TAVELO_HAVE_XSS
     m_x11 = x11HasIdleTime();
 #endif
@@ -39,7 +38,7 @@ qint64 IdleTime::milliseconds()
     if (m_x11)
         return x11IdleTime();
 #endif
-    return QDateTime::currentMSecsSinceEpoch() - m_lastInput;
+    return m_sinceInput.elapsed();
 }
 
 bool IdleTime::eventFilter(QObject *watched, QEvent *event)
@@ -49,7 +48,7 @@ bool IdleTime::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
     case QEvent::Wheel:
-        m_lastInput = QDateTime::currentMSecsSinceEpoch();
+        m_sinceInput.restart();
         break;
     default:
         break;

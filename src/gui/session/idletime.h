@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <functional>
 
@@ -26,7 +27,8 @@ protected:
 
 private:
     bool m_x11 = false;
-    qint64 m_lastInput = 0;
+    // Monotonic: a step of the wall clock neither locks nor delays the lock.
+    QElapsedTimer m_sinceInput;
     std::function<qint64()> m_source;
 };
 

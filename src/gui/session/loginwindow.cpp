@@ -4,6 +4,7 @@
 #include "ui_loginwindow.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -101,8 +102,13 @@ bool LoginWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (watched == m_ui->userList && event->type() == QEvent::FocusIn)
-        Q_EMIT userListEntered();
+    // Entering the list refills it; the focus coming back from its own popup, or with the
+    // window, is no entry, and a refill then would drop the name just chosen.
+    if (watched == m_ui->userList && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            Q_EMIT userListEntered();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,6 +1,7 @@
 #include "gui/main/firstrunwindow.h"
 #include "gui/session/loginwindow.h"
 #include "gui/main/mainwindow.h"
+#include "gui/session/session.h"
 #include "gui/widgets/messages.h"
 #include "core/session/passwords.h"
 #include "core/startup/workfolder.h"
@@ -169,13 +170,13 @@ private Q_SLOTS:
         QVERIFY(!window.isDatabaseMissing());
         QCOMPARE(window.database().openTableCount(), 19);
         // The new administrator logs in as anyone else.
-        QTRY_VERIFY(window.loginWindow().isVisible());
-        QCOMPARE(window.loginWindow().selectedUser(), QStringLiteral("KARIM"));
-        window.OpenSession(QStringLiteral("KARIM"), 1);
+        QTRY_VERIFY(window.session().loginWindow().isVisible());
+        QCOMPARE(window.session().loginWindow().selectedUser(), QStringLiteral("KARIM"));
+        window.session().OpenSession(QStringLiteral("KARIM"), 1);
         QVERIFY(window.isVisible());
         // The new school opens on its home summary, under its first administrator.
         QCOMPARE(part<QLabel>(&window, "studentsLabel")->text(), QStringLiteral("0"));
-        QCOMPARE(window.userName(), QStringLiteral("KARIM"));
+        QCOMPARE(window.session().userName(), QStringLiteral("KARIM"));
         QCOMPARE(part<QLabel>(&window, "dateLabel")->text(), QStringLiteral("dim. 14 sept. 2025"));
 
         const QString path = folder.databasePath();

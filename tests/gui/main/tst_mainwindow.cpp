@@ -1,4 +1,5 @@
 #include "gui/main/mainwindow.h"
+#include "gui/session/session.h"
 #include "gui/widgets/messages.h"
 #include "gui/main/navigationbar.h"
 #include "gui/main/workpanel.h"
@@ -55,7 +56,7 @@ private Q_SLOTS:
                 > 0);
         m_school->db().close();
         m_window = std::make_unique<MainWindow>(m_school->folder());
-        m_window->OpenSession("DIRECTEUR", 1);
+        m_window->session().OpenSession("DIRECTEUR", 1);
     }
 
     void cleanup()
@@ -205,25 +206,25 @@ private Q_SLOTS:
 
     void summaryFollowsTheRightsLevel()
     {
-        QCOMPARE(m_window->userName(), QString("DIRECTEUR"));
+        QCOMPARE(m_window->session().userName(), QString("DIRECTEUR"));
         QCOMPARE(figure("studentsLabel"), QString("2"));
         QCOMPARE(figure("revenueMonthLabel"), QString("1500,00 DA"));
         QAction *hide = m_window->findChild<QAction *>("hideResultsAction");
         QAction *show = m_window->findChild<QAction *>("showResultsAction");
         hide->trigger();
-        QCOMPARE(m_window->rightsLevel(), 2);
+        QCOMPARE(m_window->session().rightsLevel(), 2);
         QCOMPARE(figure("revenueMonthLabel"), QString("CACHÉ !"));
         QCOMPARE(figure("profitTotalLabel"), QString("CACHÉ !"));
         QCOMPARE(figure("studentsLabel"), QString("2"));
         show->trigger();
-        QCOMPARE(m_window->rightsLevel(), 1);
+        QCOMPARE(m_window->session().rightsLevel(), 1);
         QCOMPARE(figure("revenueMonthLabel"), QString("1500,00 DA"));
 
         // A restricted user cannot show the money.
-        m_window->setSession("SECRETAIRE", 2);
+        m_window->session().setUser("SECRETAIRE", 2);
         m_window->ShowHomeSummary();
         show->trigger();
-        QCOMPARE(m_window->rightsLevel(), 2);
+        QCOMPARE(m_window->session().rightsLevel(), 2);
         QCOMPARE(figure("revenueMonthLabel"), QString("CACHÉ !"));
     }
 

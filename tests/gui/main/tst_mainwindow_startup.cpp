@@ -1,5 +1,6 @@
 #include "gui/session/loginwindow.h"
 #include "gui/main/mainwindow.h"
+#include "gui/session/session.h"
 #include "gui/widgets/messages.h"
 #include "gui/main/navigationbar.h"
 #include "core/data/clock.h"
@@ -90,11 +91,11 @@ private Q_SLOTS:
 
         // Nobody reaches it without logging in.
         window.showStartScreen();
-        QTRY_VERIFY(window.loginWindow().isVisible());
+        QTRY_VERIFY(window.session().loginWindow().isVisible());
         QVERIFY(!window.isVisible());
-        window.OpenSession(QStringLiteral("DIRECTEUR"), 1);
+        window.session().OpenSession(QStringLiteral("DIRECTEUR"), 1);
         QVERIFY(window.isVisible());
-        QVERIFY(!window.loginWindow().isVisible());
+        QVERIFY(!window.session().loginWindow().isVisible());
         QCOMPARE(window.windowTitle(),
                  QStringLiteral("| Tavelo 2.00.0 | Gestion d'école privée "
                                 "| 2016 | Utilisateur : DIRECTEUR"));
@@ -171,7 +172,7 @@ private Q_SLOTS:
         // The steps after the failure are skipped: no year is added.
         QCOMPARE(school.countInFile(tables::Annee), 0);
         // Start-up goes on: the window still comes up, without figures it cannot compute.
-        window.OpenSession(QStringLiteral("DIRECTEUR"), 1);
+        window.session().OpenSession(QStringLiteral("DIRECTEUR"), 1);
         QVERIFY(window.isVisible());
         QVERIFY(!window.isDatabaseOpen());
         QCOMPARE(figure(window, "studentsLabel"), QString());
@@ -190,9 +191,9 @@ private Q_SLOTS:
         addStudents(school);
         MainWindow window(school.folder());
         QStringList ran;
-        window.addRegistrationCancel([&ran] { ran << QStringLiteral("students"); });
-        window.addRegistrationCancel([&ran] { ran << QStringLiteral("teachers"); });
-        window.OpenSession(QStringLiteral("DIRECTEUR"), 1);
+        window.addEscapeHook([&ran] { ran << QStringLiteral("students"); });
+        window.addEscapeHook([&ran] { ran << QStringLiteral("teachers"); });
+        window.session().OpenSession(QStringLiteral("DIRECTEUR"), 1);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *search = window.findChild<QLineEdit *>(QStringLiteral("searchEdit"));
         search->setFocus();

@@ -79,6 +79,7 @@ private Q_SLOTS:
                 > 0);
         m_rightsLevel = 1;
         m_registry = std::make_unique<DeletionRegistry>();
+        m_registry->add(DeletionKind::User, DeleteUser);
         m_confirmation = std::make_unique<DeletionDialog>([this](const DeletionRequest &r) {
             return m_registry->PerformDeletion(m_school->db(), m_rightsLevel, r);
         });
@@ -217,6 +218,69 @@ private Q_SLOTS:
         select("SECRETAIRE");
         button("deleteButton")->click();
         QCOMPARE(m_school->countInFile(tables::Utilisateurs), 2);
+    }
+
+    // Leaving the name box checks the name against every account; the account the clerk chose
+    // stays the one "Modifier" loads and "Enregistrer" changes.
+    void nameCheckKeepsTheChosenAccount()
+    {
+        const QString directorPassword = stored("DIRECTEUR", "Passe");
+        const QString clerkPassword = stored("SECRETAIRE", "Passe");
+        select("SECRETAIRE");
+        QTest::keyClicks(name(), "autre");
+        Q_EMIT name()->editingFinished();
+        button("changeButton")->click();
+        QCOMPARE(name()->text(), QString("SECRETAIRE"));
+        QCOMPARE(type()->currentIndex(), 1);
+        QVERIFY(type()->isEnabled());
+        button("saveButton")->click();
+        QCOMPARE(m_school->countInFile(tables::Utilisateurs), 2);
+        QCOMPARE(stored("DIRECTEUR", "Passe"), directorPassword);
+        QCOMPARE(stored("DIRECTEUR", "Numéro"), QString("1"));
+        QCOMPARE(stored("SECRETAIRE", "Passe"), clerkPassword);
+        QCOMPARE(stored("SECRETAIRE", "Numéro"), QString("2"));
+    }
+
+    // An account changed while another desk deleted it is refused; nothing else is written.
+    void changeOfAnAccountDeletedMeanwhile()
+    {
+        MessageScript script;
+        select("SECRETAIRE");
+        button("changeButton")->click();
+        Table &users = (*m_school)[tables::Utilisateurs];
+        QVERIFY(users.deleteRow(*users.findKey("Utilisateur like 'SECRETAIRE'")));
+        type()->setCurrentIndex(0);
+        button("saveButton")->click();
+        QCOMPARE(script.texts().size(), 1);
+        QVERIFY2(script.texts().first().contains("n'existe plus"), qPrintable(script.texts().join('|')));
+        QCOMPARE(m_school->countInFile(tables::Utilisateurs), 1);
+        QCOMPARE(stored("DIRECTEUR", "Numéro"), QString("1"));
+    }
+
+    // After a deletion nothing is selected: "Supprimer" is off, and pressed anyway it deletes
+    // nothing, above all not the logged-in administrator.
+    void secondDeleteWithoutAChoiceDeletesNothing()
+    {
+        Table &users = (*m_school)[tables::Utilisateurs];
+        QVERIFY(users.updateRow(*users.findKey("Utilisateur like 'SECRETAIRE'"),
+                                {{u"Numéro", 1}, {u"Type", "Administrateur"}}));
+        QVERIFY(TestSchool::add(users, {{u"Utilisateur", "CAISSIER"}, {u"Numéro", 2}}) > 0);
+        m_window->ListAccounts();
+        MessageScript script;
+        auto yes = [](QDialog &d) {
+            d.findChild<QPushButton *>("yesButton")->click();
+            return d.result();
+        };
+        script.answerDialog(yes);
+        select("CAISSIER");
+        button("deleteButton")->click();
+        QCOMPARE(listed(), (QStringList{"DIRECTEUR", "SECRETAIRE"}));
+        QVERIFY(!button("deleteButton")->isEnabled());
+        QVERIFY(!button("changeButton")->isEnabled());
+        script.answerDialog(yes);
+        m_window->DeleteAccount();
+        QCOMPARE(m_school->countInFile(tables::Utilisateurs), 2);
+        QCOMPARE(listed(), (QStringList{"DIRECTEUR", "SECRETAIRE"}));
     }
 
     void confirmationDialog()

@@ -1,11 +1,15 @@
 #include "gui/session/idletime.h"
 #include "gui/session/loginwindow.h"
 #include "gui/main/mainwindow.h"
+#include "gui/session/session.h"
 #include "gui/main/navigationbar.h"
 #include "core/session/passwords.h"
 #include "support/testschool.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -26,7 +30,7 @@ private:
     std::unique_ptr<MainWindow> m_window;
     const QString m_longName = QString(35, u'L');
 
-    LoginWindow &login() { return m_window->loginWindow(); }
+    LoginWindow &login() { return m_window->session().loginWindow(); }
 
     void enter(const QString &user, const QString &password)
     {
@@ -81,7 +85,7 @@ private Q_SLOTS:
                 > 0);
         m_school->db().close();
         m_window = std::make_unique<MainWindow>(m_school->folder());
-        m_window->setScreenSize(QSize(1280, 800));
+        m_window->session().setScreenSize(QSize(1280, 800));
         m_window->showStartScreen();
         QTRY_VERIFY(login().isVisible());
         QVERIFY(!m_window->isVisible());
@@ -100,6 +104,33 @@ private Q_SLOTS:
         QCOMPARE(login().findChild<QLineEdit *>("passwordEdit")->echoMode(), QLineEdit::Password);
     }
 
+    // The clerk opens the list with the mouse and clicks a name: that name logs in.
+    void mouseChoiceLogsIn()
+    {
+        auto *list = login().findChild<QComboBox *>("userList");
+        login().activateWindow();
+        QTest::mouseClick(list, Qt::LeftButton);
+        QTRY_VERIFY(list->view()->isVisible());
+        QAbstractItemView *view = list->view();
+        // The popup takes no click as quick as a double click after it opens.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QModelIndex clerk = view->model()->index(1, 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(clerk).center());
+        QTRY_VERIFY(!view->isVisible());
+        // The focus comes back from the popup, as it does on a desktop.
+        QFocusEvent back(QEvent::FocusIn, Qt::PopupFocusReason);
+        QCoreApplication::sendEvent(list, &back);
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(login().selectedUser(), QString("SECRETAIRE"));
+        auto *edit = login().findChild<QLineEdit *>("passwordEdit");
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClicks(edit, "1234");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_VERIFY(m_window->isVisible());
+        QCOMPARE(m_window->session().userName(), QString("SECRETAIRE"));
+        QCOMPARE(m_window->session().wrongPasswords(), 0);
+    }
+
     void nineWrongThenRight()
     {
         auto *edit = login().findChild<QLineEdit *>("passwordEdit");
@@ -107,7 +138,7 @@ private Q_SLOTS:
             enter(i % 2 ? "DIRECTEUR" : "SECRETAIRE", "faux");
             QVERIFY(login().isWrongMarkShown());
             QCOMPARE(edit->width(), 144);
-            QCOMPARE(m_window->wrongPasswords(), i);
+            QCOMPARE(m_window->session().wrongPasswords(), i);
         }
         QVERIFY(!m_window->hasEnded());
         // Typing hides the mark and gives the input its width back.
@@ -117,8 +148,8 @@ private Q_SLOTS:
         enter("DIRECTEUR", "s3cret");
         QVERIFY(m_window->isVisible());
         QVERIFY(!login().isVisible());
-        QCOMPARE(m_window->wrongPasswords(), 0);
-        QCOMPARE(m_window->rightsLevel(), 1);
+        QCOMPARE(m_window->session().wrongPasswords(), 0);
+        QCOMPARE(m_window->session().rightsLevel(), 1);
         QCOMPARE(m_window->windowTitle(),
                  QString("| Tavelo 2.00.0 | Gestion d'école privée | "
                          "2016 | Utilisateur : DIRECTEUR"));
@@ -135,18 +166,18 @@ private Q_SLOTS:
 
     void screenTooSmall()
     {
-        m_window->setScreenSize(QSize(1024, 768));
+        m_window->session().setScreenSize(QSize(1024, 768));
         enter("DIRECTEUR", "faux");
         enter("DIRECTEUR", "s3cret");
         QVERIFY(login().isScreenMessageShown());
         QCOMPARE(login().height(), 248);
         QVERIFY(!m_window->isVisible());
-        QCOMPARE(m_window->wrongPasswords(), 0);
+        QCOMPARE(m_window->session().wrongPasswords(), 0);
         // A wrong password hides the message again.
         enter("DIRECTEUR", "faux");
         QVERIFY(!login().isScreenMessageShown());
         QCOMPARE(login().height(), 161);
-        m_window->setScreenSize(QSize(1180, 748));
+        m_window->session().setScreenSize(QSize(1180, 748));
         enter("DIRECTEUR", "s3cret");
         QVERIFY(m_window->isVisible());
     }
@@ -154,7 +185,7 @@ private Q_SLOTS:
     void restrictedNavigationAndItsRestoration()
     {
         enter("SECRETAIRE", "1234");
-        QCOMPARE(m_window->rightsLevel(), 2);
+        QCOMPARE(m_window->session().rightsLevel(), 2);
         QVERIFY(!itemEnabled("itemPaymentControl"));
         QVERIFY(!itemEnabled("itemAccounts"));
         QVERIFY(!itemEnabled("itemPrintSettings"));
@@ -162,12 +193,12 @@ private Q_SLOTS:
         QVERIFY(itemEnabled("itemBackup"));
 
         // Two hours later the window locks; an administrator brings the items back.
-        m_window->idleTime().setSource([] { return MainWindow::IdleLimit; });
-        m_window->CheckIdle();
+        m_window->session().idleTime().setSource([] { return Session::IdleLimit; });
+        m_window->session().CheckIdle();
         QVERIFY(!m_window->isVisible());
         QTRY_VERIFY(login().isVisible());
         QCOMPARE(login().selectedUser(), QString("DIRECTEUR"));
-        m_window->idleTime().setSource([] { return qint64(0); });
+        m_window->session().idleTime().setSource([] { return qint64(0); });
         enter("DIRECTEUR", "s3cret");
         QVERIFY(m_window->isVisible());
         QVERIFY(itemEnabled("itemPaymentControl"));
@@ -178,14 +209,14 @@ private Q_SLOTS:
     void idleThreshold()
     {
         enter("DIRECTEUR", "s3cret");
-        m_window->idleTime().setSource([] { return qint64(7199999); });
-        m_window->CheckIdle();
+        m_window->session().idleTime().setSource([] { return qint64(7199999); });
+        m_window->session().CheckIdle();
         QVERIFY(m_window->isVisible());
-        QVERIFY(!m_window->loginTimer().isActive());
-        m_window->idleTime().setSource([] { return qint64(7200000); });
-        m_window->CheckIdle();
+        QVERIFY(!m_window->session().loginTimer().isActive());
+        m_window->session().idleTime().setSource([] { return qint64(7200000); });
+        m_window->session().CheckIdle();
         QVERIFY(!m_window->isVisible());
-        QVERIFY(m_window->loginTimer().isActive());
+        QVERIFY(m_window->session().loginTimer().isActive());
     }
 
     void clearTextPasswordUpgradedOnce()
@@ -202,7 +233,7 @@ private Q_SLOTS:
     void longNameCutInTheCaption()
     {
         enter(m_longName, "x");
-        QCOMPARE(m_window->userName(), QString(30, u'L'));
+        QCOMPARE(m_window->session().userName(), QString(30, u'L'));
         QVERIFY(m_window->windowTitle().endsWith("Utilisateur : " + QString(30, u'L')));
     }
 
@@ -211,7 +242,7 @@ private Q_SLOTS:
         // After the first login, closing the login window only empties the password.
         enter("DIRECTEUR", "s3cret");
         m_window->hide();
-        m_window->ShowLogin();
+        m_window->session().ShowLogin();
         login().findChild<QLineEdit *>("passwordEdit")->setText("abc");
         login().close();
         QVERIFY(!m_window->hasEnded());

@@ -1,0 +1,137 @@
+#include "gui/session/session.h"
+
+#include "core/data/database.h"
+#include "core/session/accounts.h"
+#include "gui/session/idletime.h"
+#include "gui/session/loginwindow.h"
+#include "gui/widgets/messages.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace tavelo {
+
+Session::Session(Database &db, QWidget &guarded, QObject *parent)
+    : QObject(parent)
+    , m_db(db)
+    , m_guarded(guarded)
+    , m_login(std::make_unique<LoginWindow>())
+    , m_idle(new IdleTime(this))
+{
+    connect(m_login.get(), &LoginWindow::passwordEntered, this, &Session::EnterLogin);
+    connect(m_login.get(), &LoginWindow::closed, this, &Session::loginClosed);
+    connect(m_login.get(), &LoginWindow::userListEntered, this, &Session::fillUsers);
+    m_loginTimer.setInterval(1);
+    connect(&m_loginTimer, &QTimer::timeout, this, &Session::ShowLogin);
+    m_idleTimer.setInterval(1000);
+    connect(&m_idleTimer, &QTimer::timeout, this, &Session::CheckIdle);
+    const QStringList screen = qEnvironmentVariable("TAVELO_SCREEN_SIZE").split(u'x');
+    if (screen.size() == 2)
+        m_screenSize = QSize(screen[0].toInt(), screen[1].toInt());
+}
+
+Session::~Session() = default;
+
+void Session::start()
+{
+    m_loginTimer.start();
+    m_idleTimer.start();
+}
+
+void Session::stop()
+{
+    m_loginTimer.stop();
+    m_idleTimer.stop();
+    m_login->hide();
+}
+
+void Session::setUser(const QString &userName, int rightsLevel)
+{
+    m_userName = userName.left(30);
+    m_rightsLevel = rightsLevel;
+}
+
+QSize Session::screenSize() const
+{
+    if (m_screenSize.isValid())
+        return m_screenSize;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize();
+}
+
+void Session::ShowLogin()
+{
+    fillUsers();
+    m_login->present();
+    m_loginTimer.stop();
+}
+
+void Session::fillUsers()
+{
+    QStringList names;
+    if (const Table *users = m_db.table(tables::Utilisateurs)) {
+        for (const AccountEntry &account : ListAccounts(*users))
+            names << account.name;
+    }
+    m_login->setUsers(names);
+}
+
+void Session::EnterLogin()
+{
+    LoginGate::Result result = LoginGate::Result::Wrong;
+    QString name;
+    int level = 0;
+    QString error;
+    if (m_db.table(tables::Utilisateurs)) {
+        result = m_gate.EnterLogin(m_db, m_login->selectedUser(), m_login->password(),
+                                   screenSize(), &name, &level, &error);
+    }
+    switch (result) {
+    case LoginGate::Result::Wrong:
+        m_login->showWrongPassword();
+        break;
+    case LoginGate::Result::TooManyWrong:
+        m_login->hide();
+        Q_EMIT endRequested();
+        break;
+    case LoginGate::Result::ScreenTooSmall:
+        m_login->showScreenMessage(true);
+        break;
+    case LoginGate::Result::Failed:
+        Messages::critical(m_login.get(), error);
+        break;
+    case LoginGate::Result::Accepted:
+        OpenSession(name, level);
+        break;
+    }
+}
+
+void Session::OpenSession(const QString &userName, int rightsLevel)
+{
+    m_login->showScreenMessage(false);
+    m_firstLogin = false;
+    m_login->close();
+    setUser(userName, rightsLevel);
+    Q_EMIT opened();
+}
+
+void Session::loginClosed()
+{
+    // Before the first login, closing the login window ends the run.
+    if (m_firstLogin) {
+        Q_EMIT endRequested();
+        return;
+    }
+    m_login->clearPassword();
+}
+
+void Session::CheckIdle()
+{
+    if (m_idle->milliseconds() < IdleLimit || m_login->isActiveWindow())
+        return;
+    m_guarded.hide();
+    m_loginTimer.start();
+}
+
+} // namespace tavelo

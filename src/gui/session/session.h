@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/session/login.h"
+
+#include <QObject>
+#include <QSize>
+#include <QTimer>
+#include <memory>
+
+class QWidget;
+
+namespace tavelo {
+
+class Database;
+class IdleTime;
+class LoginWindow;
+
+// Who is working and with which rights: the login window and its checks, the wrong-password
+// count, the idle lock and the session values. The main window listens to it and shows or hides
+// itself.
+class Session final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Two hours without keyboard or mouse input lock the program.
+    static constexpr qint64 IdleLimit = 7200000;
+
+    // `guarded` is the window the idle lock hides.
+    Session(Database &db, QWidget &guarded, QObject *parent = nullptr);
+    ~Session() override;
+    Q_DISABLE_COPY_MOVE(Session)
+
+    // The login timer and the idle timer run from here on.
+    void start();
+    void stop();
+
+    QString userName() const { return m_userName; }
+    int rightsLevel() const { return m_rightsLevel; }
+    // Stores the session values: the name cut to 30 characters, the rights level.
+    void setUser(const QString &userName, int rightsLevel);
+    // The home summary shows or hides its money by switching the level between 1 and 2.
+    void setRightsLevel(int rightsLevel) { m_rightsLevel = rightsLevel; }
+
+    void ShowLogin();
+    void EnterLogin();
+    // A right password on a large enough screen: the login closes and the session opens.
+    void OpenSession(const QString &userName, int rightsLevel);
+    void CheckIdle();
+
+    LoginWindow &loginWindow() { return *m_login; }
+    IdleTime &idleTime() { return *m_idle; }
+    QTimer &loginTimer() { return m_loginTimer; }
+    bool isFirstLogin() const { return m_firstLogin; }
+    int wrongPasswords() const { return m_gate.failures(); }
+    // The screen the login checks; TAVELO_SCREEN_SIZE (for example 1024x768) or tests set it.
+    void setScreenSize(const QSize &size) { m_screenSize = size; }
+    QSize screenSize() const;
+
+Q_SIGNALS:
+    // A right password on a large enough screen: the session values are set.
+    void opened();
+    // The tenth wrong password in a row, or the login closed before the first login.
+    void endRequested();
+
+private:
+    void fillUsers();
+    void loginClosed();
+
+    Database &m_db;
+    QWidget &m_guarded;
+    std::unique_ptr<LoginWindow> m_login;
+    IdleTime *m_idle = nullptr;
+    LoginGate m_gate;
+    QTimer m_loginTimer;
+    QTimer m_idleTimer;
+    QString m_userName;
+    int m_rightsLevel = 1;
+    bool m_firstLogin = true;
+    QSize m_screenSize;
+};
+
+} // namespace tavelo
