@@ -2,6 +2,7 @@
 
 #include "core/catalogue/vocabulary.h"
 #include "core/data/fieldvalue.h"
+#include "core/data/fields.h"
 #include "core/data/table.h"
 
 #include <cmath>
@@ -18,32 +19,6 @@ bool sameText(const QString &stored, const QString &typed)
 bool isBlank(const QString &text)
 {
     return text.trimmed().isEmpty();
-}
-
-// Visits every row of the table by position. A filter another screen left is lifted for the
-// walk and set again afterwards, with the same current row, so that a check leaves no trace.
-template<typename Visit> void forEveryRow(Table &table, Visit visit)
-{
-    if (!table.isFiltered()) {
-        for (int position = 0; position < table.RecordCount(); ++position)
-            visit(position);
-        return;
-    }
-    const int keyField = table.def().keyIndex();
-    const bool hadCurrent = table.currentPosition() >= 0;
-    const QVariant currentKey = table.value(keyField);
-    const QString filter = table.filterText();
-    table.ClearFilter();
-    for (int position = 0; position < table.RecordCount(); ++position)
-        visit(position);
-    table.SetFilter(filter);
-    if (hadCurrent)
-        table.Locate(table.def().key().name.toString(), {currentKey});
-}
-
-QString nameAt(const Table &table, int position, int field)
-{
-    return table.valueAt(position, field).toString();
 }
 
 // The position of the level in the full list, counted from 1; 0 for a text that is no level.
@@ -131,26 +106,29 @@ bool setImprovementFields(Table &table, const ImprovementSubjectInput &input)
 
 QStringList SupportSubjectsOfLevel(Table &supportSubjects, const QString &level)
 {
-    supportSubjects.ClearFilter();
     QStringList names;
     if (level.isEmpty())
         return names;
-    const int levelField = supportSubjects.fieldIndex(u"NiveauScolaire");
-    const int nameField = supportSubjects.fieldIndex(u"Matiere");
-    for (int position = 0; position < supportSubjects.RecordCount(); ++position) {
-        if (nameAt(supportSubjects, position, levelField).compare(level, Qt::CaseInsensitive) != 0)
-            continue;
-        const QString name = nameAt(supportSubjects, position, nameField);
-        if (!name.isEmpty())
+    namespace F = fields::MatiereSoutiens;
+    supportSubjects.visit({}, [&](const RowRef &row) {
+        const QString name = row.text(F::Matiere);
+        if (!name.isEmpty() && row.text(F::NiveauScolaire).compare(level, Qt::CaseInsensitive) == 0)
             names << name;
-    }
+        return true;
+    });
     return names;
 }
 
 QStringList ImprovementSubjects(Table &improvementSubjects)
 {
-    improvementSubjects.ClearFilter();
-    return improvementSubjects.nonEmptyTexts(u"Matiere");
+    QStringList names;
+    improvementSubjects.visit({}, [&names](const RowRef &row) {
+        const QString name = row.text(fields::MatierePerfectionnement::Matiere);
+        if (!name.isEmpty())
+            names << name;
+        return true;
+    });
+    return names;
 }
 
 bool LocateSupportSubject(Table &supportSubjects, const QString &name, const QString &level)
@@ -183,22 +161,17 @@ bool canAddImprovementSubject(const ImprovementSubjectInput &input)
 }
 
 QString supportSubjectClash(Table &supportSubjects, const QString &level, const QString &code,
-                            const QString &name, int exceptKey)
+                            const QString &name, qint64 exceptKey)
 {
-    const int keyField = supportSubjects.def().keyIndex();
-    const int levelField = supportSubjects.fieldIndex(u"NiveauScolaire");
-    const int codeField = supportSubjects.fieldIndex(u"SimpleMatiere");
-    const int nameField = supportSubjects.fieldIndex(u"Matiere");
+    namespace F = fields::MatiereSoutiens;
     bool nameTaken = false;
     bool codeTaken = false;
-    forEveryRow(supportSubjects, [&](int position) {
-        if (supportSubjects.valueAt(position, keyField).toInt() == exceptKey
-            || !sameText(nameAt(supportSubjects, position, levelField), level))
-            return;
-        nameTaken = nameTaken
-            || (!isBlank(name) && sameText(nameAt(supportSubjects, position, nameField), name));
-        codeTaken = codeTaken
-            || (!isBlank(code) && sameText(nameAt(supportSubjects, position, codeField), code));
+    supportSubjects.visit({}, [&](const RowRef &row) {
+        if (row.key() == exceptKey || !sameText(row.text(F::NiveauScolaire), level))
+            return true;
+        nameTaken = nameTaken || (!isBlank(name) && sameText(row.text(F::Matiere), name));
+        codeTaken = codeTaken || (!isBlank(code) && sameText(row.text(F::SimpleMatiere), code));
+        return true;
     });
     if (nameTaken)
         return subjecttexts::NameExistsAtLevel;
@@ -208,20 +181,17 @@ QString supportSubjectClash(Table &supportSubjects, const QString &level, const 
 }
 
 QString improvementSubjectClash(Table &improvementSubjects, const QString &code,
-                                const QString &name, int exceptKey)
+                                const QString &name, qint64 exceptKey)
 {
-    const int keyField = improvementSubjects.def().keyIndex();
-    const int codeField = improvementSubjects.fieldIndex(u"SimpleMatiere");
-    const int nameField = improvementSubjects.fieldIndex(u"Matiere");
+    namespace F = fields::MatierePerfectionnement;
     bool nameTaken = false;
     bool codeTaken = false;
-    forEveryRow(improvementSubjects, [&](int position) {
-        if (improvementSubjects.valueAt(position, keyField).toInt() == exceptKey)
-            return;
-        nameTaken = nameTaken
-            || (!isBlank(name) && sameText(nameAt(improvementSubjects, position, nameField), name));
-        codeTaken = codeTaken
-            || (!isBlank(code) && sameText(nameAt(improvementSubjects, position, codeField), code));
+    improvementSubjects.visit({}, [&](const RowRef &row) {
+        if (row.key() == exceptKey)
+            return true;
+        nameTaken = nameTaken || (!isBlank(name) && sameText(row.text(F::Matiere), name));
+        codeTaken = codeTaken || (!isBlank(code) && sameText(row.text(F::SimpleMatiere), code));
+        return true;
     });
     if (nameTaken)
         return subjecttexts::NameExists;

@@ -31,11 +31,10 @@ inline const QString InvalidPrice = QStringLiteral("ATTENTION ! : Montant invali
 inline const QString NoSubject = QStringLiteral("ATTENTION ! : Aucune matiere à modifier . . .");
 } // namespace subjecttexts
 
-// The subject names offered for one school level, in table order, without empty names. Leaves
-// `MatiereSoutiens` unfiltered.
+// The subject names offered for one school level, in table order, without empty names, whatever
+// a screen shows of the price list.
 QStringList SupportSubjectsOfLevel(Table &supportSubjects, const QString &level);
-// Every improvement subject name, in table order, without empty names. Leaves the table
-// unfiltered.
+// Every improvement subject name, in table order, without empty names.
 QStringList ImprovementSubjects(Table &improvementSubjects);
 
 // Makes the subject's row current; false leaves the current row where it was.
@@ -74,9 +73,9 @@ bool canAddImprovementSubject(const ImprovementSubjectInput &input);
 // ignoring letter case and surrounding spaces; `exceptKey` is the row being edited (0 for none).
 // The tables' filters and current rows are left as they were.
 QString supportSubjectClash(Table &supportSubjects, const QString &level, const QString &code,
-                            const QString &name, int exceptKey = 0);
+                            const QString &name, qint64 exceptKey = 0);
 QString improvementSubjectClash(Table &improvementSubjects, const QString &code,
-                                const QString &name, int exceptKey = 0);
+                                const QString &name, qint64 exceptKey = 0);
 
 struct SubjectWrite
 {

@@ -8,10 +8,7 @@ namespace {
 
 QDateTime &fixedNow()
 {
-    static QDateTime fixed = [] {
-        const QDate day = QDate::fromString(qEnvironmentVariable("TAVELO_TODAY"), Qt::ISODate);
-        return day.isValid() ? QDateTime(day, QTime(9, 0)) : QDateTime();
-    }();
+    static QDateTime fixed;
     return fixed;
 }
 
@@ -20,7 +17,12 @@ QDateTime &fixedNow()
 QDateTime Clock::now()
 {
     const QDateTime &fixed = fixedNow();
-    return fixed.isValid() ? fixed : QDateTime::currentDateTime();
+    if (fixed.isValid())
+        return fixed;
+    const QDateTime real = QDateTime::currentDateTime();
+    // Scripted runs fix the day only: the clock of the top bar and the times stored stay real.
+    const QDate day = QDate::fromString(qEnvironmentVariable("TAVELO_TODAY"), Qt::ISODate);
+    return day.isValid() ? QDateTime(day, real.time()) : real;
 }
 
 QDate Clock::today()

@@ -6,7 +6,7 @@
 namespace tavelo {
 
 // Today and now for every rule of the program. Tests fix them; TAVELO_TODAY (yyyy-mm-dd) fixes
-// today's date for scripted runs.
+// today's date for scripted runs, while the time of day stays real.
 class Clock
 {
 public:

@@ -1,36 +1,17 @@
 #include "core/home/homesummary.h"
 
 #include "core/data/database.h"
+#include "core/data/fields.h"
 #include "core/data/filterexpression.h"
 #include "core/data/formats.h"
-
-#include <cmath>
 
 namespace tavelo {
 
 namespace {
 
-// Walks the rows the filter leaves, adding the field, then lifts the filter again.
-double filteredSum(Table &table, const QString &filter, QStringView field)
+QString like(QStringView field, const QString &value)
 {
-    double sum = 0;
-    if (table.SetFilter(filter)) {
-        const int f = table.fieldIndex(field);
-        table.First();
-        const int n = table.RecordCount();
-        for (int i = 0; i < n; ++i) {
-            sum += table.real(f);
-            table.Next();
-        }
-    }
-    table.ClearFilter();
-    return sum;
-}
-
-QString like(const char16_t *field, const QString &value)
-{
-    return QStringView(field).toString() + QStringLiteral(" like ")
-        + FilterExpression::quoted(value);
+    return field.toString() + QStringLiteral(" like ") + FilterExpression::quoted(value);
 }
 
 QString both(const QString &a, const QString &b)
@@ -38,74 +19,70 @@ QString both(const QString &a, const QString &b)
     return a + QStringLiteral(" and ") + b;
 }
 
-// The figure as written, read back: the profit works on the sums rounded to two decimals.
-double shown(const QString &text)
-{
-    return schoolLocale().toDouble(text);
-}
-
+// Rows added by another desk since the table was read count too.
 int countAll(Table &table)
 {
-    table.ClearFilter();
     table.Refresh();
-    return table.RecordCount();
+    return table.count({});
 }
 
 } // namespace
 
-QString summaryAmount(double amount)
-{
-    QLocale locale = schoolLocale();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(amount, 'f', 2);
-}
-
 HomeSummary ComputeHomeSummary(Database &db, const QDate &today, int rightsLevel)
 {
     HomeSummary s;
-    s.students = QString::number(countAll(db[tables::Etudiant]));
-    s.teachers = QString::number(countAll(db[tables::Professeurs]));
-    s.profitMonthHint = QStringLiteral("Bénéfices estimés mois-ci");
-    s.profitTotalHint = QStringLiteral("Bénéfices estimés TOTAL");
-    if (rightsLevel != 1) {
-        for (QString *money : {&s.revenueMonth, &s.revenueTotal, &s.expensesMonth, &s.expensesTotal,
-                               &s.debtsMonth, &s.debtsOverall, &s.profitMonth, &s.profitTotal})
-            *money = HiddenFigure;
+    s.students = countAll(db[tables::Etudiant]);
+    s.teachers = countAll(db[tables::Professeurs]);
+    s.moneyShown = rightsLevel == 1;
+    if (!s.moneyShown)
         return s;
-    }
 
+    namespace P = fields::Paiement;
+    namespace E = fields::Frais;
     // Month and year as the tables store them, cut from today written day/month/year.
     const QString written = today.toString(QStringLiteral("dd/MM/yyyy"));
     const QString m = written.mid(3, 2);
     const QString y = written.mid(6, 4);
-    Table &payments = db[tables::Paiement];
-    Table &expenses = db[tables::Frais];
-    const QString unpaid = like(u"Etat", QStringLiteral("NON"));
-    s.revenueMonth = summaryAmount(filteredSum(
-        payments, both(like(u"AnnéePaiement", y), like(u"MoisPaiement", m)), u"Montant"));
-    s.revenueTotal = summaryAmount(filteredSum(payments, like(u"AnnéePaiement", y), u"Montant"));
-    s.expensesMonth = summaryAmount(
-        filteredSum(expenses, both(like(u"Année", y), like(u"Mois", m)), u"Montant"));
-    s.expensesTotal = summaryAmount(filteredSum(expenses, like(u"Année", y), u"Montant"));
-    s.debtsMonth = summaryAmount(filteredSum(
-        payments, both(both(unpaid, like(u"MoisPaiement", m)), like(u"AnnéePaiement", y)),
-        u"Reste"));
-    s.debtsOverall = summaryAmount(filteredSum(payments, unpaid, u"Reste"));
-
-    const double month = shown(s.revenueMonth) - shown(s.expensesMonth) - shown(s.debtsMonth);
-    const double total = shown(s.revenueTotal) - shown(s.expensesTotal) - shown(s.debtsOverall);
-    if (month < 0)
-        s.profitMonthHint = QStringLiteral("Pertes estimés mois-ci");
-    if (total < 0)
-        s.profitTotalHint = QStringLiteral("Pertes estimés TOTAL");
-    s.profitMonth = summaryAmount(std::abs(month));
-    s.profitTotal = summaryAmount(std::abs(total));
-
-    const QString dinars = QStringLiteral(" DA");
-    for (QString *money : {&s.revenueMonth, &s.revenueTotal, &s.expensesMonth, &s.expensesTotal,
-                           &s.debtsMonth, &s.debtsOverall, &s.profitMonth, &s.profitTotal})
-        *money += dinars;
+    const Table &payments = db[tables::Paiement];
+    const Table &expenses = db[tables::Frais];
+    const QString unpaid = like(P::Etat, QStringLiteral("NON"));
+    s.revenueMonth = payments.sumCentimes(
+        P::Montant, both(like(P::AnneePaiement, y), like(P::MoisPaiement, m)));
+    s.revenueTotal = payments.sumCentimes(P::Montant, like(P::AnneePaiement, y));
+    s.expensesMonth
+        = expenses.sumCentimes(E::Montant, both(like(E::Annee, y), like(E::Mois, m)));
+    s.expensesTotal = expenses.sumCentimes(E::Montant, like(E::Annee, y));
+    s.debtsMonth = payments.sumCentimes(
+        P::Reste, both(both(unpaid, like(P::MoisPaiement, m)), like(P::AnneePaiement, y)));
+    s.debtsOverall = payments.sumCentimes(P::Reste, unpaid);
     return s;
+}
+
+QString summaryFigure(const HomeSummary &summary, qint64 centimes)
+{
+    if (!summary.moneyShown)
+        return HiddenFigure;
+    QLocale locale = schoolLocale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const qint64 magnitude = centimes < 0 ? -centimes : centimes;
+    return QStringLiteral("%1%2%3 DA")
+        .arg(magnitude / 100)
+        .arg(locale.decimalPoint())
+        .arg(magnitude % 100, 2, 10, QChar(u'0'));
+}
+
+QString profitMonthHint(const HomeSummary &summary)
+{
+    return summary.moneyShown && summary.profitMonth() < 0
+        ? QStringLiteral("Pertes estimés mois-ci")
+        : QStringLiteral("Bénéfices estimés mois-ci");
+}
+
+QString profitTotalHint(const HomeSummary &summary)
+{
+    return summary.moneyShown && summary.profitTotal() < 0
+        ? QStringLiteral("Pertes estimés TOTAL")
+        : QStringLiteral("Bénéfices estimés TOTAL");
 }
 
 } // namespace tavelo

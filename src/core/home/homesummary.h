@@ -7,33 +7,37 @@ namespace tavelo {
 
 class Database;
 
-// The ten figures of the home summary, as the labels show them.
+// The figures of the home summary. Money is in whole centimes, so that the sums and the profit
+// are exact.
 struct HomeSummary
 {
-    QString students;
-    QString teachers;
-    QString revenueMonth;
-    QString revenueTotal;
-    QString expensesMonth;
-    QString expensesTotal;
-    QString debtsMonth;
-    QString debtsOverall;
-    QString profitMonth;
-    QString profitTotal;
-    // "Bénéfices estimés mois-ci" or "Pertes estimés mois-ci", and the same for the total; the
-    // caption is the hint followed by " :".
-    QString profitMonthHint;
-    QString profitTotalHint;
+    int students = 0;
+    int teachers = 0;
+    // At rights level 1 only; otherwise the money reads "CACHÉ !".
+    bool moneyShown = false;
+    qint64 revenueMonth = 0;
+    qint64 revenueTotal = 0;
+    qint64 expensesMonth = 0;
+    qint64 expensesTotal = 0;
+    qint64 debtsMonth = 0;
+    qint64 debtsOverall = 0;
+
+    // Revenue less expenses less debts; below zero is a loss.
+    qint64 profitMonth() const { return revenueMonth - expensesMonth - debtsMonth; }
+    qint64 profitTotal() const { return revenueTotal - expensesTotal - debtsOverall; }
 };
 
 inline const QString HiddenFigure = QStringLiteral("CACHÉ !");
 
-// Recomputes every figure from the tables, as of `today`. Money is shown only at rights level 1;
-// otherwise it reads "CACHÉ !". Leaves `Etudiant`, `Professeurs`, `Paiement` and `Frais` without
-// filter.
+// Recomputes every figure from the tables, as of `today`, without touching the filters, sorts or
+// current rows of the tables a screen may show.
 HomeSummary ComputeHomeSummary(Database &db, const QDate &today, int rightsLevel);
 
-// "1234,50": two decimals, the locale's decimal separator, no grouping.
-QString summaryAmount(double amount);
+// "1234,50 DA": two decimals, the locale's decimal separator, no grouping; "CACHÉ !" when the
+// money is hidden. A profit or loss is shown without its sign, which the hint carries.
+QString summaryFigure(const HomeSummary &summary, qint64 centimes);
+// "Bénéfices estimés mois-ci" or "Pertes estimés mois-ci"; "… TOTAL" for the whole year.
+QString profitMonthHint(const HomeSummary &summary);
+QString profitTotalHint(const HomeSummary &summary);
 
 } // namespace tavelo

@@ -30,33 +30,34 @@ HomeSummaryPanel::HomeSummaryPanel(QWidget *parent)
 
 HomeSummaryPanel::~HomeSummaryPanel() = default;
 
-void HomeSummaryPanel::show(const HomeSummary &s)
+void HomeSummaryPanel::ShowHomeSummary(const HomeSummary &s)
 {
-    m_ui->studentsLabel->setText(s.students);
-    m_ui->teachersLabel->setText(s.teachers);
-    m_ui->revenueMonthLabel->setText(s.revenueMonth);
-    m_ui->revenueTotalLabel->setText(s.revenueTotal);
-    m_ui->expensesMonthLabel->setText(s.expensesMonth);
-    m_ui->expensesTotalLabel->setText(s.expensesTotal);
-    m_ui->debtsMonthLabel->setText(s.debtsMonth);
-    m_ui->debtsOverallLabel->setText(s.debtsOverall);
-    m_ui->profitMonthLabel->setText(s.profitMonth);
-    m_ui->profitTotalLabel->setText(s.profitTotal);
-    m_ui->profitMonthCaption->setText(s.profitMonthHint + QStringLiteral(" :"));
-    m_ui->profitMonthLabel->setToolTip(s.profitMonthHint);
-    m_ui->profitMonthLabel->setAccessibleName(s.profitMonthHint);
-    m_ui->profitTotalCaption->setText(s.profitTotalHint + QStringLiteral(" :"));
-    m_ui->profitTotalLabel->setToolTip(s.profitTotalHint);
-    m_ui->profitTotalLabel->setAccessibleName(s.profitTotalHint);
+    m_ui->studentsLabel->setText(QString::number(s.students));
+    m_ui->teachersLabel->setText(QString::number(s.teachers));
+    m_ui->revenueMonthLabel->setText(summaryFigure(s, s.revenueMonth));
+    m_ui->revenueTotalLabel->setText(summaryFigure(s, s.revenueTotal));
+    m_ui->expensesMonthLabel->setText(summaryFigure(s, s.expensesMonth));
+    m_ui->expensesTotalLabel->setText(summaryFigure(s, s.expensesTotal));
+    m_ui->debtsMonthLabel->setText(summaryFigure(s, s.debtsMonth));
+    m_ui->debtsOverallLabel->setText(summaryFigure(s, s.debtsOverall));
+    m_ui->profitMonthLabel->setText(summaryFigure(s, s.profitMonth()));
+    m_ui->profitTotalLabel->setText(summaryFigure(s, s.profitTotal()));
+    const QString monthHint = profitMonthHint(s);
+    const QString totalHint = profitTotalHint(s);
+    m_ui->profitMonthCaption->setText(monthHint + QStringLiteral(" :"));
+    m_ui->profitMonthLabel->setToolTip(monthHint);
+    m_ui->profitMonthLabel->setAccessibleName(monthHint);
+    m_ui->profitTotalCaption->setText(totalHint + QStringLiteral(" :"));
+    m_ui->profitTotalLabel->setToolTip(totalHint);
+    m_ui->profitTotalLabel->setAccessibleName(totalHint);
     // A loss reads in red, a profit in green.
-    const auto tone = [](const QString &hint, const QString &figure) {
-        if (figure == HiddenFigure)
+    const auto tone = [&s](qint64 profit) {
+        if (!s.moneyShown)
             return QString();
-        return hint.startsWith(u"Pertes") ? QStringLiteral("color: #b3261e;")
-                                          : QStringLiteral("color: #1e7b46;");
+        return profit < 0 ? QStringLiteral("color: #b3261e;") : QStringLiteral("color: #1e7b46;");
     };
-    m_ui->profitMonthLabel->setStyleSheet(tone(s.profitMonthHint, s.profitMonth));
-    m_ui->profitTotalLabel->setStyleSheet(tone(s.profitTotalHint, s.profitTotal));
+    m_ui->profitMonthLabel->setStyleSheet(tone(s.profitMonth()));
+    m_ui->profitTotalLabel->setStyleSheet(tone(s.profitTotal()));
 }
 
 } // namespace tavelo

@@ -24,7 +24,7 @@ public:
     ~HomeSummaryPanel() override;
     Q_DISABLE_COPY_MOVE(HomeSummaryPanel)
 
-    void show(const HomeSummary &summary);
+    void ShowHomeSummary(const HomeSummary &summary);
     QAction *showResultsAction() const { return m_showResults; }
     QAction *hideResultsAction() const { return m_hideResults; }
 

@@ -313,7 +313,7 @@ void MainWindow::ShowHomeSummary()
     m_ui->searchEdit->clear();
     if (!isDatabaseOpen())
         return;
-    m_summary->show(ComputeHomeSummary(m_db, Clock::today(), m_session->rightsLevel()));
+    m_summary->ShowHomeSummary(ComputeHomeSummary(m_db, Clock::today(), m_session->rightsLevel()));
 }
 
 void MainWindow::ShowSummaryResults()

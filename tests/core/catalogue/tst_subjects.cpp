@@ -63,12 +63,12 @@ private Q_SLOTS:
         QVERIFY(addSupport("AP2", "FR", "FRANÇAIS", 450) > 0);
         QVERIFY(addSupport("AP2", "X", "", 100) > 0);
         QVERIFY(addSupport("ap2", "AR", "ARABE", 300) > 0);
-        // A filter another screen left must neither hide subjects nor survive the listing.
+        // A filter another screen left neither hides subjects nor is touched by the listing.
         QVERIFY(support().SetFilter("NiveauScolaire like 'AP3'"));
         QCOMPARE(SupportSubjectsOfLevel(support(), "AP2"),
                  (QStringList{"MATHS", "FRANÇAIS", "ARABE"}));
-        QVERIFY(!support().isFiltered());
-        QCOMPARE(support().RecordCount(), 5);
+        QCOMPARE(support().filterText(), QString("NiveauScolaire like 'AP3'"));
+        QCOMPARE(support().RecordCount(), 1);
         QCOMPARE(SupportSubjectsOfLevel(support(), "AS1"), QStringList());
         QCOMPARE(SupportSubjectsOfLevel(support(), ""), QStringList());
     }
@@ -80,7 +80,7 @@ private Q_SLOTS:
         QVERIFY(addImprovement("DE", "ALLEMAND") > 0);
         QVERIFY(improvement().SetFilter("Matiere like 'ALLEMAND'"));
         QCOMPARE(ImprovementSubjects(improvement()), (QStringList{"ANGLAIS", "ALLEMAND"}));
-        QVERIFY(!improvement().isFiltered());
+        QCOMPARE(improvement().RecordCount(), 1);
     }
 
     void typedPrices_data()

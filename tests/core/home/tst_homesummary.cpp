@@ -43,13 +43,14 @@ private Q_SLOTS:
         pay(payments, "01", "2027", 4000, 7000 - 0.004); // the debt rounds to 7000,00
         spend(school[tables::Frais], "01", "2027", 4000);
         const HomeSummary s = ComputeHomeSummary(school.db(), m_today, 1);
-        QCOMPARE(s.revenueMonth, QString("10000,00 DA"));
-        QCOMPARE(s.expensesMonth, QString("4000,00 DA"));
-        QCOMPARE(s.debtsMonth, QString("7000,00 DA"));
-        QCOMPARE(s.profitMonthHint, QString("Pertes estimés mois-ci"));
-        QCOMPARE(s.profitMonth, QString("1000,00 DA"));
-        QCOMPARE(s.profitTotalHint, QString("Pertes estimés TOTAL"));
-        QCOMPARE(s.profitTotal, QString("1000,00 DA"));
+        QCOMPARE(s.revenueMonth, 1000000);
+        QCOMPARE(s.expensesMonth, 400000);
+        QCOMPARE(s.debtsMonth, 700000);
+        QCOMPARE(s.profitMonth(), -100000);
+        QCOMPARE(profitMonthHint(s), QString("Pertes estimés mois-ci"));
+        QCOMPARE(summaryFigure(s, s.profitMonth()), QString("1000,00 DA"));
+        QCOMPARE(profitTotalHint(s), QString("Pertes estimés TOTAL"));
+        QCOMPARE(summaryFigure(s, s.profitTotal()), QString("1000,00 DA"));
     }
 
     void monthYearAndOverall()
@@ -68,37 +69,43 @@ private Q_SLOTS:
         spend(expenses, "01", "2027", 700);
         spend(expenses, "03", "2027", 300);
         spend(expenses, "01", "2026", 5000);
-        // A filter left by a screen does not change the figures, and is lifted.
+        // What a screen shows does not change the figures, and stays as it was.
         QVERIFY(students.SetFilter("Nom like 'X'"));
         QVERIFY(payments.SetFilter("Etat like 'OUI'"));
+        QVERIFY(payments.SetSort("Montant DESC"));
+        payments.setCurrentPosition(1);
+        const qint64 chosenPayment = payments.value(u"Code").toLongLong();
 
         const HomeSummary s = ComputeHomeSummary(school.db(), m_today, 1);
-        QCOMPARE(s.students, QString("3"));
-        QCOMPARE(s.teachers, QString("1"));
-        QCOMPARE(s.revenueMonth, QString("2500,50 DA"));
-        QCOMPARE(s.revenueTotal, QString("3500,50 DA"));
-        QCOMPARE(s.expensesMonth, QString("700,00 DA"));
-        QCOMPARE(s.expensesTotal, QString("1000,00 DA"));
-        QCOMPARE(s.debtsMonth, QString("500,00 DA"));
-        QCOMPARE(s.debtsOverall, QString("1834,25 DA"));
-        QCOMPARE(s.profitMonthHint, QString("Bénéfices estimés mois-ci"));
-        QCOMPARE(s.profitMonth, QString("1300,50 DA"));
-        QCOMPARE(s.profitTotalHint, QString("Bénéfices estimés TOTAL"));
-        QCOMPARE(s.profitTotal, QString("666,25 DA"));
-        for (QStringView t :
-             {tables::Etudiant, tables::Professeurs, tables::Paiement, tables::Frais})
-            QVERIFY(!school[t].isFiltered());
-        QCOMPARE(students.RecordCount(), 3);
+        QCOMPARE(s.students, 3);
+        QCOMPARE(s.teachers, 1);
+        QCOMPARE(s.revenueMonth, 250050);
+        QCOMPARE(s.revenueTotal, 350050);
+        QCOMPARE(s.expensesMonth, 70000);
+        QCOMPARE(s.expensesTotal, 100000);
+        QCOMPARE(s.debtsMonth, 50000);
+        QCOMPARE(s.debtsOverall, 183425);
+        QCOMPARE(s.profitMonth(), 130050);
+        QCOMPARE(profitMonthHint(s), QString("Bénéfices estimés mois-ci"));
+        QCOMPARE(summaryFigure(s, s.profitMonth()), QString("1300,50 DA"));
+        QCOMPARE(s.profitTotal(), 66625);
+        QCOMPARE(profitTotalHint(s), QString("Bénéfices estimés TOTAL"));
+        QCOMPARE(summaryFigure(s, s.debtsOverall), QString("1834,25 DA"));
+        QCOMPARE(students.filterText(), QString("Nom like 'X'"));
+        QCOMPARE(students.RecordCount(), 0);
+        QCOMPARE(payments.filterText(), QString("Etat like 'OUI'"));
+        QCOMPARE(payments.sortText(), QString("Montant DESC"));
+        QCOMPARE(payments.value(u"Code").toLongLong(), chosenPayment);
     }
 
     void emptySchoolIsAProfitOfZero()
     {
         TestSchool school;
         const HomeSummary s = ComputeHomeSummary(school.db(), m_today, 1);
-        QCOMPARE(s.students, QString("0"));
-        QCOMPARE(s.revenueTotal, QString("0,00 DA"));
-        QCOMPARE(s.profitMonthHint, QString("Bénéfices estimés mois-ci"));
-        QCOMPARE(s.profitTotal, QString("0,00 DA"));
+        QCOMPARE(s.students, 0);
+        QCOMPARE(summaryFigure(s, s.revenueTotal), QString("0,00 DA"));
+        QCOMPARE(profitMonthHint(s), QString("Bénéfices estimés mois-ci"));
+        QCOMPARE(summaryFigure(s, s.profitTotal()), QString("0,00 DA"));
     }
 
     void restrictedLevelHidesMoney()
@@ -107,12 +114,12 @@ private Q_SLOTS:
         QVERIFY(TestSchool::add(school[tables::Etudiant], {{u"Nom", "A"}}) > 0);
         pay(school[tables::Paiement], "01", "2027", 1000, 0);
         const HomeSummary s = ComputeHomeSummary(school.db(), m_today, 2);
-        QCOMPARE(s.students, QString("1"));
-        QCOMPARE(s.teachers, QString("0"));
-        for (const QString &money :
-             {s.revenueMonth, s.revenueTotal, s.expensesMonth, s.expensesTotal, s.debtsMonth,
-              s.debtsOverall, s.profitMonth, s.profitTotal})
-            QCOMPARE(money, QString("CACHÉ !"));
+        QCOMPARE(s.students, 1);
+        QCOMPARE(s.teachers, 0);
+        QCOMPARE(s.revenueTotal, 0);
+        for (qint64 money : {s.revenueMonth, s.revenueTotal, s.profitMonth(), s.profitTotal()})
+            QCOMPARE(summaryFigure(s, money), QString("CACHÉ !"));
+        QCOMPARE(profitMonthHint(s), QString("Bénéfices estimés mois-ci"));
     }
 };
 
