@@ -99,7 +99,7 @@ void ImprovementSubjectEditor::SaveSubject()
 void ImprovementSubjectEditor::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
-        subjectscreen::placeCentred(*this, QSize(555, 390));
+        subjectscreen::placeCentred(*this);
         m_ui->refusalLabel->clear();
         ShowCurrentSubject();
         lock();

@@ -98,7 +98,7 @@ void ImprovementSubjectWindow::ResetNewImprovementSubject()
 void ImprovementSubjectWindow::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
-        subjectscreen::placeCentred(*this, QSize(625, 611));
+        subjectscreen::placeCentred(*this);
         Table &subjects = m_db[tables::MatierePerfectionnement];
         subjects.ClearFilter();
         m_grid.open(subjects);

@@ -15,9 +15,9 @@ namespace tavelo {
 
 namespace subjectscreen {
 
-void placeCentred(QDialog &dialog, QSize size)
+void placeCentred(QDialog &dialog)
 {
-    dialog.setFixedSize(size);
+    dialog.resize(dialog.minimumSize());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         dialog.move(screen->availableGeometry().center() - dialog.rect().center());
 }

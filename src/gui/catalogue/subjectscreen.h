@@ -16,8 +16,8 @@ class TableModel;
 // What the four subject screens share.
 namespace subjectscreen {
 
-// The size the screen has always had, centred on the desktop.
-void placeCentred(QDialog &dialog, QSize size);
+// Centred on the desktop, at the fixed size its form gives it.
+void placeCentred(QDialog &dialog);
 
 // Price inputs take digits and the decimal comma only.
 void attachPriceInput(QLineEdit *edit);

@@ -100,7 +100,7 @@ void SupportSubjectEditor::SaveSubject()
 void SupportSubjectEditor::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
-        subjectscreen::placeCentred(*this, QSize(555, 385));
+        subjectscreen::placeCentred(*this);
         m_ui->refusalLabel->clear();
         ShowCurrentSubject();
         lock();

@@ -110,7 +110,7 @@ void SupportSubjectWindow::ResetNewSupportSubject()
 void SupportSubjectWindow::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
-        subjectscreen::placeCentred(*this, QSize(515, 611));
+        subjectscreen::placeCentred(*this);
         // The list shows every subject, whatever filter a registration left.
         Table &subjects = m_db[tables::MatiereSoutiens];
         subjects.ClearFilter();

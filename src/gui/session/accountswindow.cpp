@@ -29,7 +29,6 @@ AccountsWindow::AccountsWindow(Database &db, QString loggedInUser, Confirm confi
     , m_confirm(std::move(confirm))
 {
     m_ui->setupUi(this);
-    setFixedSize(684, 338);
     m_ui->takenSign->setPixmap(tintedIcon("help", QColor(0xb3, 0x26, 0x1e), 16).pixmap(16, 16));
     inputrules::attach(m_ui->nameEdit, KeyRule::Capitals);
     inputrules::enterMovesFocus(this);

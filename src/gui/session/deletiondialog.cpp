@@ -37,7 +37,6 @@ DeletionOutcome DeletionDialog::ConfirmDeletion(const DeletionRequest &request)
 
 void DeletionDialog::showEvent(QShowEvent *event)
 {
-    setFixedSize(281, 123);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     QDialog::showEvent(event);

@@ -19,7 +19,6 @@ NameListDialog::NameListDialog(Database &db, QWidget *parent)
     , m_db(db)
 {
     m_ui->setupUi(this);
-    setFixedSize(512, 116);
     setModal(true);
     m_ui->existsLabel->hide();
     m_ui->nameEdit->installEventFilter(this);
