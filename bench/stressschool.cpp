@@ -1,8 +1,8 @@
 #include "stressschool.h"
 
-#include "core/startup/workfolder.h"
 #include "core/data/schema.h"
 #include "core/data/store.h"
+#include "core/startup/workfolder.h"
 #include "stressrows.h"
 #include "stresswords.h"
 

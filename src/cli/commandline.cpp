@@ -1,14 +1,14 @@
 #include "commandline.h"
 
 #include "cli/demoschool.h"
-#include "core/startup/schoolsetup.h"
-#include "core/startup/workfolder.h"
 #include "core/data/clock.h"
 #include "core/data/csvexchange.h"
 #include "core/data/database.h"
 #include "core/data/schema.h"
 #include "core/data/store.h"
 #include "core/data/table.h"
+#include "core/startup/schoolsetup.h"
+#include "core/startup/workfolder.h"
 
 #include <QFile>
 #include <QTextStream>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/startup/workfolder.h"
 #include "core/data/database.h"
+#include "core/startup/workfolder.h"
 
 #include <QTemporaryDir>
 #include <QVariant>

@@ -1,8 +1,8 @@
 #include "core/catalogue/subjects.h"
 
 #include "core/catalogue/vocabulary.h"
-#include "core/data/fieldvalue.h"
 #include "core/data/fields.h"
+#include "core/data/fieldvalue.h"
 #include "core/data/table.h"
 
 #include <cmath>

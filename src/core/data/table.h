@@ -24,7 +24,8 @@ public:
     RowRef(const Table &table, size_t row)
         : m_table(table)
         , m_row(row)
-    {}
+    {
+    }
     QVariant value(int field) const;
     QVariant value(QStringView field) const;
     QString text(QStringView field) const { return value(field).toString(); }

@@ -49,8 +49,7 @@ HomeSummary ComputeHomeSummary(Database &db, const QDate &today, int rightsLevel
     s.revenueMonth = payments.sumCentimes(
         P::Montant, both(like(P::AnneePaiement, y), like(P::MoisPaiement, m)));
     s.revenueTotal = payments.sumCentimes(P::Montant, like(P::AnneePaiement, y));
-    s.expensesMonth
-        = expenses.sumCentimes(E::Montant, both(like(E::Annee, y), like(E::Mois, m)));
+    s.expensesMonth = expenses.sumCentimes(E::Montant, both(like(E::Annee, y), like(E::Mois, m)));
     s.expensesTotal = expenses.sumCentimes(E::Montant, like(E::Annee, y));
     s.debtsMonth = payments.sumCentimes(
         P::Reste, both(both(unpaid, like(P::MoisPaiement, m)), like(P::AnneePaiement, y)));

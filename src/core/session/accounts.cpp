@@ -29,10 +29,10 @@ std::vector<AccountEntry> ListAccounts(const Table &users)
 Account findAccount(const Table &users, qint64 key)
 {
     Account account;
-    users.visit(F::Code.toString() + QStringLiteral(" = ") + FilterExpression::quoted(QString::number(key)),
+    users.visit(F::Code.toString() + QStringLiteral(" = ")
+                    + FilterExpression::quoted(QString::number(key)),
                 [&account](const RowRef &row) {
-                    account = {row.key(), row.text(F::Utilisateur),
-                               row.value(F::Numero).toInt()};
+                    account = {row.key(), row.text(F::Utilisateur), row.value(F::Numero).toInt()};
                     return false;
                 });
     return account;

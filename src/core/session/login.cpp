@@ -1,11 +1,11 @@
 #include "core/session/login.h"
 
-#include "core/session/passwords.h"
-
-#include <optional>
 #include "core/data/database.h"
 #include "core/data/fields.h"
 #include "core/data/filterexpression.h"
+#include "core/session/passwords.h"
+
+#include <optional>
 
 namespace tavelo {
 
@@ -34,8 +34,8 @@ LoginGate::Result LoginGate::EnterLogin(Database &db, const QString &user, const
         users.visit(F::Utilisateur.toString() + QStringLiteral(" = ")
                         + FilterExpression::quoted(user),
                     [&account](const RowRef &row) {
-                        account = RowValues{row.key(), row.text(F::Utilisateur),
-                                            row.text(F::Passe), row.value(F::Numero).toInt()};
+                        account = RowValues{row.key(), row.text(F::Utilisateur), row.text(F::Passe),
+                                            row.value(F::Numero).toInt()};
                         return false;
                     });
     }

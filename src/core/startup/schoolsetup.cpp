@@ -1,9 +1,9 @@
 #include "schoolsetup.h"
 
+#include "core/data/database.h"
 #include "core/session/passwords.h"
 #include "core/startup/workfolder.h"
 #include "core/startup/yearlist.h"
-#include "core/data/database.h"
 
 #include <QDir>
 #include <QFileInfo>

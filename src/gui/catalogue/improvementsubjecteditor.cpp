@@ -1,9 +1,9 @@
 #include "gui/catalogue/improvementsubjecteditor.h"
 
+#include "core/data/database.h"
+#include "gui/catalogue/subjectscreen.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
-#include "gui/catalogue/subjectscreen.h"
-#include "core/data/database.h"
 #include "ui_improvementsubjecteditor.h"
 
 #include <QHideEvent>

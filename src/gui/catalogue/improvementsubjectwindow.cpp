@@ -1,8 +1,8 @@
 #include "gui/catalogue/improvementsubjectwindow.h"
 
+#include "core/data/database.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
-#include "core/data/database.h"
 #include "ui_improvementsubjectwindow.h"
 
 #include <QHideEvent>

@@ -1,8 +1,8 @@
 #include "gui/catalogue/subjectscreen.h"
 
-#include "gui/widgets/inputrules.h"
 #include "core/data/table.h"
 #include "core/data/tablemodel.h"
+#include "gui/widgets/inputrules.h"
 
 #include <QDialog>
 #include <QGuiApplication>

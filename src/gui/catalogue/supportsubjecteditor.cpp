@@ -1,10 +1,10 @@
 #include "gui/catalogue/supportsubjecteditor.h"
 
-#include "gui/widgets/inputrules.h"
-#include "gui/widgets/messages.h"
-#include "gui/catalogue/subjectscreen.h"
 #include "core/catalogue/vocabulary.h"
 #include "core/data/database.h"
+#include "gui/catalogue/subjectscreen.h"
+#include "gui/widgets/inputrules.h"
+#include "gui/widgets/messages.h"
 #include "ui_supportsubjecteditor.h"
 
 #include <QHideEvent>

@@ -1,9 +1,9 @@
 #include "gui/catalogue/supportsubjectwindow.h"
 
-#include "gui/widgets/inputrules.h"
-#include "gui/widgets/messages.h"
 #include "core/catalogue/vocabulary.h"
 #include "core/data/database.h"
+#include "gui/widgets/inputrules.h"
+#include "gui/widgets/messages.h"
 #include "ui_supportsubjectwindow.h"
 
 #include <QHideEvent>

@@ -1,8 +1,8 @@
 #include "firstrunwindow.h"
 
-#include "gui/widgets/inputrules.h"
-#include "core/startup/schoolsetup.h"
 #include "core/data/clock.h"
+#include "core/startup/schoolsetup.h"
+#include "gui/widgets/inputrules.h"
 #include "ui_firstrunwindow.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/session/deletion.h"
-#include "core/home/globalsearch.h"
-#include "core/startup/workfolder.h"
 #include "core/data/database.h"
+#include "core/home/globalsearch.h"
+#include "core/session/deletion.h"
+#include "core/startup/workfolder.h"
 
 #include <QMainWindow>
 #include <QTimer>

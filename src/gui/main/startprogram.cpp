@@ -1,9 +1,9 @@
 #include "gui/main/startprogram.h"
 
+#include "core/data/formats.h"
+#include "core/startup/workfolder.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/splashscreen.h"
-#include "core/startup/workfolder.h"
-#include "core/data/formats.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -72,8 +72,7 @@ int StartProgram(QApplication &app, const QString &home, bool splash)
         ShowSplashScreen(SplashDelay);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tavelo Kerbani Company"));
 
-    const WorkFolder folder
-        = WorkFolder::resolve(home, QCoreApplication::applicationDirPath());
+    const WorkFolder folder = WorkFolder::resolve(home, QCoreApplication::applicationDirPath());
     MainWindow mainWindow(folder);
     mainWindow.showStartScreen();
     return app.exec();

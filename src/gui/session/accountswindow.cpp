@@ -1,10 +1,10 @@
 #include "gui/session/accountswindow.h"
 
+#include "core/data/database.h"
 #include "core/session/accounts.h"
 #include "gui/widgets/icons.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
-#include "core/data/database.h"
 #include "ui_accountswindow.h"
 
 #include <QListWidget>

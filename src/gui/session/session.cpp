@@ -84,8 +84,8 @@ void Session::EnterLogin()
     int level = 0;
     QString error;
     if (m_db.table(tables::Utilisateurs)) {
-        result = m_gate.EnterLogin(m_db, m_login->selectedUser(), m_login->password(),
-                                   screenSize(), &name, &level, &error);
+        result = m_gate.EnterLogin(m_db, m_login->selectedUser(), m_login->password(), screenSize(),
+                                   &name, &level, &error);
     }
     switch (result) {
     case LoginGate::Result::Wrong:

@@ -1,9 +1,9 @@
 #include "gui/widgets/namelistdialog.h"
 
-#include "gui/widgets/messages.h"
 #include "core/data/database.h"
 #include "core/data/filterexpression.h"
 #include "core/data/keyrules.h"
+#include "gui/widgets/messages.h"
 #include "ui_namelistdialog.h"
 
 #include <QComboBox>

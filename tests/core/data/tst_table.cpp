@@ -248,16 +248,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("expected");
         // Rows outside the screen's filter count too: a look-up reads the whole table.
-        QTest::newRow("count, filtered-out rows too") << "count" << "CodeBadge like 'EN*'" << "2";
-        QTest::newRow("count all") << "count" << "" << "5";
-        QTest::newRow("count none") << "count" << "CodeEtudiant like '99'" << "0";
-        QTest::newRow("sum") << "sum" << "CodeEtudiant like '3' or CodeEtudiant like '2'"
+        QTest::newRow("count, filtered-out rows too") << "count"
+                                                      << "CodeBadge like 'EN*'"
+                                                      << "2";
+        QTest::newRow("count all") << "count"
+                                   << ""
+                                   << "5";
+        QTest::newRow("count none") << "count"
+                                    << "CodeEtudiant like '99'"
+                                    << "0";
+        QTest::newRow("sum") << "sum"
+                             << "CodeEtudiant like '3' or CodeEtudiant like '2'"
                              << "250000";
-        QTest::newRow("first key in table order") << "key" << "CodeBadge like 'AP3.FR.A'" << "1";
-        QTest::newRow("no key") << "key" << "CodeBadge like 'NONE'" << "none";
-        QTest::newRow("value") << "value" << "CodeBadge like 'EN.2.B'" << "HADJ Lina";
-        QTest::newRow("visit until told to stop") << "visit" << "Cours like 'SOUTIENS'" << "3";
-        QTest::newRow("malformed finds nothing") << "count" << "Nope like 'x'" << "0";
+        QTest::newRow("first key in table order") << "key"
+                                                  << "CodeBadge like 'AP3.FR.A'"
+                                                  << "1";
+        QTest::newRow("no key") << "key"
+                                << "CodeBadge like 'NONE'"
+                                << "none";
+        QTest::newRow("value") << "value"
+                               << "CodeBadge like 'EN.2.B'"
+                               << "HADJ Lina";
+        QTest::newRow("visit until told to stop") << "visit"
+                                                  << "Cours like 'SOUTIENS'"
+                                                  << "3";
+        QTest::newRow("malformed finds nothing") << "count"
+                                                 << "Nope like 'x'"
+                                                 << "0";
     }
 
     void lookupsLeaveTheViewAlone()
@@ -316,9 +333,9 @@ private Q_SLOTS:
         const View before = narrowToStudents();
         // Row 4 (HADJ Lina) is filtered out of the screen's view.
         QVERIFY2(t.updateRow(4, {{u"Statu", "Archivé"}}), qPrintable(t.lastError()));
-        QCOMPARE(m_school->countInFile(tables::PlanningCours,
-                                       "\"Code\" = 4 AND \"Statu\" = 'Archivé'"),
-                 1);
+        QCOMPARE(
+            m_school->countInFile(tables::PlanningCours, "\"Code\" = 4 AND \"Statu\" = 'Archivé'"),
+            1);
         QCOMPARE(t.findValue("Code like '4'", u"Statu").toString(), QStringLiteral("Archivé"));
         QVERIFY(t.deleteRow(4));
         QCOMPARE(m_school->countInFile(tables::PlanningCours), 4);

@@ -1,11 +1,11 @@
-#include "gui/main/firstrunwindow.h"
-#include "gui/session/loginwindow.h"
-#include "gui/main/mainwindow.h"
-#include "gui/session/session.h"
-#include "gui/widgets/messages.h"
+#include "core/data/clock.h"
 #include "core/session/passwords.h"
 #include "core/startup/workfolder.h"
-#include "core/data/clock.h"
+#include "gui/main/firstrunwindow.h"
+#include "gui/main/mainwindow.h"
+#include "gui/session/loginwindow.h"
+#include "gui/session/session.h"
+#include "gui/widgets/messages.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
+#include "core/data/clock.h"
 #include "gui/main/mainwindow.h"
-#include "gui/session/session.h"
-#include "gui/widgets/messages.h"
 #include "gui/main/navigationbar.h"
 #include "gui/main/workpanel.h"
-#include "core/data/clock.h"
+#include "gui/session/session.h"
+#include "gui/widgets/messages.h"
 #include "support/testschool.h"
 
 #include <QAction>

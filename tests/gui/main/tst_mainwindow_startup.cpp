@@ -1,10 +1,10 @@
-#include "gui/session/loginwindow.h"
-#include "gui/main/mainwindow.h"
-#include "gui/session/session.h"
-#include "gui/widgets/messages.h"
-#include "gui/main/navigationbar.h"
 #include "core/data/clock.h"
 #include "core/data/schema.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/navigationbar.h"
+#include "gui/session/loginwindow.h"
+#include "gui/session/session.h"
+#include "gui/widgets/messages.h"
 #include "support/testschool.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
+#include "core/session/passwords.h"
 #include "gui/session/accountswindow.h"
 #include "gui/session/deletiondialog.h"
 #include "gui/widgets/messages.h"
-#include "core/session/passwords.h"
 #include "support/testschool.h"
 
 #include <QComboBox>
@@ -252,7 +252,8 @@ private Q_SLOTS:
         type()->setCurrentIndex(0);
         button("saveButton")->click();
         QCOMPARE(script.texts().size(), 1);
-        QVERIFY2(script.texts().first().contains("n'existe plus"), qPrintable(script.texts().join('|')));
+        QVERIFY2(script.texts().first().contains("n'existe plus"),
+                 qPrintable(script.texts().join('|')));
         QCOMPARE(m_school->countInFile(tables::Utilisateurs), 1);
         QCOMPARE(stored("DIRECTEUR", "Numéro"), QString("1"));
     }

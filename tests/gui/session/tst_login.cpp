@@ -1,9 +1,9 @@
+#include "core/session/passwords.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/navigationbar.h"
 #include "gui/session/idletime.h"
 #include "gui/session/loginwindow.h"
-#include "gui/main/mainwindow.h"
 #include "gui/session/session.h"
-#include "gui/main/navigationbar.h"
-#include "core/session/passwords.h"
 #include "support/testschool.h"
 
 #include <QAbstractItemView>
