@@ -61,20 +61,32 @@ QString improvementSubjectRefusal(const ImprovementSubjectInput &input)
     return {};
 }
 
-int currentKey(const Table &table)
+FieldValues supportValues(const SupportSubjectInput &input)
 {
-    return table.currentPosition() >= 0 ? table.value(table.def().keyIndex()).toInt() : 0;
+    namespace F = fields::MatiereSoutiens;
+    return {{F::CodeNiveauScolaire, levelNumber(input.level)},
+            {F::NiveauScolaire, input.level},
+            {F::SimpleMatiere, input.code.trimmed()},
+            {F::Matiere, input.name.trimmed()},
+            {F::Montant, *typedAmount(input.price)}};
 }
 
-// Sets the fields and posts; a failed post drops the pending row so memory and file agree.
-template<typename Fill> SubjectWrite write(Table &table, bool append, Fill fill)
+FieldValues improvementValues(const ImprovementSubjectInput &input)
+{
+    namespace F = fields::MatierePerfectionnement;
+    return {{F::SimpleMatiere, input.code.trimmed()},   {F::Matiere, input.name.trimmed()},
+            {F::Adulte, *typedAmount(input.adult)},     {F::Enfant, *typedAmount(input.child)},
+            {F::Etudiant, *typedAmount(input.student)}, {F::Carte, *optionalPrice(input.card)}};
+}
+
+// Appends the row and posts; a failed post drops the pending row so memory and file agree.
+SubjectWrite append(Table &table, const FieldValues &values)
 {
     SubjectWrite result;
-    if (!(append ? table.Append() : table.Edit())) {
-        result.error = table.lastError();
-        return result;
-    }
-    if (!fill() || !table.Post()) {
+    bool ok = table.Append();
+    for (const auto &[field, value] : values)
+        ok = ok && table.setValue(field, value);
+    if (!ok || !table.Post()) {
         result.error = table.lastError();
         table.Cancel();
         return result;
@@ -83,23 +95,13 @@ template<typename Fill> SubjectWrite write(Table &table, bool append, Fill fill)
     return result;
 }
 
-bool setSupportFields(Table &table, const SupportSubjectInput &input)
+SubjectWrite update(Table &table, qint64 key, const FieldValues &values)
 {
-    return table.setValue(u"CodeNiveauScolaire", levelNumber(input.level))
-        && table.setValue(u"NiveauScolaire", input.level)
-        && table.setValue(u"SimpleMatiere", input.code.trimmed())
-        && table.setValue(u"Matiere", input.name.trimmed())
-        && table.setValue(u"Montant", *typedAmount(input.price));
-}
-
-bool setImprovementFields(Table &table, const ImprovementSubjectInput &input)
-{
-    return table.setValue(u"SimpleMatiere", input.code.trimmed())
-        && table.setValue(u"Matiere", input.name.trimmed())
-        && table.setValue(u"Adulte", *typedAmount(input.adult))
-        && table.setValue(u"Enfant", *typedAmount(input.child))
-        && table.setValue(u"Etudiant", *typedAmount(input.student))
-        && table.setValue(u"Carte", *optionalPrice(input.card));
+    SubjectWrite result;
+    result.stored = table.updateRow(key, values);
+    if (!result.stored)
+        result.error = table.lastError();
+    return result;
 }
 
 } // namespace
@@ -208,7 +210,7 @@ SubjectWrite AppendSupportSubject(Table &supportSubjects, const SupportSubjectIn
         result.refusal = supportSubjectClash(supportSubjects, input.level, input.code, input.name);
     if (!result.refusal.isEmpty())
         return result;
-    return write(supportSubjects, true, [&] { return setSupportFields(supportSubjects, input); });
+    return append(supportSubjects, supportValues(input));
 }
 
 SubjectWrite AppendImprovementSubject(Table &improvementSubjects,
@@ -220,15 +222,14 @@ SubjectWrite AppendImprovementSubject(Table &improvementSubjects,
         result.refusal = improvementSubjectClash(improvementSubjects, input.code, input.name);
     if (!result.refusal.isEmpty())
         return result;
-    return write(improvementSubjects, true,
-                 [&] { return setImprovementFields(improvementSubjects, input); });
+    return append(improvementSubjects, improvementValues(input));
 }
 
-SubjectWrite EditSupportSubject(Table &supportSubjects, const SupportSubjectInput &input)
+SubjectWrite EditSupportSubject(Table &supportSubjects, qint64 key,
+                                const SupportSubjectInput &input)
 {
     SubjectWrite result;
-    const int key = currentKey(supportSubjects);
-    if (key == 0) {
+    if (!supportSubjects.hasKey(key)) {
         result.refusal = subjecttexts::NoSubject;
         return result;
     }
@@ -238,15 +239,14 @@ SubjectWrite EditSupportSubject(Table &supportSubjects, const SupportSubjectInpu
             = supportSubjectClash(supportSubjects, input.level, input.code, input.name, key);
     if (!result.refusal.isEmpty())
         return result;
-    return write(supportSubjects, false, [&] { return setSupportFields(supportSubjects, input); });
+    return update(supportSubjects, key, supportValues(input));
 }
 
-SubjectWrite EditImprovementSubject(Table &improvementSubjects,
+SubjectWrite EditImprovementSubject(Table &improvementSubjects, qint64 key,
                                     const ImprovementSubjectInput &input)
 {
     SubjectWrite result;
-    const int key = currentKey(improvementSubjects);
-    if (key == 0) {
+    if (!improvementSubjects.hasKey(key)) {
         result.refusal = subjecttexts::NoSubject;
         return result;
     }
@@ -255,8 +255,7 @@ SubjectWrite EditImprovementSubject(Table &improvementSubjects,
         result.refusal = improvementSubjectClash(improvementSubjects, input.code, input.name, key);
     if (!result.refusal.isEmpty())
         return result;
-    return write(improvementSubjects, false,
-                 [&] { return setImprovementFields(improvementSubjects, input); });
+    return update(improvementSubjects, key, improvementValues(input));
 }
 
 } // namespace tavelo

@@ -90,10 +90,11 @@ SubjectWrite AppendSupportSubject(Table &supportSubjects, const SupportSubjectIn
 SubjectWrite AppendImprovementSubject(Table &improvementSubjects,
                                       const ImprovementSubjectInput &input);
 
-// Stores the values into the current row, with the same checks; a refused or failed write
-// leaves the row as it was.
-SubjectWrite EditSupportSubject(Table &supportSubjects, const SupportSubjectInput &input);
-SubjectWrite EditImprovementSubject(Table &improvementSubjects,
+// Stores the values into the row of `key`, with the same checks; a refused or failed write, or a
+// row deleted meanwhile, leaves the table as it was.
+SubjectWrite EditSupportSubject(Table &supportSubjects, qint64 key,
+                                const SupportSubjectInput &input);
+SubjectWrite EditImprovementSubject(Table &improvementSubjects, qint64 key,
                                     const ImprovementSubjectInput &input);
 
 } // namespace tavelo

@@ -1,20 +1,19 @@
 #include "gui/catalogue/improvementsubjecteditor.h"
 
 #include "core/data/database.h"
+#include "core/data/fields.h"
 #include "gui/catalogue/subjectscreen.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
 #include "ui_improvementsubjecteditor.h"
 
-#include <QHideEvent>
-#include <QShowEvent>
-
 namespace tavelo {
 
+namespace F = fields::MatierePerfectionnement;
+
 ImprovementSubjectEditor::ImprovementSubjectEditor(Database &db, QWidget *parent)
-    : QDialog(parent)
+    : RecordEditor(db[tables::MatierePerfectionnement], parent)
     , m_ui(std::make_unique<Ui::ImprovementSubjectEditor>())
-    , m_db(db)
 {
     m_ui->setupUi(this);
     setModal(true);
@@ -23,17 +22,20 @@ ImprovementSubjectEditor::ImprovementSubjectEditor(Database &db, QWidget *parent
     for (QLineEdit *price : {m_ui->adultEdit, m_ui->childEdit, m_ui->studentEdit, m_ui->cardEdit})
         subjectscreen::attachPriceInput(price);
     inputrules::enterMovesFocus(this);
-    connect(m_ui->modifyButton, &QPushButton::clicked, this,
-            &ImprovementSubjectEditor::ModifySubject);
-    connect(m_ui->saveButton, &QPushButton::clicked, this, &ImprovementSubjectEditor::SaveSubject);
-    lock();
+    binder().bind(m_ui->codeEdit, F::SimpleMatiere);
+    binder().bind(m_ui->nameEdit, F::Matiere);
+    binder().bind(m_ui->adultEdit, F::Adulte, FieldBinder::Kind::Amount);
+    binder().bind(m_ui->childEdit, F::Enfant, FieldBinder::Kind::Amount);
+    binder().bind(m_ui->studentEdit, F::Etudiant, FieldBinder::Kind::Amount);
+    binder().bind(m_ui->cardEdit, F::Carte, FieldBinder::Kind::Amount);
+    setUpEditing(m_ui->modifyButton, m_ui->saveButton, m_ui->refusalLabel);
 }
 
 ImprovementSubjectEditor::~ImprovementSubjectEditor() = default;
 
 void ImprovementSubjectEditor::OpenImprovementSubjectEditor(const QString &subject)
 {
-    LocateImprovementSubject(m_db[tables::MatierePerfectionnement], subject);
+    LocateImprovementSubject(table(), subject);
     Messages::exec(*this);
 }
 
@@ -43,80 +45,15 @@ ImprovementSubjectInput ImprovementSubjectEditor::input() const
             m_ui->childEdit->text(), m_ui->studentEdit->text(), m_ui->cardEdit->text()};
 }
 
-void ImprovementSubjectEditor::ShowCurrentSubject()
+QWidget *ImprovementSubjectEditor::firstInput()
 {
-    const Table &subjects = m_db[tables::MatierePerfectionnement];
-    const bool hasRow = subjects.currentPosition() >= 0;
-    m_ui->codeEdit->setText(hasRow ? subjects.text(u"SimpleMatiere") : QString());
-    m_ui->nameEdit->setText(hasRow ? subjects.text(u"Matiere") : QString());
-    const std::pair<QLineEdit *, QStringView> prices[] = {{m_ui->adultEdit, u"Adulte"},
-                                                          {m_ui->childEdit, u"Enfant"},
-                                                          {m_ui->studentEdit, u"Etudiant"},
-                                                          {m_ui->cardEdit, u"Carte"}};
-    for (const auto &[edit, field] : prices)
-        edit->setText(hasRow ? amountInputText(subjects.real(field)) : QString());
+    return m_ui->nameEdit;
 }
 
-void ImprovementSubjectEditor::setInputsEnabled(bool enabled)
+RecordEditor::Saved ImprovementSubjectEditor::saveRecord()
 {
-    for (QLineEdit *input : {m_ui->nameEdit, m_ui->codeEdit, m_ui->adultEdit, m_ui->childEdit,
-                             m_ui->studentEdit, m_ui->cardEdit})
-        input->setEnabled(enabled);
-    m_ui->modifyButton->setEnabled(!enabled);
-    m_ui->saveButton->setEnabled(enabled);
-}
-
-void ImprovementSubjectEditor::lock()
-{
-    setInputsEnabled(false);
-}
-
-void ImprovementSubjectEditor::ModifySubject()
-{
-    if (m_db[tables::MatierePerfectionnement].currentPosition() < 0) {
-        m_ui->refusalLabel->setText(subjecttexts::NoSubject);
-        return;
-    }
-    setInputsEnabled(true);
-    m_ui->nameEdit->setFocus(Qt::OtherFocusReason);
-}
-
-void ImprovementSubjectEditor::SaveSubject()
-{
-    const SubjectWrite written
-        = EditImprovementSubject(m_db[tables::MatierePerfectionnement], input());
-    if (!written.error.isEmpty()) {
-        Messages::critical(this, written.error);
-        return;
-    }
-    m_ui->refusalLabel->setText(written.refusal);
-    if (!written.stored)
-        return;
-    ShowCurrentSubject();
-    lock();
-}
-
-void ImprovementSubjectEditor::showEvent(QShowEvent *event)
-{
-    if (!event->spontaneous()) {
-        subjectscreen::placeCentred(*this);
-        m_ui->refusalLabel->clear();
-        ShowCurrentSubject();
-        lock();
-    }
-    QDialog::showEvent(event);
-}
-
-void ImprovementSubjectEditor::hideEvent(QHideEvent *event)
-{
-    if (!event->spontaneous()) {
-        Table *subjects = m_db.table(tables::MatierePerfectionnement);
-        if (subjects && subjects->state() == Table::State::Edit)
-            subjects->Cancel();
-        m_ui->refusalLabel->clear();
-        lock();
-    }
-    QDialog::hideEvent(event);
+    const SubjectWrite written = EditImprovementSubject(table(), key(), input());
+    return {written.stored, written.refusal, written.error};
 }
 
 } // namespace tavelo

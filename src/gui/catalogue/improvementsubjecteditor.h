@@ -1,11 +1,9 @@
 #pragma once
 
 #include "core/catalogue/subjects.h"
+#include "gui/widgets/recordeditor.h"
 
-#include <QDialog>
 #include <memory>
-
-class QLineEdit;
 
 namespace Ui {
 class ImprovementSubjectEditor;
@@ -15,10 +13,9 @@ namespace tavelo {
 
 class Database;
 
-// "Modifier les informations de matiere" for an improvement subject: shows the current row of
-// the improvement price list locked; "Modifier" unlocks it, "Enregistrer" stores what is shown
-// and locks it again; closing drops what was not stored.
-class ImprovementSubjectEditor final : public QDialog
+// "Modifier les informations de matiere" for an improvement subject, over the row current when
+// it opens.
+class ImprovementSubjectEditor final : public RecordEditor
 {
     Q_OBJECT
 
@@ -31,21 +28,15 @@ public:
     // not found leaves the current row where it was, and that row is shown.
     void OpenImprovementSubjectEditor(const QString &subject);
 
-    void ModifySubject();
-    void SaveSubject();
-
 protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
+    QWidget *firstInput() override;
+    Saved saveRecord() override;
+    QString noRecordText() const override { return subjecttexts::NoSubject; }
 
 private:
     ImprovementSubjectInput input() const;
-    void ShowCurrentSubject();
-    void setInputsEnabled(bool enabled);
-    void lock();
 
     std::unique_ptr<Ui::ImprovementSubjectEditor> m_ui;
-    Database &m_db;
 };
 
 } // namespace tavelo

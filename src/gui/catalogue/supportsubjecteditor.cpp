@@ -2,20 +2,21 @@
 
 #include "core/catalogue/vocabulary.h"
 #include "core/data/database.h"
+#include "core/data/fields.h"
 #include "gui/catalogue/subjectscreen.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
 #include "ui_supportsubjecteditor.h"
 
-#include <QHideEvent>
 #include <QShowEvent>
 
 namespace tavelo {
 
+namespace F = fields::MatiereSoutiens;
+
 SupportSubjectEditor::SupportSubjectEditor(Database &db, QWidget *parent)
-    : QDialog(parent)
+    : RecordEditor(db[tables::MatiereSoutiens], parent)
     , m_ui(std::make_unique<Ui::SupportSubjectEditor>())
-    , m_db(db)
 {
     m_ui->setupUi(this);
     setModal(true);
@@ -23,16 +24,18 @@ SupportSubjectEditor::SupportSubjectEditor(Database &db, QWidget *parent)
     subjectscreen::attachNameInput(m_ui->nameEdit, tables::MatiereSoutiens);
     subjectscreen::attachPriceInput(m_ui->priceEdit);
     inputrules::enterMovesFocus(this);
-    connect(m_ui->modifyButton, &QPushButton::clicked, this, &SupportSubjectEditor::ModifySubject);
-    connect(m_ui->saveButton, &QPushButton::clicked, this, &SupportSubjectEditor::SaveSubject);
-    lock();
+    binder().bind(m_ui->levelList, F::NiveauScolaire);
+    binder().bind(m_ui->codeEdit, F::SimpleMatiere);
+    binder().bind(m_ui->nameEdit, F::Matiere);
+    binder().bind(m_ui->priceEdit, F::Montant, FieldBinder::Kind::Amount);
+    setUpEditing(m_ui->modifyButton, m_ui->saveButton, m_ui->refusalLabel);
 }
 
 SupportSubjectEditor::~SupportSubjectEditor() = default;
 
 void SupportSubjectEditor::OpenSupportSubjectEditor(const QString &subject, const QString &level)
 {
-    LocateSupportSubject(m_db[tables::MatiereSoutiens], subject, level);
+    LocateSupportSubject(table(), subject, level);
     Messages::exec(*this);
 }
 
@@ -42,82 +45,26 @@ SupportSubjectInput SupportSubjectEditor::input() const
             m_ui->priceEdit->text()};
 }
 
-void SupportSubjectEditor::ShowCurrentSubject()
+QWidget *SupportSubjectEditor::firstInput()
 {
-    const Table &subjects = m_db[tables::MatiereSoutiens];
-    const bool hasRow = subjects.currentPosition() >= 0;
-    const QString level = hasRow ? subjects.text(u"NiveauScolaire") : QString();
-    m_ui->levelList->clear();
-    m_ui->levelList->addItems(vocabulary::editingLevels());
-    // A subject stored at a level this list does not offer keeps it, rather than being moved to
-    // another level by the next "Enregistrer".
-    if (!level.isEmpty() && m_ui->levelList->findText(level, Qt::MatchExactly) < 0)
-        m_ui->levelList->insertItem(0, level);
-    m_ui->levelList->setCurrentIndex(m_ui->levelList->findText(level, Qt::MatchExactly));
-    m_ui->codeEdit->setText(hasRow ? subjects.text(u"SimpleMatiere") : QString());
-    m_ui->nameEdit->setText(hasRow ? subjects.text(u"Matiere") : QString());
-    m_ui->priceEdit->setText(hasRow ? amountInputText(subjects.real(u"Montant")) : QString());
+    return m_ui->codeEdit;
 }
 
-void SupportSubjectEditor::setInputsEnabled(bool enabled)
+RecordEditor::Saved SupportSubjectEditor::saveRecord()
 {
-    for (QWidget *input : std::initializer_list<QWidget *>{m_ui->levelList, m_ui->codeEdit,
-                                                           m_ui->nameEdit, m_ui->priceEdit})
-        input->setEnabled(enabled);
-    m_ui->modifyButton->setEnabled(!enabled);
-    m_ui->saveButton->setEnabled(enabled);
-}
-
-void SupportSubjectEditor::lock()
-{
-    setInputsEnabled(false);
-}
-
-void SupportSubjectEditor::ModifySubject()
-{
-    if (m_db[tables::MatiereSoutiens].currentPosition() < 0) {
-        m_ui->refusalLabel->setText(subjecttexts::NoSubject);
-        return;
-    }
-    setInputsEnabled(true);
-    m_ui->codeEdit->setFocus(Qt::OtherFocusReason);
-}
-
-void SupportSubjectEditor::SaveSubject()
-{
-    const SubjectWrite written = EditSupportSubject(m_db[tables::MatiereSoutiens], input());
-    if (!written.error.isEmpty()) {
-        Messages::critical(this, written.error);
-        return;
-    }
-    m_ui->refusalLabel->setText(written.refusal);
-    if (!written.stored)
-        return;
-    ShowCurrentSubject();
-    lock();
+    const SubjectWrite written = EditSupportSubject(table(), key(), input());
+    return {written.stored, written.refusal, written.error};
 }
 
 void SupportSubjectEditor::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
-        subjectscreen::placeCentred(*this);
-        m_ui->refusalLabel->clear();
-        ShowCurrentSubject();
-        lock();
+        // Afresh each time, so that a stored level the list did not offer is not kept for the
+        // next subject.
+        m_ui->levelList->clear();
+        m_ui->levelList->addItems(vocabulary::editingLevels());
     }
-    QDialog::showEvent(event);
-}
-
-void SupportSubjectEditor::hideEvent(QHideEvent *event)
-{
-    if (!event->spontaneous()) {
-        Table *subjects = m_db.table(tables::MatiereSoutiens);
-        if (subjects && subjects->state() == Table::State::Edit)
-            subjects->Cancel();
-        m_ui->refusalLabel->clear();
-        lock();
-    }
-    QDialog::hideEvent(event);
+    RecordEditor::showEvent(event);
 }
 
 } // namespace tavelo

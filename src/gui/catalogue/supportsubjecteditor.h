@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/catalogue/subjects.h"
+#include "gui/widgets/recordeditor.h"
 
-#include <QDialog>
 #include <memory>
 
 namespace Ui {
@@ -13,10 +13,9 @@ namespace tavelo {
 
 class Database;
 
-// "Modifier les informations de matiere" for a support subject: shows the current row of the
-// support price list locked; "Modifier" unlocks it, "Enregistrer" stores what is shown and locks
-// it again; closing drops what was not stored.
-class SupportSubjectEditor final : public QDialog
+// "Modifier les informations de matiere" for a support subject, over the row current when
+// it opens.
+class SupportSubjectEditor final : public RecordEditor
 {
     Q_OBJECT
 
@@ -29,21 +28,16 @@ public:
     // subject not found leaves the current row where it was, and that row is shown.
     void OpenSupportSubjectEditor(const QString &subject, const QString &level);
 
-    void ModifySubject();
-    void SaveSubject();
-
 protected:
+    QWidget *firstInput() override;
+    Saved saveRecord() override;
+    QString noRecordText() const override { return subjecttexts::NoSubject; }
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
     SupportSubjectInput input() const;
-    void ShowCurrentSubject();
-    void setInputsEnabled(bool enabled);
-    void lock();
 
     std::unique_ptr<Ui::SupportSubjectEditor> m_ui;
-    Database &m_db;
 };
 
 } // namespace tavelo

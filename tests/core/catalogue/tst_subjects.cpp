@@ -326,11 +326,11 @@ private Q_SLOTS:
     {
         QVERIFY(addSupport("AP2", "FR", "FRANÇAIS", 450) > 0);
         const int maths = addSupport("AP2", "MA", "MATHS", 500);
-        QVERIFY(LocateSupportSubject(support(), "maths", "AP2"));
         // Keeping its own name and code is no clash.
-        QVERIFY(EditSupportSubject(support(), {"AP2", "MA", "MATHS", "650"}).stored);
+        QVERIFY(EditSupportSubject(support(), maths, {"AP2", "MA", "MATHS", "650"}).stored);
         QCOMPARE(supportRows(QString("\"Code\" = %1 AND \"Montant\" = 650").arg(maths)), 1);
-        QVERIFY(EditSupportSubject(support(), {"AS1", "MT", "MATHÉMATIQUES", "800,5"}).stored);
+        QVERIFY(
+            EditSupportSubject(support(), maths, {"AS1", "MT", "MATHÉMATIQUES", "800,5"}).stored);
         QCOMPARE(supportRows(QString("\"Code\" = %1 AND \"NiveauScolaire\" = 'AS1' AND "
                                      "\"SimpleMatiere\" = 'MT' AND \"Matiere\" = 'MATHÉMATIQUES' "
                                      "AND \"Montant\" = 800.5 AND \"CodeNiveauScolaire\" = 13")
@@ -338,7 +338,8 @@ private Q_SLOTS:
                  1);
 
         const int english = addImprovement("EN", "ANGLAIS");
-        QVERIFY(EditImprovementSubject(improvement(), {"EN", "ANGLAIS", "1700", "950", "1150", ""})
+        QVERIFY(EditImprovementSubject(improvement(), english,
+                                       {"EN", "ANGLAIS", "1700", "950", "1150", ""})
                     .stored);
         QCOMPARE(improvementRows(QString("\"Code\" = %1 AND \"Adulte\" = 1700 AND \"Enfant\" = 950 "
                                          "AND \"Etudiant\" = 1150 AND \"Carte\" = 0")
@@ -371,7 +372,7 @@ private Q_SLOTS:
                                       .arg(maths);
         QVERIFY(LocateSupportSubject(support(), "MATHS", "AP2"));
         const SubjectWrite written
-            = EditSupportSubject(support(), {inputs[0], inputs[1], inputs[2], inputs[3]});
+            = EditSupportSubject(support(), maths, {inputs[0], inputs[1], inputs[2], inputs[3]});
         QVERIFY(!written.stored);
         QCOMPARE(written.refusal, refusal);
         QCOMPARE(supportRows(unchanged), 1);
@@ -380,12 +381,21 @@ private Q_SLOTS:
         QCOMPARE(support().real(u"Montant"), 500.0);
     }
 
+    // No row chosen, or the chosen one deleted by another desk meanwhile: nothing is written.
     void editWithoutARowIsRefused()
     {
-        const SubjectWrite written
-            = EditImprovementSubject(improvement(), {"EN", "ANGLAIS", "1500", "900", "1100", "0"});
-        QVERIFY(!written.stored);
-        QCOMPARE(written.refusal, subjecttexts::NoSubject);
+        const SubjectWrite none = EditImprovementSubject(
+            improvement(), 0, {"EN", "ANGLAIS", "1500", "900", "1100", "0"});
+        QVERIFY(!none.stored);
+        QCOMPARE(none.refusal, subjecttexts::NoSubject);
+        QCOMPARE(improvementRows(), 0);
+
+        const int english = addImprovement("EN", "ANGLAIS");
+        QVERIFY(improvement().deleteRow(english));
+        const SubjectWrite gone = EditImprovementSubject(
+            improvement(), english, {"EN", "ANGLAIS", "1500", "900", "1100", "0"});
+        QVERIFY(!gone.stored);
+        QCOMPARE(gone.refusal, subjecttexts::NoSubject);
         QCOMPARE(improvementRows(), 0);
     }
 

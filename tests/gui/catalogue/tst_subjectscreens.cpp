@@ -507,6 +507,39 @@ private Q_SLOTS:
         QVERIFY(!child<QLineEdit>(form13, "cardEdit")->isEnabled());
     }
 
+    // The editor works on the subject it opened on, whatever another screen does meanwhile with
+    // the table's current row; a subject deleted meanwhile is refused, not replaced.
+    void editorKeepsTheSubjectItOpenedOn()
+    {
+        const int french = addSupport("AP3", "FR", "FRANÇAIS", 400);
+        const int maths = addSupport("AP3", "MA", "MATHS", 500);
+        SupportSubjectEditor editor(m_school->db());
+        QVERIFY(LocateSupportSubject(support(), "FRANÇAIS", "AP3"));
+        editor.show();
+        child<QPushButton>(editor, "modifyButton")->click();
+        QVERIFY(LocateSupportSubject(support(), "MATHS", "AP3"));
+        retype(child<QLineEdit>(editor, "priceEdit"), "450");
+        child<QPushButton>(editor, "saveButton")->click();
+        QCOMPARE(rowsInFile(tables::MatiereSoutiens,
+                            QString("\"Code\" = %1 AND \"Montant\" = 450").arg(french)),
+                 1);
+        QCOMPARE(rowsInFile(tables::MatiereSoutiens,
+                            QString("\"Code\" = %1 AND \"Montant\" = 500").arg(maths)),
+                 1);
+        QCOMPARE(support().text(u"Matiere"), QString("MATHS"));
+
+        child<QPushButton>(editor, "modifyButton")->click();
+        QVERIFY(support().deleteRow(french));
+        retype(child<QLineEdit>(editor, "priceEdit"), "470");
+        child<QPushButton>(editor, "saveButton")->click();
+        QCOMPARE(child<QLabel>(editor, "refusalLabel")->text(), subjecttexts::NoSubject);
+        QCOMPARE(rowsInFile(tables::MatiereSoutiens), 1);
+        QCOMPARE(rowsInFile(tables::MatiereSoutiens,
+                            QString("\"Code\" = %1 AND \"Montant\" = 500").arg(maths)),
+                 1);
+        editor.close();
+    }
+
     void supportEditorKeepsALevelItsListDoesNotOffer()
     {
         const int drawing = addSupport("GS", "DE", "DESSIN", 200);

@@ -1,0 +1,86 @@
+#include "gui/widgets/fieldbinder.h"
+
+#include "core/data/fieldvalue.h"
+#include "core/data/filterexpression.h"
+#include "core/data/table.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace tavelo {
+
+void FieldBinder::bind(QLineEdit *edit, QStringView field, Kind kind)
+{
+    m_bindings.push_back({edit, field, kind});
+}
+
+void FieldBinder::bind(QComboBox *list, QStringView field)
+{
+    m_bindings.push_back({list, field, Kind::Text});
+}
+
+void FieldBinder::set(const Binding &binding, const QString &text)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(binding.input)) {
+        edit->setText(text);
+        return;
+    }
+    auto *list = qobject_cast<QComboBox *>(binding.input);
+    if (!text.isEmpty() && list->findText(text, Qt::MatchExactly) < 0)
+        list->insertItem(0, text);
+    list->setCurrentIndex(list->findText(text, Qt::MatchExactly));
+}
+
+bool FieldBinder::show(const Table &table, qint64 key)
+{
+    const QString where = table.def().key().name.toString() + QStringLiteral(" = ")
+        + FilterExpression::quoted(QString::number(key));
+    bool found = false;
+    table.visit(where, [&](const RowRef &row) {
+        for (const Binding &binding : m_bindings) {
+            const QVariant value = row.value(binding.field);
+            set(binding,
+                binding.kind == Kind::Amount && !value.isNull() ? amountInputText(value.toDouble())
+                                                                : value.toString());
+        }
+        found = true;
+        return false;
+    });
+    if (!found)
+        clear();
+    return found;
+}
+
+void FieldBinder::clear()
+{
+    for (const Binding &binding : m_bindings)
+        set(binding, QString());
+}
+
+void FieldBinder::setEnabled(bool enabled)
+{
+    for (const Binding &binding : m_bindings)
+        binding.input->setEnabled(enabled);
+}
+
+QList<QWidget *> FieldBinder::inputs() const
+{
+    QList<QWidget *> widgets;
+    for (const Binding &binding : m_bindings)
+        widgets << binding.input;
+    return widgets;
+}
+
+QString FieldBinder::text(QStringView field) const
+{
+    for (const Binding &binding : m_bindings) {
+        if (binding.field != field)
+            continue;
+        if (const auto *edit = qobject_cast<const QLineEdit *>(binding.input))
+            return edit->text();
+        return qobject_cast<const QComboBox *>(binding.input)->currentText();
+    }
+    return {};
+}
+
+} // namespace tavelo
