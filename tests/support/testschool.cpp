@@ -34,6 +34,37 @@ int TestSchool::add(Table &table, Fields fields)
     return table.value(table.def().keyIndex()).toInt();
 }
 
+int TestSchool::addSupportSubject(const QString &level, const QString &code, const QString &name,
+                                  double price)
+{
+    return add(m_db[tables::MatiereSoutiens],
+               {{u"NiveauScolaire", level},
+                {u"SimpleMatiere", code},
+                {u"Matiere", name},
+                {u"Montant", price}});
+}
+
+int TestSchool::addImprovementSubject(const QString &code, const QString &name, double adult,
+                                      double card)
+{
+    return add(m_db[tables::MatierePerfectionnement],
+               {{u"SimpleMatiere", code},
+                {u"Matiere", name},
+                {u"Adulte", adult},
+                {u"Enfant", 900.0},
+                {u"Etudiant", 1100.0},
+                {u"Carte", card}});
+}
+
+int TestSchool::addAccount(const QString &name, const QString &stored, int level)
+{
+    return add(m_db[tables::Utilisateurs],
+               {{u"Utilisateur", name},
+                {u"Passe", stored},
+                {u"Type", level == 1 ? QStringLiteral("Administrateur") : QStringLiteral("Simple")},
+                {u"Numéro", level}});
+}
+
 int TestSchool::countInFile(QStringView table, const QString &where) const
 {
     const QString name = QStringLiteral("count-%1").arg(quintptr(this));

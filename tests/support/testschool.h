@@ -30,6 +30,16 @@ public:
     // Rows of a table as another program sees them in the file.
     int countInFile(QStringView table, const QString &where = QString()) const;
 
+    // Fixture builders, each returning the new row's key or -1.
+    // A support subject at a school level, priced per session.
+    int addSupportSubject(const QString &level, const QString &code, const QString &name,
+                          double price);
+    // An improvement subject; the child and student prices are 900 and 1100.
+    int addImprovementSubject(const QString &code, const QString &name, double adult = 1500,
+                              double card = 0);
+    // An account; `stored` is what `Passe` holds (a hash, or an old clear-text password).
+    int addAccount(const QString &name, const QString &stored, int level);
+
 private:
     QTemporaryDir m_dir;
     WorkFolder m_folder;

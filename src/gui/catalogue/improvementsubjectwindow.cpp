@@ -5,9 +5,6 @@
 #include "gui/widgets/messages.h"
 #include "ui_improvementsubjectwindow.h"
 
-#include <QHideEvent>
-#include <QShowEvent>
-
 namespace tavelo {
 
 namespace {
@@ -15,13 +12,11 @@ const QString ZeroPrice = QStringLiteral("0,00");
 }
 
 ImprovementSubjectWindow::ImprovementSubjectWindow(Database &db, QWidget *parent)
-    : QDialog(parent)
+    : PriceListWindow(db[tables::MatierePerfectionnement], parent)
     , m_ui(std::make_unique<Ui::ImprovementSubjectWindow>())
-    , m_db(db)
 {
     m_ui->setupUi(this);
-    m_grid.setView(m_ui->subjectGrid);
-    setModal(true);
+    setUpList(m_ui->subjectGrid, m_ui->refusalLabel, m_ui->saveButton);
     subjectscreen::attachCodeInput(m_ui->codeEdit, tables::MatierePerfectionnement);
     subjectscreen::attachNameInput(m_ui->nameEdit, tables::MatierePerfectionnement);
     for (QLineEdit *price : {m_ui->adultEdit, m_ui->childEdit, m_ui->studentEdit, m_ui->cardEdit})
@@ -37,8 +32,7 @@ ImprovementSubjectWindow::ImprovementSubjectWindow(Database &db, QWidget *parent
     }
     connect(m_ui->addButton, &QPushButton::clicked, this,
             &ImprovementSubjectWindow::AddImprovementSubject);
-    connect(m_ui->saveButton, &QPushButton::clicked, this, &QDialog::accept);
-    ResetNewImprovementSubject();
+    resetNew();
 }
 
 ImprovementSubjectWindow::~ImprovementSubjectWindow() = default;
@@ -63,19 +57,9 @@ void ImprovementSubjectWindow::RefreshImprovementSubjectAddButton()
 
 void ImprovementSubjectWindow::AddImprovementSubject()
 {
-    Table &subjects = m_db[tables::MatierePerfectionnement];
-    const SubjectWrite written = AppendImprovementSubject(subjects, input());
-    if (!written.error.isEmpty()) {
-        Messages::critical(this, written.error);
+    if (!showWritten(AppendImprovementSubject(table(), input())))
         return;
-    }
-    if (!written.stored) {
-        m_ui->refusalLabel->setText(written.refusal);
-        return;
-    }
-    m_grid.showRow(subjects.currentPosition());
     ResetInputs();
-    m_ui->saveButton->setEnabled(true);
     m_ui->codeEdit->setFocus(Qt::OtherFocusReason);
 }
 
@@ -87,33 +71,12 @@ void ImprovementSubjectWindow::ResetInputs()
         price->setText(ZeroPrice);
 }
 
-void ImprovementSubjectWindow::ResetNewImprovementSubject()
+void ImprovementSubjectWindow::resetNew()
 {
     ResetInputs();
     m_ui->refusalLabel->clear();
     m_ui->addButton->setEnabled(false);
     m_ui->saveButton->setEnabled(false);
-}
-
-void ImprovementSubjectWindow::showEvent(QShowEvent *event)
-{
-    if (!event->spontaneous()) {
-        subjectscreen::placeCentred(*this);
-        Table &subjects = m_db[tables::MatierePerfectionnement];
-        subjects.ClearFilter();
-        m_grid.open(subjects);
-    }
-    QDialog::showEvent(event);
-}
-
-void ImprovementSubjectWindow::hideEvent(QHideEvent *event)
-{
-    // A minimised program hides its windows too; only a real close resets the screen.
-    if (!event->spontaneous()) {
-        m_grid.close();
-        ResetNewImprovementSubject();
-    }
-    QDialog::hideEvent(event);
 }
 
 } // namespace tavelo

@@ -3,7 +3,6 @@
 #include "core/catalogue/subjects.h"
 #include "gui/catalogue/subjectscreen.h"
 
-#include <QDialog>
 #include <memory>
 
 namespace Ui {
@@ -17,7 +16,7 @@ class Database;
 // "Ajouter un nouveau matiere" for improvement courses: adds subjects with their three category
 // prices and the à-la-carte price, and stays open for the next one until "Enregistrer" or Escape
 // closes it.
-class ImprovementSubjectWindow final : public QDialog
+class ImprovementSubjectWindow final : public PriceListWindow
 {
     Q_OBJECT
 
@@ -32,17 +31,13 @@ public:
     void AddImprovementSubject();
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
+    void resetNew() override;
 
 private:
     ImprovementSubjectInput input() const;
     void ResetInputs();
-    void ResetNewImprovementSubject();
 
     std::unique_ptr<Ui::ImprovementSubjectWindow> m_ui;
-    Database &m_db;
-    PriceListGrid m_grid;
 };
 
 } // namespace tavelo

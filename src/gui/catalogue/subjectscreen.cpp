@@ -3,12 +3,17 @@
 #include "core/data/table.h"
 #include "core/data/tablemodel.h"
 #include "gui/widgets/inputrules.h"
+#include "gui/widgets/messages.h"
 
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHideEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTableView>
 
 namespace tavelo {
@@ -90,6 +95,59 @@ void PriceListGrid::showRow(int position)
 void PriceListGrid::refreshVisibility()
 {
     m_view->setVisible(m_model && m_model->rowCount() > 0);
+}
+
+PriceListWindow::PriceListWindow(Table &table, QWidget *parent)
+    : QDialog(parent)
+    , m_table(table)
+{
+    setModal(true);
+}
+
+PriceListWindow::~PriceListWindow() = default;
+
+void PriceListWindow::setUpList(QTableView *grid, QLabel *refusal, QPushButton *save)
+{
+    m_grid.setView(grid);
+    m_refusal = refusal;
+    m_save = save;
+    connect(m_save, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+bool PriceListWindow::showWritten(const SubjectWrite &written)
+{
+    if (!written.error.isEmpty()) {
+        Messages::critical(this, written.error);
+        return false;
+    }
+    if (!written.stored) {
+        m_refusal->setText(written.refusal);
+        return false;
+    }
+    m_grid.showRow(m_table.currentPosition());
+    m_save->setEnabled(true);
+    return true;
+}
+
+void PriceListWindow::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        subjectscreen::placeCentred(*this);
+        // The list shows every subject, whatever filter a registration left.
+        m_table.ClearFilter();
+        m_grid.open(m_table);
+    }
+    QDialog::showEvent(event);
+}
+
+void PriceListWindow::hideEvent(QHideEvent *event)
+{
+    // A minimised program hides its windows too; only a real close resets the screen.
+    if (!event->spontaneous()) {
+        m_grid.close();
+        resetNew();
+    }
+    QDialog::hideEvent(event);
 }
 
 } // namespace tavelo

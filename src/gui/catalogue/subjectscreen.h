@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/catalogue/subjects.h"
+
+#include <QDialog>
 #include <QObject>
 #include <QSize>
 #include <memory>
 
-class QDialog;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableView;
 
 namespace tavelo {
@@ -50,6 +54,37 @@ private:
 
     QTableView *m_view = nullptr;
     std::unique_ptr<TableModel> m_model;
+};
+
+// What the two "Ajouter un nouveau matiere" windows share: the grid over the whole price list
+// while open, the refusal label, and a fresh screen after every close.
+class PriceListWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    ~PriceListWindow() override;
+    Q_DISABLE_COPY_MOVE(PriceListWindow)
+
+protected:
+    PriceListWindow(Table &table, QWidget *parent);
+    // Called by the subclass once its form is set up.
+    void setUpList(QTableView *grid, QLabel *refusal, QPushButton *save);
+    Table &table() { return m_table; }
+    // Shows what became of an added subject; true when it landed, then shown in the grid and
+    // "Enregistrer" enabled.
+    bool showWritten(const SubjectWrite &written);
+    // Empties the inputs, the refusal and the buttons, as at opening.
+    virtual void resetNew() = 0;
+
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    Table &m_table;
+    PriceListGrid m_grid;
+    QLabel *m_refusal = nullptr;
+    QPushButton *m_save = nullptr;
 };
 
 } // namespace tavelo

@@ -6,9 +6,6 @@
 #include "gui/widgets/messages.h"
 #include "ui_supportsubjectwindow.h"
 
-#include <QHideEvent>
-#include <QShowEvent>
-
 namespace tavelo {
 
 namespace {
@@ -16,13 +13,11 @@ const QString ZeroPrice = QStringLiteral("0,00");
 }
 
 SupportSubjectWindow::SupportSubjectWindow(Database &db, QWidget *parent)
-    : QDialog(parent)
+    : PriceListWindow(db[tables::MatiereSoutiens], parent)
     , m_ui(std::make_unique<Ui::SupportSubjectWindow>())
-    , m_db(db)
 {
     m_ui->setupUi(this);
-    m_grid.setView(m_ui->subjectGrid);
-    setModal(true);
+    setUpList(m_ui->subjectGrid, m_ui->refusalLabel, m_ui->saveButton);
     // Headings are chosen like levels but read as the titles of their families.
     QFont headingFont = m_ui->levelList->font();
     headingFont.setBold(true);
@@ -45,8 +40,7 @@ SupportSubjectWindow::SupportSubjectWindow(Database &db, QWidget *parent)
                 &SupportSubjectWindow::RefreshSupportSubjectAddButton);
     }
     connect(m_ui->addButton, &QPushButton::clicked, this, &SupportSubjectWindow::AddSupportSubject);
-    connect(m_ui->saveButton, &QPushButton::clicked, this, &QDialog::accept);
-    ResetNewSupportSubject();
+    resetNew();
 }
 
 SupportSubjectWindow::~SupportSubjectWindow() = default;
@@ -77,26 +71,16 @@ void SupportSubjectWindow::RefreshSupportSubjectAddButton()
 
 void SupportSubjectWindow::AddSupportSubject()
 {
-    Table &subjects = m_db[tables::MatiereSoutiens];
-    const SubjectWrite written = AppendSupportSubject(subjects, input());
-    if (!written.error.isEmpty()) {
-        Messages::critical(this, written.error);
+    if (!showWritten(AppendSupportSubject(table(), input())))
         return;
-    }
-    if (!written.stored) {
-        m_ui->refusalLabel->setText(written.refusal);
-        return;
-    }
-    m_grid.showRow(subjects.currentPosition());
     // The level stays: the next subject is most often for the same level.
     m_ui->codeEdit->clear();
     m_ui->nameEdit->clear();
     m_ui->priceEdit->setText(ZeroPrice);
-    m_ui->saveButton->setEnabled(true);
     m_ui->codeEdit->setFocus(Qt::OtherFocusReason);
 }
 
-void SupportSubjectWindow::ResetNewSupportSubject()
+void SupportSubjectWindow::resetNew()
 {
     m_ui->levelList->setCurrentIndex(0);
     m_ui->codeEdit->clear();
@@ -105,28 +89,6 @@ void SupportSubjectWindow::ResetNewSupportSubject()
     m_ui->refusalLabel->clear();
     m_ui->addButton->setEnabled(false);
     m_ui->saveButton->setEnabled(false);
-}
-
-void SupportSubjectWindow::showEvent(QShowEvent *event)
-{
-    if (!event->spontaneous()) {
-        subjectscreen::placeCentred(*this);
-        // The list shows every subject, whatever filter a registration left.
-        Table &subjects = m_db[tables::MatiereSoutiens];
-        subjects.ClearFilter();
-        m_grid.open(subjects);
-    }
-    QDialog::showEvent(event);
-}
-
-void SupportSubjectWindow::hideEvent(QHideEvent *event)
-{
-    // A minimised program hides its windows too; only a real close resets the screen.
-    if (!event->spontaneous()) {
-        m_grid.close();
-        ResetNewSupportSubject();
-    }
-    QDialog::hideEvent(event);
 }
 
 } // namespace tavelo

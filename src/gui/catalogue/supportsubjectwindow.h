@@ -3,7 +3,6 @@
 #include "core/catalogue/subjects.h"
 #include "gui/catalogue/subjectscreen.h"
 
-#include <QDialog>
 #include <memory>
 
 namespace Ui {
@@ -16,7 +15,7 @@ class Database;
 
 // "Ajouter un nouveau matiere" for support courses: adds subjects to the support price list, one
 // per level, and stays open for the next one until "Enregistrer" or Escape closes it.
-class SupportSubjectWindow final : public QDialog
+class SupportSubjectWindow final : public PriceListWindow
 {
     Q_OBJECT
 
@@ -34,16 +33,12 @@ public:
     void AddSupportSubject();
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
+    void resetNew() override;
 
 private:
     SupportSubjectInput input() const;
-    void ResetNewSupportSubject();
 
     std::unique_ptr<Ui::SupportSubjectWindow> m_ui;
-    Database &m_db;
-    PriceListGrid m_grid;
 };
 
 } // namespace tavelo

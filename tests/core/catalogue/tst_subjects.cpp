@@ -24,21 +24,11 @@ private:
 
     int addSupport(const char *level, const char *code, const char *name, double price)
     {
-        return TestSchool::add(support(),
-                               {{u"NiveauScolaire", level},
-                                {u"SimpleMatiere", code},
-                                {u"Matiere", name},
-                                {u"Montant", price}});
+        return m_school->addSupportSubject(level, code, name, price);
     }
     int addImprovement(const char *code, const char *name, double adult = 1500)
     {
-        return TestSchool::add(improvement(),
-                               {{u"SimpleMatiere", code},
-                                {u"Matiere", name},
-                                {u"Adulte", adult},
-                                {u"Enfant", 900.0},
-                                {u"Etudiant", 1100.0},
-                                {u"Carte", 2500.0}});
+        return m_school->addImprovementSubject(code, name, adult, 2500);
     }
     int supportRows(const QString &where = {}) const
     {

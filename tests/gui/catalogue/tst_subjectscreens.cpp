@@ -71,21 +71,11 @@ private:
     Table &improvement() { return (*m_school)[tables::MatierePerfectionnement]; }
     int addSupport(const char *level, const char *code, const char *name, double price)
     {
-        return TestSchool::add(support(),
-                               {{u"NiveauScolaire", level},
-                                {u"SimpleMatiere", code},
-                                {u"Matiere", name},
-                                {u"Montant", price}});
+        return m_school->addSupportSubject(level, code, name, price);
     }
     int addImprovement(const char *code, const char *name, double adult, double card)
     {
-        return TestSchool::add(improvement(),
-                               {{u"SimpleMatiere", code},
-                                {u"Matiere", name},
-                                {u"Adulte", adult},
-                                {u"Enfant", 900.0},
-                                {u"Etudiant", 1100.0},
-                                {u"Carte", card}});
+        return m_school->addImprovementSubject(code, name, adult, card);
     }
     int rowsInFile(QStringView table, const QString &where = {}) const
     {

@@ -64,19 +64,8 @@ private Q_SLOTS:
     void init()
     {
         m_school = std::make_unique<TestSchool>();
-        Table &users = (*m_school)[tables::Utilisateurs];
-        QVERIFY(TestSchool::add(users,
-                                {{u"Utilisateur", "DIRECTEUR"},
-                                 {u"Passe", HashPassword("s3cret")},
-                                 {u"Type", "Administrateur"},
-                                 {u"Numéro", 1}})
-                > 0);
-        QVERIFY(TestSchool::add(users,
-                                {{u"Utilisateur", "SECRETAIRE"},
-                                 {u"Passe", HashPassword("1234")},
-                                 {u"Type", "Simple"},
-                                 {u"Numéro", 2}})
-                > 0);
+        QVERIFY(m_school->addAccount("DIRECTEUR", HashPassword("s3cret"), 1) > 0);
+        QVERIFY(m_school->addAccount("SECRETAIRE", HashPassword("1234"), 2) > 0);
         m_rightsLevel = 1;
         m_registry = std::make_unique<DeletionRegistry>();
         m_registry->add(DeletionKind::User, DeleteUser);

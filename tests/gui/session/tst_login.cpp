@@ -66,19 +66,9 @@ private Q_SLOTS:
     {
         m_school = std::make_unique<TestSchool>();
         QVERIFY(m_school->isReady());
+        QVERIFY(m_school->addAccount("DIRECTEUR", HashPassword("s3cret"), 1) > 0);
+        QVERIFY(m_school->addAccount("SECRETAIRE", "1234", 2) > 0);
         Table &users = (*m_school)[tables::Utilisateurs];
-        QVERIFY(TestSchool::add(users,
-                                {{u"Utilisateur", "DIRECTEUR"},
-                                 {u"Passe", HashPassword("s3cret")},
-                                 {u"Type", "Administrateur"},
-                                 {u"Numéro", 1}})
-                > 0);
-        QVERIFY(TestSchool::add(users,
-                                {{u"Utilisateur", "SECRETAIRE"},
-                                 {u"Passe", "1234"},
-                                 {u"Type", "Simple"},
-                                 {u"Numéro", 2}})
-                > 0);
         QVERIFY(TestSchool::add(
                     users,
                     {{u"Utilisateur", m_longName}, {u"Passe", HashPassword("x")}, {u"Numéro", 1}})
