@@ -1,5 +1,7 @@
 #include "core/catalogue/courseline.h"
 
+#include "core/data/fields.h"
+#include "core/data/filterexpression.h"
 #include "core/data/table.h"
 
 namespace tavelo {
@@ -31,31 +33,39 @@ double SessionPrice(CourseType type, bool aLaCarte, const QString &category,
     return 0;
 }
 
-PricedCourseLine PriceCourseLine(Table &supportSubjects, Table &improvementSubjects,
+PricedCourseLine PriceCourseLine(const Table &supportSubjects, const Table &improvementSubjects,
                                  const CourseLineChoice &choice)
 {
     PricedCourseLine line;
     SubjectPrices prices;
-    Table *list = nullptr;
+    // Pricing only looks: the price lists a screen shows keep their current rows.
+    const auto equals = [](QStringView field, const QString &value) {
+        return field.toString() + QStringLiteral(" = ") + FilterExpression::quoted(value);
+    };
     if (choice.type == CourseType::Support) {
-        list = &supportSubjects;
-        line.found = list->Locate(QStringLiteral("Matiere;NiveauScolaire"),
-                                  {choice.subject, choice.level});
-        if (line.found)
-            prices.support = list->real(u"Montant");
+        namespace F = fields::MatiereSoutiens;
+        supportSubjects.visit(equals(F::Matiere, choice.subject) + QStringLiteral(" and ")
+                                  + equals(F::NiveauScolaire, choice.level),
+                              [&](const RowRef &row) {
+                                  line.found = true;
+                                  line.subjectCode = row.text(F::SimpleMatiere);
+                                  prices.support = row.value(F::Montant).toDouble();
+                                  return false;
+                              });
     } else {
-        list = &improvementSubjects;
-        line.found = list->Locate(QStringLiteral("Matiere"), {choice.subject});
-        if (line.found) {
-            prices.adult = list->real(u"Adulte");
-            prices.child = list->real(u"Enfant");
-            prices.student = list->real(u"Etudiant");
-            prices.card = list->real(u"Carte");
-        }
+        namespace F = fields::MatierePerfectionnement;
+        improvementSubjects.visit(equals(F::Matiere, choice.subject), [&](const RowRef &row) {
+            line.found = true;
+            line.subjectCode = row.text(F::SimpleMatiere);
+            prices.adult = row.value(F::Adulte).toDouble();
+            prices.child = row.value(F::Enfant).toDouble();
+            prices.student = row.value(F::Etudiant).toDouble();
+            prices.card = row.value(F::Carte).toDouble();
+            return false;
+        });
     }
     if (!line.found)
         return line;
-    line.subjectCode = list->text(u"SimpleMatiere");
     line.classCode
         = ClassCode(choice.type, choice.aLaCarte, choice.level, line.subjectCode, choice.group);
     line.sessionPrice = SessionPrice(choice.type, choice.aLaCarte, choice.category, prices);

@@ -46,10 +46,10 @@ struct PricedCourseLine
     double sessionPrice = 0;
 };
 
-// Finds the subject in its price list (which moves that table's current row, as every lookup
-// does) and prices the line. A subject missing from the list is reported, never priced from
+// Finds the subject in its price list, leaving that table's filter and current row alone, and
+// prices the line. A subject missing from the list is reported, never priced from
 // whatever row happened to be current.
-PricedCourseLine PriceCourseLine(Table &supportSubjects, Table &improvementSubjects,
+PricedCourseLine PriceCourseLine(const Table &supportSubjects, const Table &improvementSubjects,
                                  const CourseLineChoice &choice);
 
 } // namespace tavelo

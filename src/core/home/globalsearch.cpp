@@ -1,6 +1,7 @@
 #include "core/home/globalsearch.h"
 
 #include "core/data/database.h"
+#include "core/data/fields.h"
 #include "core/data/filterexpression.h"
 
 #include <QStringList>
@@ -11,16 +12,16 @@ QString GlobalSearchExpression(SearchMode mode, const QString &text)
 {
     if (text.isEmpty())
         return {};
-    static const QStringList studentFields
-        = {QStringLiteral("NomPrénom"), QStringLiteral("NBadge"),    QStringLiteral("Adresse"),
-           QStringLiteral("Ville"),     QStringLiteral("Téléphone"), QStringLiteral("E-mail")};
-    static const QStringList teacherFields
-        = {QStringLiteral("NomPrénom"), QStringLiteral("Adresse"), QStringLiteral("Ville"),
-           QStringLiteral("TélMobile"), QStringLiteral("E-mail")};
+    namespace S = fields::Etudiant;
+    namespace T = fields::Professeurs;
+    static const QList<QStringView> studentFields
+        = {S::NomPrenom, S::NBadge, S::Adresse, S::Ville, S::Telephone, S::Email};
+    static const QList<QStringView> teacherFields
+        = {T::NomPrenom, T::Adresse, T::Ville, T::TelMobile, T::Email};
     const QString value = FilterExpression::containsQuoted(text);
     QStringList conditions;
-    for (const QString &field : mode == SearchMode::Students ? studentFields : teacherFields)
-        conditions << field + QStringLiteral(" like ") + value;
+    for (QStringView field : mode == SearchMode::Students ? studentFields : teacherFields)
+        conditions << field.toString() + QStringLiteral(" like ") + value;
     return conditions.join(QStringLiteral(" or "));
 }
 
@@ -34,9 +35,11 @@ GlobalSearchResult RunGlobalSearch(Database &db, SearchMode mode, const QString 
     else
         people.SetFilter(GlobalSearchExpression(mode, text));
     // The first match's courses; with no match, a key no row holds.
-    const QString key = people.RecordCount() > 0 ? people.text(u"Code") : QStringLiteral("0");
+    const QString key
+        = people.RecordCount() > 0 ? people.text(fields::Etudiant::Code) : QStringLiteral("0");
     courses.SetFilter(
-        (students ? QStringLiteral("CodeEtudiant") : QStringLiteral("CodeProfesseurs"))
+        (students ? fields::PlanningCours::CodeEtudiant : fields::ListeMatiere::CodeProfesseurs)
+            .toString()
         + QStringLiteral(" like ") + FilterExpression::quoted(key));
     return {people.RecordCount() > 0, courses.RecordCount() > 0};
 }

@@ -1,5 +1,6 @@
 #include "yearlist.h"
 
+#include "core/data/fields.h"
 #include "core/data/table.h"
 
 namespace tavelo {
@@ -10,12 +11,12 @@ bool AppendCurrentYear(Table &years, const QDate &today)
     // The last row of the whole table, whatever another screen left filtered.
     years.ClearFilter();
     years.Last();
-    const QString last = years.RecordCount() > 0 ? years.text(u"Année") : QString();
+    const QString last = years.RecordCount() > 0 ? years.text(fields::Annee::Annee) : QString();
     if (QString::compare(last, current, Qt::CaseSensitive) >= 0)
         return true;
     years.Last();
     years.Append();
-    years.setValue(u"Année", current);
+    years.setValue(fields::Annee::Annee, current);
     return years.Post();
 }
 

@@ -1,5 +1,6 @@
 #include "gui/catalogue/subjectscreen.h"
 
+#include "core/data/fields.h"
 #include "core/data/table.h"
 #include "core/data/tablemodel.h"
 #include "gui/widgets/inputrules.h"
@@ -35,13 +36,13 @@ void attachPriceInput(QLineEdit *edit)
 void attachCodeInput(QLineEdit *edit, QStringView table)
 {
     inputrules::attach(edit, KeyRule::Capitals);
-    inputrules::limitToField(edit, table, u"SimpleMatiere");
+    inputrules::limitToField(edit, table, fields::MatiereSoutiens::SimpleMatiere);
 }
 
 void attachNameInput(QLineEdit *edit, QStringView table)
 {
     inputrules::attach(edit, KeyRule::Capitals);
-    inputrules::limitToField(edit, table, u"Matiere");
+    inputrules::limitToField(edit, table, fields::MatiereSoutiens::Matiere);
 }
 
 } // namespace subjectscreen

@@ -1,6 +1,7 @@
 #include "gui/widgets/namelistdialog.h"
 
 #include "core/data/database.h"
+#include "core/data/fields.h"
 #include "core/data/filterexpression.h"
 #include "core/data/keyrules.h"
 #include "gui/widgets/messages.h"
@@ -31,18 +32,18 @@ NameListDialog::Target NameListDialog::targetOf(Kind kind)
 {
     switch (kind) {
     case ExpenseCategory:
-        return {u"TypeFrais", u"Type"};
+        return {tables::TypeFrais, fields::TypeFrais::Type};
     case Supplier:
-        return {u"Fournisseur", u"Fournisseur"};
+        return {tables::Fournisseur, fields::Fournisseur::Fournisseur};
     case ImprovementGroup:
     case SupportGroup:
-        return {u"Groupe", u"Groupe"};
+        return {tables::Groupe, fields::Groupe::Groupe};
     case ImprovementLevel:
-        return {u"Niveau", u"Niveau"};
+        return {tables::Niveau, fields::Niveau::Niveau};
     case None:
         break;
     }
-    return {nullptr, nullptr};
+    return {};
 }
 
 void NameListDialog::setTargetList(Kind kind, QComboBox *list)
@@ -62,8 +63,8 @@ int NameListDialog::maxLength() const
 {
     // The field's own size: a longer name could not be stored.
     const Target t = targetOf(m_kind);
-    const TableDef *def = t.table ? Schema::table(QStringView(t.table)) : nullptr;
-    const int field = def ? def->fieldIndex(QStringView(t.field)) : -1;
+    const TableDef *def = !t.table.isEmpty() ? Schema::table(t.table) : nullptr;
+    const int field = def ? def->fieldIndex(t.field) : -1;
     return field >= 0 ? std::min(100, def->fields[size_t(field)].size) : 100;
 }
 
@@ -76,17 +77,15 @@ void NameListDialog::CheckNameExists()
 {
     const QString text = m_ui->nameEdit->text();
     const Target t = targetOf(m_kind);
-    if (text.isEmpty() || !t.table) {
+    if (text.isEmpty() || t.table.isEmpty()) {
         m_ui->existsLabel->hide();
         return;
     }
-    Table &table = m_db[QStringView(t.table)];
     // Equality ignoring case, like every filter, but a "*" typed in a name is only a character.
-    const bool filtered = table.SetFilter(QStringView(t.field).toString() + QStringLiteral(" = ")
+    const int found = m_db[t.table].count(t.field.toString() + QStringLiteral(" = ")
                                           + FilterExpression::quoted(text));
     m_ui->existsLabel->setText(QStringLiteral("Ce nom existe déjà !"));
-    m_ui->existsLabel->setVisible(filtered && table.RecordCount() > 0);
-    table.ClearFilter();
+    m_ui->existsLabel->setVisible(found > 0);
 }
 
 bool NameListDialog::eventFilter(QObject *watched, QEvent *event)
@@ -121,12 +120,12 @@ bool NameListDialog::eventFilter(QObject *watched, QEvent *event)
 void NameListDialog::addName()
 {
     const Target t = targetOf(m_kind);
-    if (!t.table)
+    if (t.table.isEmpty())
         return;
-    Table &table = m_db[QStringView(t.table)];
+    Table &table = m_db[t.table];
     table.Last();
     table.Append();
-    table.setValue(QStringView(t.field), m_ui->nameEdit->text());
+    table.setValue(t.field, m_ui->nameEdit->text());
     if (!table.Post()) {
         table.Cancel();
         m_ui->existsLabel->setText(table.lastError());
@@ -135,7 +134,7 @@ void NameListDialog::addName()
     }
     if (QComboBox *list = m_lists.count(m_kind) ? m_lists[m_kind] : nullptr) {
         list->clear();
-        list->addItems(table.nonEmptyTexts(QStringView(t.field)));
+        list->addItems(table.nonEmptyTexts(t.field));
         // The new name is the one the clerk wants next.
         list->setCurrentIndex(list->count() - 1);
     }

@@ -56,8 +56,8 @@ protected:
 private:
     struct Target
     {
-        const char16_t *table;
-        const char16_t *field;
+        QStringView table;
+        QStringView field;
     };
     static Target targetOf(Kind kind);
     int maxLength() const;
