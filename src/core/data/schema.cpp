@@ -37,6 +37,11 @@ FieldDef boolean(QStringView name, QStringView label = {}, Visibility v = Shown)
 {
     return {name, FieldType::Boolean, 0, label, {}, v == Hidden};
 }
+FieldDef secret(FieldDef field)
+{
+    field.secret = true;
+    return field;
+}
 FieldDef blob(QStringView name, Visibility v = Hidden)
 {
     return {name, FieldType::Blob, 0, {}, {}, v == Hidden};
@@ -224,7 +229,7 @@ std::vector<TableDef> makeTables()
     t.push_back({tables::Annee, {key(u"Code", Shown), text(u"Année", 20)}});
     // The stored password is never shown, so no grid may offer it as a column.
     t.push_back({tables::Utilisateurs,
-                 {key(u"Code", Shown), text(u"Utilisateur", 100), text(u"Passe", 100, {}, Hidden),
+                 {key(u"Code", Shown), text(u"Utilisateur", 100), secret(text(u"Passe", 100, {}, Hidden)),
                   text(u"Type", 30), integer(u"Numéro", {}, Shown)}});
     t.push_back({tables::Parametres,
                  {key(u"Code", Shown),
