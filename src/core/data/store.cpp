@@ -383,9 +383,10 @@ bool Store::readTableFast(void *sqlite, const TableDef &table, std::vector<Colum
         return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, i)),
                                  sqlite3_column_bytes(statement, i));
     };
+    QString fault;
     int status;
-    while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
-        for (int i = 0; i < count; ++i) {
+    while (fault.isEmpty() && (status = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int i = 0; i < count && fault.isEmpty(); ++i) {
             Column &column = columns[size_t(i)];
             const int kind = sqlite3_column_type(statement, i);
             if (kind == SQLITE_NULL) {
@@ -410,21 +411,17 @@ bool Store::readTableFast(void *sqlite, const TableDef &table, std::vector<Colum
                            && std::fabs(d) <= 9007199254740992.0) {
                     column.appendInteger(int64_t(d));
                 } else {
-                    sqlite3_finalize(statement);
-                    return fail(error,
-                                unreadable(table, rowKey(), table.fields[size_t(i)], columnText(i),
-                                           QStringLiteral("un nombre entier")));
+                    fault = unreadable(table, rowKey(), table.fields[size_t(i)], columnText(i),
+                                       QStringLiteral("un nombre entier"));
                 }
                 break;
             case FieldType::Float:
                 if (kind != SQLITE_INTEGER && kind != SQLITE_FLOAT) {
-                    const QString shown = columnText(i);
-                    sqlite3_finalize(statement);
-                    return fail(error,
-                                unreadable(table, rowKey(), table.fields[size_t(i)], shown,
-                                           QStringLiteral("un nombre")));
+                    fault = unreadable(table, rowKey(), table.fields[size_t(i)], columnText(i),
+                                       QStringLiteral("un nombre"));
+                } else {
+                    column.appendReal(sqlite3_column_double(statement, i));
                 }
-                column.appendReal(sqlite3_column_double(statement, i));
                 break;
             case FieldType::DateTime: {
                 const auto *text = sqlite3_column_text(statement, i);
@@ -435,11 +432,8 @@ bool Store::readTableFast(void *sqlite, const TableDef &table, std::vector<Colum
                 } else if (kind == SQLITE_TEXT && size == 0) {
                     column.appendNull();
                 } else {
-                    const QString shown = columnText(i);
-                    sqlite3_finalize(statement);
-                    return fail(error,
-                                unreadable(table, rowKey(), table.fields[size_t(i)], shown,
-                                           QStringLiteral("une date aaaa-mm-jj")));
+                    fault = unreadable(table, rowKey(), table.fields[size_t(i)], columnText(i),
+                                       QStringLiteral("une date aaaa-mm-jj"));
                 }
                 break;
             }
@@ -453,6 +447,8 @@ bool Store::readTableFast(void *sqlite, const TableDef &table, std::vector<Colum
         }
     }
     sqlite3_finalize(statement);
+    if (!fault.isEmpty())
+        return fail(error, fault);
     // The first search then costs what the next ones do.
     for (const Column &c : columns) {
         if (c.type() == FieldType::Text)
