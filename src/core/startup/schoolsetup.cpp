@@ -5,6 +5,7 @@
 #include "core/startup/workfolder.h"
 #include "core/startup/yearlist.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -68,6 +69,20 @@ bool moveIntoPlace(const QString &from, const QString &to, QString *error)
         : QStringLiteral("Impossible de mettre la base de données en place (%1) : %2")
               .arg(to, systemError());
     return false;
+}
+
+// What a creation killed half-way left behind (a hidden temporary file, never a school). An hour
+// old is far older than any creation in progress, which must not lose its file.
+void removeAbandonedTemporaries(const QString &dir, const QString &databaseName)
+{
+    const QDir folder(dir);
+    const QStringList names = folder.entryList({u'.' + databaseName + QStringLiteral(".*.tmp*")},
+                                               QDir::Files | QDir::Hidden);
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString &name : names) {
+        if (QFileInfo(folder.filePath(name)).lastModified() < hourAgo)
+            QFile::remove(folder.filePath(name));
+    }
 }
 
 } // namespace
@@ -151,6 +166,7 @@ bool CreateSchoolDatabase(const WorkFolder &folder, const QString &adminName,
     if (!step(CreationStep::Folder) || !makePrivateFolders(dir, error))
         return false;
 
+    removeAbandonedTemporaries(dir, QFileInfo(path).fileName());
     TemporarySchool temporary;
     temporary.path = QStringLiteral("%1/.%2.%3.tmp")
                          .arg(dir, QFileInfo(path).fileName())

@@ -194,6 +194,30 @@ private Q_SLOTS:
                  QStringList{"BDTavelo.mdb"});
     }
 
+    // A creation killed half-way leaves a hidden temporary file; a later one clears it, but never
+    // the file of a creation still running.
+    void abandonedTemporaryFilesAreCleared()
+    {
+        QTemporaryDir dir;
+        const WorkFolder folder(dir.path());
+        const QString schoolDir = QFileInfo(folder.databasePath()).path();
+        QVERIFY(QDir().mkpath(schoolDir));
+        const QString abandoned = schoolDir + "/.BDTavelo.mdb.0123456789abcdef.tmp";
+        const QString running = schoolDir + "/.BDTavelo.mdb.fedcba9876543210.tmp";
+        for (const QString &path : {abandoned, abandoned + "-wal", running}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (path != running)
+                QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                                      QFileDevice::FileModificationTime));
+        }
+        QString error;
+        QVERIFY2(CreateSchoolDatabase(folder, "ADMIN", "x", QDate(2026, 12, 15), &error),
+                 qPrintable(error));
+        QCOMPARE(QDir(schoolDir).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{".BDTavelo.mdb.fedcba9876543210.tmp", "BDTavelo.mdb"}));
+    }
+
     void schoolIsPrivateToItsOwner()
     {
         QTemporaryDir dir;
