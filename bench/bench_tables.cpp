@@ -2,9 +2,9 @@
 // asked of SQLite directly on the same file, in the same run. Every pair first checks that both
 // sides give the same answer: a fast wrong answer is a fault, not a result.
 
-#include "core/startup/workfolder.h"
 #include "core/data/collation.h"
 #include "core/data/database.h"
+#include "core/startup/workfolder.h"
 #include "stressschool.h"
 
 #include <QCoreApplication>
