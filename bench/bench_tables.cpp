@@ -2,6 +2,7 @@
 // asked of SQLite directly on the same file, in the same run. Every pair first checks that both
 // sides give the same answer: a fast wrong answer is a fault, not a result.
 
+#include "core/data/collation.h"
 #include "core/data/database.h"
 #include "core/startup/workfolder.h"
 #include "stressschool.h"
@@ -95,6 +96,8 @@ public:
                             nullptr)
             != SQLITE_OK)
             m_error = sqlite3_errmsg(m_db);
+        // The grids' order, so that both sides can be asked for the same sorted rows.
+        sqlite3_create_collation(m_db, "FRENCH", SQLITE_UTF8, &m_collator, compareFrench);
     }
     ~Sqlite() { sqlite3_close(m_db); }
     Sqlite(const Sqlite &) = delete;
@@ -105,8 +108,16 @@ public:
     sqlite3 *handle() const { return m_db; }
 
 private:
+    static int compareFrench(void *collator, int sizeA, const void *a, int sizeB, const void *b)
+    {
+        return static_cast<QCollator *>(collator)->compare(
+            QString::fromUtf8(static_cast<const char *>(a), sizeA),
+            QString::fromUtf8(static_cast<const char *>(b), sizeB));
+    }
+
     sqlite3 *m_db = nullptr;
     std::string m_error;
+    QCollator m_collator = tavelo::frenchCollator();
 };
 
 class Statement
@@ -468,6 +479,27 @@ void searchStudentsFirst(benchmark::State &state, const char *needle)
     state.counters["matches"] = students ? students->RecordCount() : 0;
 }
 
+// The first sort by name after start-up also puts every distinct name in French order once.
+void sortStudentsFirst(benchmark::State &state)
+{
+    School &school = School::get();
+    if (!ready(state, school))
+        return;
+    std::unique_ptr<Table> students;
+    for (auto _ : state) {
+        state.PauseTiming();
+        students = std::make_unique<Table>(school.db.store(), *Schema::table(tables::Etudiant));
+        if (!students->Open()) {
+            const std::string message = students->lastError().toStdString();
+            state.SkipWithError(message.c_str());
+            return;
+        }
+        state.ResumeTiming();
+        students->SetSort(QStringLiteral("NomPrénom ASC"));
+        benchmark::DoNotOptimize(students->RecordCount());
+    }
+}
+
 // One keystroke of the search box: the students, then the courses of the first one found.
 void searchKeystroke(benchmark::State &state, const char *needle)
 {
@@ -691,7 +723,7 @@ void paymentPeriodByName(benchmark::State &state)
         return;
     Table &payments = school.db[tables::Paiement];
     Statement sql(school.sqlite->handle(),
-                  periodSql("\"Code\"") + " ORDER BY \"NomPrénom\" COLLATE NOCASE, \"Code\"");
+                  periodSql("\"Code\"") + " ORDER BY \"NomPrénom\" COLLATE FRENCH, \"Code\"");
     if (!prepared(state, sql))
         return;
     const QString expression = periodFilter();
@@ -717,7 +749,7 @@ void paymentPeriodByNameSqlite(benchmark::State &state)
     if (!ready(state, school))
         return;
     Statement sql(school.sqlite->handle(),
-                  periodSql("\"Code\"") + " ORDER BY \"NomPrénom\" COLLATE NOCASE, \"Code\"");
+                  periodSql("\"Code\"") + " ORDER BY \"NomPrénom\" COLLATE FRENCH, \"Code\"");
     if (!prepared(state, sql))
         return;
     for (auto _ : state)
@@ -804,6 +836,10 @@ void registerBenchmarks()
             ->UseRealTime();
     }
     benchmark::RegisterBenchmark("GlobalSearchFirst/ali/Table", searchStudentsFirst, "ali")
+        ->Unit(kMillisecond)
+        ->Iterations(5)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("SortByNameFirst/Etudiant/Table", sortStudentsFirst)
         ->Unit(kMillisecond)
         ->Iterations(5)
         ->UseRealTime();

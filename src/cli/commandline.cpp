@@ -4,12 +4,15 @@
 #include "core/data/clock.h"
 #include "core/data/csvexchange.h"
 #include "core/data/database.h"
+#include "core/data/fieldvalue.h"
 #include "core/data/schema.h"
 #include "core/data/store.h"
 #include "core/data/table.h"
+#include "core/session/passwords.h"
 #include "core/startup/schoolsetup.h"
 #include "core/startup/workfolder.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
 #include <cstdio>
@@ -93,7 +96,11 @@ int runInit(const Invocation &inv, const WorkFolder &folder)
         password = readLine(true);
         if (!password.isEmpty()) {
             say(QStringLiteral("Mot de passe, encore une fois :"));
-            if (readLine(true) != password) {
+            QString again = readLine(true);
+            const bool same = again == password;
+            wipePassword(again);
+            if (!same) {
+                wipePassword(password);
                 say(QStringLiteral("Les deux mots de passe diffèrent ; rien n'a été créé."));
                 return exitcodes::BadArguments;
             }
@@ -104,27 +111,21 @@ int runInit(const Invocation &inv, const WorkFolder &folder)
         password = generatedPassword();
 
     const QDate today = Clock::today();
-    if (!CreateSchoolDatabase(folder, name, password, today, &error)) {
+    SchoolCreation how;
+    if (demo) {
+        how.fill = [&today](Database &db, QString *why) {
+            if (FillDemoSchool(db, today, why))
+                return true;
+            *why = QStringLiteral("L'école de démonstration n'a pas pu être remplie ; rien n'a "
+                                  "été gardé. %1")
+                       .arg(*why);
+            return false;
+        };
+    }
+    if (!CreateSchoolDatabase(folder, name, password, today, &error, how)) {
+        wipePassword(password);
         say(error);
         return exitcodes::Failure;
-    }
-    if (demo) {
-        bool filled = false;
-        {
-            Database db;
-            filled = db.open(folder.databasePath(), folder.databasePassword(), &error)
-                && FillDemoSchool(db, today, &error);
-        }
-        if (!filled) {
-            // A half-filled demo would pass for a real school: start again from nothing.
-            for (const QString &suffix :
-                 {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-                QFile::remove(folder.databasePath() + suffix);
-            say(QStringLiteral("L'école de démonstration n'a pas pu être remplie ; rien n'a été "
-                               "gardé. %1")
-                    .arg(error));
-            return exitcodes::Failure;
-        }
     }
     say(QStringLiteral("Base de données créée : %1").arg(folder.databasePath()));
     say(QStringLiteral("Administrateur : %1").arg(name));
@@ -132,6 +133,7 @@ int runInit(const Invocation &inv, const WorkFolder &folder)
         say(QStringLiteral("Mot de passe : %1").arg(password));
         say(QStringLiteral("Notez ce mot de passe : il ne sera plus jamais affiché."));
     }
+    wipePassword(password);
     return exitcodes::Success;
 }
 
@@ -142,24 +144,55 @@ struct OpenedTable
     std::unique_ptr<Table> table;
 };
 
-int openTable(const WorkFolder &folder, const QString &name, OpenedTable &opened)
+int openStore(const WorkFolder &folder, const QString &name, Store::Access access, Store &store,
+              const TableDef *&def)
 {
-    const TableDef *def = Schema::table(name);
+    def = Schema::table(name);
     if (!def) {
-        say(QStringLiteral("Table inconnue : %1").arg(name));
+        say(QStringLiteral("Table inconnue : %1").arg(excerpt(name)));
         return exitcodes::BadArguments;
     }
     QString error;
-    if (!opened.store.open(folder.databasePath(), folder.databasePassword(), &error)) {
+    if (!store.open(folder.databasePath(), folder.databasePassword(), &error, access)
+        || !store.checkTable(*def, &error)) {
         say(error);
         return exitcodes::Failure;
     }
+    return exitcodes::Success;
+}
+
+int openTable(const WorkFolder &folder, const QString &name, OpenedTable &opened)
+{
+    const TableDef *def = nullptr;
+    // An export only reads: the file stays as it was, even a read-only one.
+    if (const int code = openStore(folder, name, Store::Access::ReadOnly, opened.store, def))
+        return code;
     opened.table = std::make_unique<Table>(opened.store, *def);
-    if (!opened.table->Open()) {
+    if (!opened.table->Refresh()) {
         say(opened.table->lastError());
         return exitcodes::Failure;
     }
     return exitcodes::Success;
+}
+
+// A password as the accounts table keeps it: a hash as HashPassword makes them today stays as
+// it is; anything else is a clear-text password and is hashed, so none can be planted.
+QString storedPassword(const QString &given)
+{
+    static const QString current = HashPassword(QStringLiteral("modèle"));
+    if (current.isEmpty())
+        return {};
+    const qsizetype parameters = current.lastIndexOf(u'$', current.lastIndexOf(u'$') - 1) + 1;
+    auto isBase64 = [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')
+            || c == u'+' || c == u'/';
+    };
+    bool hashed = given.size() == current.size()
+        && QStringView(given).first(parameters) == QStringView(current).first(parameters)
+        && given.count(u'$') == current.count(u'$');
+    for (qsizetype i = parameters; hashed && i < given.size(); ++i)
+        hashed = given[i] == u'$' || isBase64(given[i]);
+    return hashed ? given : HashPassword(given);
 }
 
 int runExport(const Invocation &inv, const WorkFolder &folder)
@@ -201,9 +234,8 @@ int runExport(const Invocation &inv, const WorkFolder &folder)
         say(table.lastError());
         return exitcodes::BadArguments;
     }
-    const QByteArray csv = exportCsv(table);
-    if (std::fwrite(csv.constData(), 1, size_t(csv.size()), stdout) != size_t(csv.size())
-        || std::fflush(stdout) != 0) {
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly) || !exportCsv(table, out) || !out.flush()) {
         say(QStringLiteral("L'écriture de l'export a échoué."));
         return exitcodes::Failure;
     }
@@ -216,21 +248,55 @@ int runImport(const Invocation &inv, const WorkFolder &folder)
         say(QStringLiteral("Indiquez la table où importer : tavelo import TABLE < fichier.csv"));
         return exitcodes::BadArguments;
     }
-    OpenedTable opened;
-    if (const int code = openTable(folder, inv.arguments.front(), opened))
+    Store store;
+    const TableDef *def = nullptr;
+    if (const int code
+        = openStore(folder, inv.arguments.front(), Store::Access::ReadWrite, store, def))
         return code;
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly)) {
         say(QStringLiteral("Lecture de l'entrée standard impossible."));
         return exitcodes::Failure;
     }
+    ImportOptions options;
+    if (def->name == tables::Utilisateurs) {
+        const int passe = def->fieldIndex(u"Passe");
+        options.prepareRow = [passe](std::vector<QVariant> &row, QString *why) {
+            QVariant &password = row[size_t(passe)];
+            if (password.toString().isEmpty()) {
+                *why = QStringLiteral("champ « Passe » vide : donnez le mot de passe du compte en "
+                                      "clair, il sera chiffré.");
+                return false;
+            }
+            QString given = password.toString();
+            const QString stored = storedPassword(given);
+            if (stored.isEmpty()) {
+                *why = PasswordHashFailure;
+                return false;
+            }
+            password = stored;
+            if (stored != given)
+                wipePassword(given);
+            return true;
+        };
+    }
+    // A long import says where it is, so that nobody takes it for a hang.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastSaid = 0;
+    options.progress = [&clock, &lastSaid](qint64 lines) {
+        if (clock.elapsed() > 3000 && clock.elapsed() - lastSaid >= 2000) {
+            lastSaid = clock.elapsed();
+            say(QStringLiteral("Import en cours : %1 lignes lues…").arg(lines));
+        }
+    };
     QString error;
-    const int added = importCsv(*opened.table, in.readAll(), &error);
+    const qint64 added = importCsv(store, *def, in, &error, options);
     if (added < 0) {
         say(QStringLiteral("Import refusé, rien n'a été écrit. %1").arg(error));
         return exitcodes::Failure;
     }
-    say(QStringLiteral("%1 ligne(s) ajoutée(s) à %2.").arg(added).arg(opened.table->name()));
+    say(QStringLiteral("%1 ligne(s) ajoutée(s) à %2.").arg(added).arg(def->name));
     return exitcodes::Success;
 }
 
@@ -250,8 +316,16 @@ Invocation parseCommandLine(const QStringList &arguments)
                 return inv;
             }
             inv.home = arguments[++i];
+            if (inv.home.isEmpty()) {
+                inv.error = QStringLiteral("--home attend un dossier, pas un texte vide.");
+                return inv;
+            }
         } else if (a.startsWith(u"--home=")) {
             inv.home = a.mid(7);
+            if (inv.home.isEmpty()) {
+                inv.error = QStringLiteral("--home attend un dossier, pas un texte vide.");
+                return inv;
+            }
         } else if (a == u"--no-splash") {
             inv.splash = false;
         } else if (a == u"--help" || a == u"-h") {

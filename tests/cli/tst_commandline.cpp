@@ -1,7 +1,15 @@
+#include "core/data/database.h"
+#include "core/session/passwords.h"
+
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace tavelo;
 
 // The program as a script calls it: exit codes, stdout and stderr.
 class TestCommandLine : public QObject
@@ -37,6 +45,26 @@ private:
         p.waitForFinished(60000);
         return {p.exitCode(), p.readAllStandardOutput(),
                 QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    // The stored password of an account, as another program reads the file.
+    QString storedPassword(const QString &user)
+    {
+        QString stored;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "peek");
+            db.setDatabaseName(m_home.filePath("Base de données/Compte réel/BDTavelo.mdb"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.prepare("SELECT \"Passe\" FROM \"Utilisateurs\" WHERE \"Utilisateur\" = ?");
+                q.addBindValue(user);
+                if (q.exec() && q.next())
+                    stored = q.value(0).toString();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("peek");
+        return stored;
     }
 
 private Q_SLOTS:
@@ -77,15 +105,123 @@ private Q_SLOTS:
         QCOMPARE(filtered.out, QByteArray("N°,Groupe\r\n4,AB\r\n2,A\r\n"));
     }
 
+    void refusedImportWritesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bad");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("ISO date") << QByteArray("HADJ Lina,2026-13-01,800\n")
+                                  << "Ligne 3, champ « DatePaiement » : « 2026-13-01 » n'est pas "
+                                     "une date";
+        QTest::newRow("letter O in the year")
+            << QByteArray("HADJ Lina,15/01/2O26,800\n") << "Ligne 3, champ « DatePaiement »";
+        QTest::newRow("Windows-1252") << QByteArray("H\xC9"
+                                                    "DI,15/01/2026,800\n")
+                                      << "Ligne 3, champ « NomPrénom » : le texte n'est pas en "
+                                         "UTF-8";
+        QTest::newRow("NUL") << QByteArray("HADJ\0,15/01/2026,800\n", 21)
+                             << "Ligne 3, champ « NomPrénom » : caractère de contrôle";
+        QTest::newRow("quote in a bare field") << QByteArray("HADJ \"Lina\",15/01/2026,800\n")
+                                               << "Ligne 3, champ « NomPrénom » : guillemet";
+        QTest::newRow("unterminated quote") << QByteArray("HADJ,15/01/2026,\"800\n")
+                                            << "Ligne 3, champ « Montant » : guillemet fermant "
+                                               "manquant";
+        QTest::newRow("amount in words")
+            << QByteArray("HADJ,15/01/2026,huit cents\n") << "Ligne 3, champ « Montant »";
+        QTest::newRow("sessions beyond 64 bits")
+            << QByteArray("HADJ,15/01/2026,800,99999999999999999999\n")
+            << "Ligne 3, champ « NSession »";
+    }
+
     void refusedImportWritesNothing()
     {
-        const Result refused = run({"import", "Paiement"},
-                                   "NomPrénom,DatePaiement,Montant\n"
-                                   "BENALI Karim,01/12/2026,1500\n"
-                                   "HADJ Lina,2026-13-01,800\n");
+        QFETCH(QByteArray, bad);
+        QFETCH(QString, message);
+        const QByteArray header = bad.count(',') == 3 ? "NomPrénom,DatePaiement,Montant,NSession\n"
+                                                      : "NomPrénom,DatePaiement,Montant\n";
+        const QByteArray good = bad.count(',') == 3 ? "BENALI Karim,01/12/2026,1500,4\n"
+                                                    : "BENALI Karim,01/12/2026,1500\n";
+        const Result refused = run({"import", "Paiement"}, header + good + bad);
         QCOMPARE(refused.code, 1);
-        QVERIFY2(refused.err.contains("Ligne 3, champ « DatePaiement »"), qPrintable(refused.err));
+        QVERIFY2(refused.err.contains(message), qPrintable(refused.err));
+        QVERIFY(refused.err.contains("rien n'a été écrit"));
         QCOMPARE(run({"export", "Paiement"}).out.count('\n'), 1);
+    }
+
+    void passwordsNeverLeave()
+    {
+        // A clear password is hashed on the way in; a hash as the program makes them is kept.
+        const Result hashed = run({"export", "Utilisateurs"});
+        QVERIFY(!hashed.out.contains("$argon2id$"));
+        QCOMPARE(hashed.out.split('\n').value(1).split(',').value(2), QByteArray());
+        const QString current = HashPassword("déjà");
+        const Result imported = run({"import", "Utilisateurs"},
+                                    "Utilisateur,Passe,Numéro\nCLAIR,en clair,2\nHACHE,\""
+                                        + current.toUtf8() + "\",2\n");
+        QVERIFY2(imported.code == 0, qPrintable(imported.err));
+        QCOMPARE(storedPassword("HACHE"), current);
+        QVERIFY(isHashedPassword(storedPassword("CLAIR")));
+        QVERIFY(VerifyPassword(storedPassword("CLAIR"), "en clair").matches);
+        QVERIFY(!run({"export", "Utilisateurs"}).out.contains("argon2"));
+
+        // A weaker or forged "hash" is no hash: it becomes the password, hashed.
+        const QString weak = "$argon2id$v=19$m=8,t=1,p=1$c2FsdHNhbHQ$aGFzaA";
+        QCOMPARE(
+            run({"import", "Utilisateurs"}, "Utilisateur,Passe\nFAIBLE,\"" + weak.toUtf8() + "\"")
+                .code,
+            0);
+        QVERIFY(storedPassword("FAIBLE") != weak);
+        QVERIFY(VerifyPassword(storedPassword("FAIBLE"), weak).matches);
+
+        const Result empty = run({"import", "Utilisateurs"}, "Utilisateur,Passe\nVIDE,\n");
+        QCOMPARE(empty.code, 1);
+        QVERIFY2(empty.err.contains("Ligne 2 : champ « Passe » vide"), qPrintable(empty.err));
+    }
+
+    // Reading a file never writes to it: an empty file stays empty, a read-only school exports.
+    void exportLeavesTheFileAsItWas()
+    {
+        QTemporaryDir other;
+        const QString path = other.filePath("Base de données/Compte réel/BDTavelo.mdb");
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile(path).open(QIODevice::WriteOnly);
+        const Result empty = run({"--home", other.path(), "export", "Groupe"});
+        QCOMPARE(empty.code, 1);
+        QVERIFY2(empty.err.contains("n'est pas une base de données"), qPrintable(empty.err));
+        QCOMPARE(QFileInfo(path).size(), 0);
+        QCOMPARE(run({"--home", other.path(), "import", "Groupe"}, "Groupe\nA\n").code, 1);
+        QCOMPARE(QFileInfo(path).size(), 0);
+
+        const QString school = m_home.filePath("Base de données/Compte réel/BDTavelo.mdb");
+        const auto mode = QFile::permissions(school);
+        QVERIFY(QFile::setPermissions(school, QFile::ReadOwner));
+        const Result readOnly = run({"export", "Groupe"});
+        QFile::setPermissions(school, mode);
+        QCOMPARE(readOnly.code, 0);
+        QVERIFY(readOnly.out.startsWith("N°,Groupe\r\n"));
+    }
+
+    void twoInitsAtOnce()
+    {
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TAVELO_ADMIN_NAME", "ADMIN");
+        env.insert("TAVELO_ADMIN_PASSWORD", "x");
+        QProcess first;
+        QProcess second;
+        for (QProcess *p : {&first, &second}) {
+            p->setProcessEnvironment(env);
+            p->start(qEnvironmentVariable("TAVELO_BINARY"), {"--home", home.path(), "init"});
+        }
+        for (QProcess *p : {&first, &second})
+            QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(first.exitCode() + second.exitCode(), 1);
+        QProcess &loser = first.exitCode() == 1 ? first : second;
+        QVERIFY(QString::fromUtf8(loser.readAllStandardError()).contains("existe déjà"));
+        Database db;
+        QString error;
+        QVERIFY2(db.open(home.filePath("Base de données/Compte réel/BDTavelo.mdb"), {}, &error),
+                 qPrintable(error));
+        QCOMPARE(db[tables::Utilisateurs].RecordCount(), 1);
     }
 
     void badArguments_data()
@@ -101,6 +237,16 @@ private Q_SLOTS:
         QTest::newRow("unknown command") << QStringList{"purge"} << "Argument inconnu";
         QTest::newRow("unknown init option")
             << QStringList{"init", "--force"} << "Argument inconnu";
+        QTest::newRow("empty home")
+            << QStringList{"--home", "", "export", "Groupe"} << "--home attend un dossier";
+        QTest::newRow("empty home, one word")
+            << QStringList{"--home=", "export", "Groupe"} << "--home attend un dossier";
+        QTest::newRow("parentheses past the limit")
+            << QStringList{"export", "Groupe", "--filter", QString(20000, u'(')}
+            << "parenthèses imbriquées";
+        QTest::newRow("letter O in a date filter")
+            << QStringList{"export", "Paiement", "--filter", "DatePaiement >= '01/01/2O26'"}
+            << "n'est pas une date";
     }
 
     void badArguments()

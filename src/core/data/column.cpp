@@ -32,7 +32,7 @@ void Column::reserve(size_t rows)
         m_ints.reserve(rows);
         m_nulls.reserve(rows);
     } else if (m_type == FieldType::DateTime) {
-        m_ints.reserve(rows);
+        m_days.reserve(rows);
     } else if (m_type == FieldType::Float) {
         m_reals.reserve(rows);
     } else if (usesText(m_type)) {
@@ -48,7 +48,7 @@ bool Column::isNull(size_t row) const
         return m_nulls[row] != 0;
     switch (m_type) {
     case FieldType::DateTime:
-        return m_ints[row] == NullDay;
+        return m_days[row] == NullDay;
     case FieldType::Float:
         return std::isnan(m_reals[row]);
     case FieldType::Text:
@@ -66,11 +66,11 @@ QVariant Column::get(size_t row) const
     switch (m_type) {
     case FieldType::AutoIncrement:
     case FieldType::Integer:
-        return m_ints[row];
+        return qlonglong(m_ints[row]);
     case FieldType::Boolean:
         return m_ints[row] != 0;
     case FieldType::DateTime:
-        return QDate::fromJulianDay(m_ints[row]);
+        return QDate::fromJulianDay(m_days[row]);
     case FieldType::Float:
         return m_reals[row];
     case FieldType::Text:
@@ -89,7 +89,7 @@ void Column::appendNull()
         m_ints.push_back(0);
         m_nulls.push_back(1);
     } else if (m_type == FieldType::DateTime) {
-        m_ints.push_back(NullDay);
+        m_days.push_back(NullDay);
     } else if (m_type == FieldType::Float) {
         m_reals.push_back(std::numeric_limits<double>::quiet_NaN());
     } else if (usesText(m_type)) {
@@ -106,25 +106,20 @@ void Column::appendInteger(int64_t value)
         m_reals.push_back(double(value));
         return;
     }
-    m_ints.push_back(int32_t(value));
+    m_ints.push_back(value);
     m_nulls.push_back(0);
 }
 
 void Column::appendReal(double value)
 {
     ++m_size;
-    if (m_type == FieldType::Float) {
-        m_reals.push_back(value);
-        return;
-    }
-    m_ints.push_back(int32_t(std::llround(value)));
-    m_nulls.push_back(0);
+    m_reals.push_back(value);
 }
 
 void Column::appendDay(int32_t julianDay)
 {
     ++m_size;
-    m_ints.push_back(julianDay);
+    m_days.push_back(julianDay);
 }
 
 void Column::appendTextUtf8(const char *data, size_t size)
@@ -152,12 +147,13 @@ void Column::set(size_t row, const QVariant &value)
     case FieldType::AutoIncrement:
     case FieldType::Integer:
     case FieldType::Boolean:
-        m_ints[row]
-            = null ? 0 : (m_type == FieldType::Boolean ? int(value.toBool()) : value.toInt());
+        m_ints[row] = null
+            ? 0
+            : (m_type == FieldType::Boolean ? int64_t(value.toBool()) : value.toLongLong());
         m_nulls[row] = null ? 1 : 0;
         break;
     case FieldType::DateTime:
-        m_ints[row] = null ? NullDay : int32_t(value.toDate().toJulianDay());
+        m_days[row] = null ? NullDay : int32_t(value.toDate().toJulianDay());
         break;
     case FieldType::Float:
         m_reals[row] = null ? std::numeric_limits<double>::quiet_NaN() : value.toDouble();

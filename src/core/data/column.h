@@ -13,8 +13,8 @@
 
 namespace tavelo {
 
-// The values of one field for every row of an open table, held by type: integers, dates as
-// day numbers, floats, text ids into a pool, blobs. A null value is an invalid QVariant.
+// The values of one field for every row of an open table, held by type: 64-bit integers, dates
+// as day numbers, floats, text ids into a pool, blobs. A null value is an invalid QVariant.
 class Column
 {
 public:
@@ -35,14 +35,15 @@ public:
     // Fast appends for reading a table.
     void appendNull();
     void appendInteger(int64_t value);
-    void appendReal(double value);
+    void appendReal(double value); // a float field only
     void appendDay(int32_t julianDay);
     void appendTextUtf8(const char *data, size_t size);
     void appendBlob(const QByteArray &value);
 
     // Raw storage for filters and sorts.
-    const std::vector<int32_t> &integers() const { return m_ints; } // integer, boolean, day
+    const std::vector<int64_t> &integers() const { return m_ints; } // integer, boolean
     const std::vector<uint8_t> &nulls() const { return m_nulls; } // integer, boolean
+    const std::vector<int32_t> &days() const { return m_days; } // NullDay is null
     const std::vector<double> &reals() const { return m_reals; } // NaN is null
     const std::vector<uint32_t> &textIds() const { return m_ids; }
     const TextPool &pool() const { return *m_pool; }
@@ -50,7 +51,8 @@ public:
 private:
     FieldType m_type;
     size_t m_size = 0;
-    std::vector<int32_t> m_ints;
+    std::vector<int64_t> m_ints;
+    std::vector<int32_t> m_days;
     std::vector<uint8_t> m_nulls;
     std::vector<double> m_reals;
     std::vector<uint32_t> m_ids;

@@ -1,9 +1,13 @@
 #include "csvexchange.h"
 
 #include "fieldvalue.h"
+#include "store.h"
 #include "table.h"
 
+#include <QBuffer>
+#include <QStringDecoder>
 #include <QStringList>
+#include <algorithm>
 
 namespace tavelo {
 
@@ -19,169 +23,372 @@ QString quoted(const QString &text)
     return u'"' + q + u'"';
 }
 
-struct Record
+// RFC 4180 records read a block at a time; a quoted field may hold commas, quotes and line
+// breaks. The separators are ASCII, so the bytes are split before any decoding.
+class CsvReader
 {
-    QStringList fields;
-    int line = 0; // where the record starts, counting from 1
-};
+public:
+    explicit CsvReader(QIODevice &input)
+        : m_input(input)
+    {
+    }
 
-// RFC 4180 records; a quoted field may hold commas, quotes and line breaks.
-bool readRecords(const QString &text, std::vector<Record> &records, QString *error)
-{
-    qsizetype i = 0;
-    int line = 1;
-    const qsizetype n = text.size();
-    while (i < n) {
-        Record record;
-        record.line = line;
-        QString field;
-        bool atFieldStart = true;
-        bool endOfRecord = false;
-        while (!endOfRecord) {
-            if (i >= n) {
-                record.fields << field;
-                break;
+    enum class Result { Record, End, Fault };
+
+    // The next non-blank record, the line it starts on, and on a fault the column and the words.
+    Result next(std::vector<QByteArray> &fields, int &line)
+    {
+        for (;;) {
+            const Result r = read(fields, line);
+            if (r != Result::Record || !(fields.size() == 1 && fields[0].isEmpty() && !m_quoted))
+                return r;
+        }
+    }
+
+    int faultColumn() const { return m_faultColumn; }
+    int faultLine() const { return m_faultLine; }
+    QString fault() const { return m_fault; }
+    bool failedToRead() const { return m_readFailed; }
+
+private:
+    int get()
+    {
+        if (m_pos == m_buffer.size()) {
+            if (m_atEnd)
+                return -1;
+            m_buffer.resize(BlockSize);
+            const qint64 got = m_input.read(m_buffer.data(), BlockSize);
+            m_buffer.resize(std::max<qint64>(got, 0));
+            m_pos = 0;
+            if (got <= 0) {
+                m_atEnd = true;
+                m_readFailed = got < 0;
+                return -1;
             }
-            const QChar c = text[i];
-            if (atFieldStart && c == u'"') {
-                const int startLine = line;
-                ++i;
-                for (;;) {
-                    if (i >= n) {
-                        *error = QStringLiteral("Ligne %1 : guillemet fermant manquant.")
-                                     .arg(startLine);
-                        return false;
-                    }
-                    if (text[i] == u'"') {
-                        if (i + 1 < n && text[i + 1] == u'"') {
-                            field += u'"';
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    if (text[i] == u'\n')
-                        ++line;
-                    field += text[i++];
-                }
-                atFieldStart = false;
-                if (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') {
-                    *error
-                        = QStringLiteral("Ligne %1 : texte après un guillemet fermant.").arg(line);
-                    return false;
-                }
-                continue;
-            }
-            if (c == u',') {
-                record.fields << field;
-                field.clear();
-                atFieldStart = true;
-                ++i;
-            } else if (c == u'\r' || c == u'\n') {
-                record.fields << field;
-                if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-                    ++i;
-                ++i;
-                ++line;
-                endOfRecord = true;
-            } else {
-                field += c;
-                atFieldStart = false;
-                ++i;
+            if (m_first) {
+                m_first = false;
+                if (m_buffer.startsWith("\xEF\xBB\xBF"))
+                    m_pos = 3;
+                return get();
             }
         }
-        // A blank line carries no row.
-        if (!(record.fields.size() == 1 && record.fields.front().isEmpty()))
-            records.push_back(std::move(record));
+        return uint8_t(m_buffer[m_pos++]);
+    }
+
+    int peek()
+    {
+        const int c = get();
+        if (c >= 0)
+            --m_pos;
+        return c;
+    }
+
+    Result faultAt(int column, int line, const QString &words)
+    {
+        m_faultColumn = column;
+        m_faultLine = line;
+        m_fault = words;
+        return Result::Fault;
+    }
+
+    Result read(std::vector<QByteArray> &fields, int &line)
+    {
+        fields.clear();
+        line = m_line;
+        QByteArray field;
+        m_quoted = false;
+        enum { Start, Plain, Quoted, AfterQuote } state = Start;
+        int quoteLine = m_line;
+        auto endOfLine = [&](int c) {
+            if (c == '\r' && peek() == '\n')
+                get();
+            ++m_line;
+        };
+        for (;;) {
+            const int c = get();
+            const int column = int(fields.size());
+            switch (state) {
+            case Start:
+                if (c == -1 && fields.empty())
+                    return Result::End;
+                if (c == '"') {
+                    state = Quoted;
+                    m_quoted = true;
+                    quoteLine = m_line;
+                    continue;
+                }
+                state = Plain;
+                [[fallthrough]];
+            case Plain:
+                if (c == '"') {
+                    return faultAt(column, m_line,
+                                   QStringLiteral("guillemet dans un champ sans guillemets ; "
+                                                  "entourez le champ de guillemets et doublez "
+                                                  "ceux qu'il contient."));
+                }
+                break;
+            case Quoted:
+                if (c == -1) {
+                    return faultAt(column, quoteLine,
+                                   QStringLiteral("guillemet fermant manquant."));
+                }
+                if (c == '"') {
+                    if (peek() == '"') {
+                        get();
+                        field += '"';
+                    } else {
+                        state = AfterQuote;
+                    }
+                    continue;
+                }
+                if (c == '\n' || (c == '\r' && peek() != '\n'))
+                    ++m_line;
+                field += char(c);
+                continue;
+            case AfterQuote:
+                if (c != -1 && c != ',' && c != '\r' && c != '\n') {
+                    return faultAt(column, m_line,
+                                   QStringLiteral("texte après le guillemet fermant."));
+                }
+                break;
+            }
+            if (c == ',') {
+                fields.push_back(std::move(field));
+                field = QByteArray();
+                state = Start;
+            } else if (c == -1 || c == '\r' || c == '\n') {
+                if (c != -1)
+                    endOfLine(c);
+                fields.push_back(std::move(field));
+                return Result::Record;
+            } else {
+                field += char(c);
+            }
+        }
+    }
+
+    static constexpr qint64 BlockSize = 1 << 20;
+    QIODevice &m_input;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_first = true;
+    bool m_atEnd = false;
+    bool m_readFailed = false;
+    bool m_quoted = false; // the last field read was quoted
+    int m_line = 1;
+    int m_faultColumn = 0;
+    int m_faultLine = 0;
+    QString m_fault;
+};
+
+// A cell's bytes as text, or why not: invalid UTF-8 (a spreadsheet saved in Windows-1252, most
+// often) and control characters are refused. Line breaks pass only into a multi-line field.
+bool decodeCell(QStringDecoder &decoder, const QByteArray &bytes, bool multiLine, QString &text,
+                QString *why)
+{
+    bool ascii = true;
+    for (const char b : bytes) {
+        const auto u = uint8_t(b);
+        if (u >= 0x80) {
+            ascii = false;
+        } else if ((u < 0x20 || u == 0x7F) && u != '\t'
+                   && !(multiLine && (u == '\r' || u == '\n'))) {
+            *why = u == '\r' || u == '\n'
+                ? QStringLiteral("un saut de ligne dans un champ d'une seule ligne.")
+                : QStringLiteral("caractère de contrôle interdit (code %1).").arg(u);
+            return false;
+        }
+    }
+    if (ascii) {
+        text = QString::fromLatin1(bytes);
+        return true;
+    }
+    decoder.resetState();
+    text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        *why = QStringLiteral("le texte n'est pas en UTF-8 (fichier enregistré dans un autre "
+                              "codage, Windows-1252 par exemple) ; enregistrez-le en UTF-8.");
+        return false;
+    }
+    for (const QChar c : std::as_const(text)) {
+        if (c.unicode() >= 0x80 && c.unicode() <= 0x9F) {
+            *why = QStringLiteral("caractère de contrôle interdit (code %1).").arg(c.unicode());
+            return false;
+        }
     }
     return true;
 }
 
-} // namespace
+using RowSink = std::function<bool(std::vector<QVariant> &row, QString *error)>;
 
-QByteArray exportCsv(const Table &table)
+// Reads, checks and converts every row, handing each to `sink`; -1 with `error` at the first
+// fault.
+qint64 readRows(const TableDef &def, QIODevice &input, QString *error, const ImportOptions &options,
+                const RowSink &sink)
 {
-    const auto &fields = table.def().fields;
-    QString out;
-    QStringList header;
-    for (const FieldDef &f : fields)
-        header << quoted(f.name.toString());
-    out += header.join(u',') + QStringLiteral("\r\n");
-    QStringList cells;
-    for (int row = 0; row < table.RecordCount(); ++row) {
-        cells.clear();
-        for (size_t f = 0; f < fields.size(); ++f)
-            cells << quoted(plainText(fields[f], table.valueAt(row, int(f))));
-        out += cells.join(u',') + QStringLiteral("\r\n");
-    }
-    return out.toUtf8();
-}
-
-int importCsv(Table &table, const QByteArray &csv, QString *error)
-{
-    QString text = QString::fromUtf8(csv);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    std::vector<Record> records;
-    if (!readRecords(text, records, error))
+    CsvReader reader(input);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    std::vector<QByteArray> cells;
+    QStringList names;
+    auto columnName = [&](int column) {
+        return column < names.size() ? names[column] : QStringLiteral("colonne %1").arg(column + 1);
+    };
+    auto refuse = [&](int line, int column, const QString &why) {
+        *error = QStringLiteral("Ligne %1, champ « %2 » : %3")
+                     .arg(line)
+                     .arg(excerpt(columnName(column)), why);
         return -1;
-    if (records.empty()) {
+    };
+    auto readFault = [&] {
+        if (reader.failedToRead()) {
+            *error = QStringLiteral("Lecture des lignes à importer impossible.");
+            return -1;
+        }
+        return refuse(reader.faultLine(), reader.faultColumn(), reader.fault());
+    };
+
+    int line = 0;
+    CsvReader::Result r = reader.next(cells, line);
+    if (r == CsvReader::Result::Fault)
+        return readFault();
+    if (r == CsvReader::Result::End) {
         *error = QStringLiteral("Ligne 1 : la ligne d'en-tête avec les noms des champs manque.");
         return -1;
     }
-    const TableDef &def = table.def();
-    const Record &header = records.front();
     std::vector<int> target; // schema field per CSV column, -1 to skip
-    for (const QString &name : header.fields) {
+    for (size_t c = 0; c < cells.size(); ++c) {
+        QString name;
+        QString why;
+        if (!decodeCell(decoder, cells[c], false, name, &why))
+            return refuse(line, int(c), why);
+        names << name;
         const int field = def.fieldIndex(name.trimmed());
         if (field < 0) {
             *error = QStringLiteral("Ligne %1 : le champ « %2 » n'existe pas dans la table « %3 ».")
-                         .arg(header.line)
-                         .arg(name, table.name());
+                         .arg(line)
+                         .arg(excerpt(name), def.name.toString());
             return -1;
         }
         for (int earlier : target) {
             if (earlier == field) {
                 *error = QStringLiteral("Ligne %1 : le champ « %2 » est nommé deux fois.")
-                             .arg(header.line)
-                             .arg(name);
+                             .arg(line)
+                             .arg(excerpt(name));
                 return -1;
             }
         }
         const FieldType type = def.fields[size_t(field)].type;
         target.push_back(type == FieldType::AutoIncrement || type == FieldType::Blob ? -1 : field);
     }
+    std::vector<bool> multiLine;
+    for (int field : target)
+        multiLine.push_back(field >= 0 && def.fields[size_t(field)].type == FieldType::Memo);
 
-    std::vector<std::vector<QVariant>> rows;
-    rows.reserve(records.size() - 1);
-    for (size_t r = 1; r < records.size(); ++r) {
-        const Record &record = records[r];
-        if (record.fields.size() != header.fields.size()) {
+    qint64 rows = 0;
+    std::vector<QVariant> row;
+    while ((r = reader.next(cells, line)) == CsvReader::Result::Record) {
+        if (cells.size() != target.size()) {
             *error = QStringLiteral("Ligne %1 : %2 valeurs pour %3 champs.")
-                         .arg(record.line)
-                         .arg(record.fields.size())
-                         .arg(header.fields.size());
+                         .arg(line)
+                         .arg(cells.size())
+                         .arg(target.size());
             return -1;
         }
-        std::vector<QVariant> row(def.fields.size());
-        for (qsizetype c = 0; c < record.fields.size(); ++c) {
-            const int field = target[size_t(c)];
+        row.assign(def.fields.size(), QVariant());
+        for (size_t c = 0; c < cells.size(); ++c) {
+            QString text;
+            QString why;
+            if (!decodeCell(decoder, cells[c], multiLine[c], text, &why))
+                return refuse(line, int(c), why);
+            const int field = target[c];
             if (field < 0)
                 continue;
-            const FieldDef &fd = def.fields[size_t(field)];
-            const QString &cell = record.fields[c];
             // An empty cell is an empty field; a text keeps its spaces as written.
-            const QVariant raw = cell.isEmpty() ? QVariant() : QVariant(cell);
-            QString message;
-            if (!toFieldValue(fd, raw, &row[size_t(field)], &message)) {
-                *error = QStringLiteral("Ligne %1, champ « %2 » : %3")
-                             .arg(record.line)
-                             .arg(fd.name.toString(), message);
-                return -1;
-            }
+            const QVariant raw = text.isEmpty() ? QVariant() : QVariant(text);
+            if (!toFieldValue(def.fields[size_t(field)], raw, &row[size_t(field)], &why))
+                return refuse(line, int(c), why);
         }
-        rows.push_back(std::move(row));
+        QString why;
+        if (options.prepareRow && !options.prepareRow(row, &why)) {
+            *error = QStringLiteral("Ligne %1 : %2").arg(line).arg(why);
+            return -1;
+        }
+        if (!sink(row, error))
+            return -1;
+        ++rows;
+        if (options.progress && rows % 10000 == 0)
+            options.progress(rows);
+    }
+    if (r == CsvReader::Result::Fault || reader.failedToRead())
+        return readFault();
+    return rows;
+}
+
+} // namespace
+
+bool exportCsv(const Table &table, QIODevice &out)
+{
+    const auto &fields = table.def().fields;
+    QString text;
+    QStringList cells;
+    for (const FieldDef &f : fields)
+        cells << quoted(f.name.toString());
+    text += cells.join(u',') + QStringLiteral("\r\n");
+    for (int row = 0; row < table.RecordCount(); ++row) {
+        cells.clear();
+        for (size_t f = 0; f < fields.size(); ++f) {
+            // A password, even hashed, is not handed to whoever reads the list.
+            cells << (fields[f].secret ? QString()
+                                       : quoted(plainText(fields[f], table.valueAt(row, int(f)))));
+        }
+        text += cells.join(u',') + QStringLiteral("\r\n");
+        if (text.size() > (1 << 16) || row + 1 == table.RecordCount()) {
+            if (out.write(text.toUtf8()) < 0)
+                return false;
+            text.clear();
+        }
+    }
+    if (!text.isEmpty() && out.write(text.toUtf8()) < 0)
+        return false;
+    return true;
+}
+
+QByteArray exportCsv(const Table &table)
+{
+    QByteArray csv;
+    QBuffer buffer(&csv);
+    buffer.open(QIODevice::WriteOnly);
+    exportCsv(table, buffer);
+    return csv;
+}
+
+qint64 importCsv(Store &store, const TableDef &table, QIODevice &input, QString *error,
+                 const ImportOptions &options)
+{
+    Store::BulkInsert bulk(store, table);
+    if (!bulk.start(error))
+        return -1;
+    const qint64 rows
+        = readRows(table, input, error, options,
+                   [&](std::vector<QVariant> &row, QString *why) { return bulk.add(row, why); });
+    if (rows < 0 || !bulk.commit(error))
+        return -1;
+    return rows;
+}
+
+int importCsv(Table &table, const QByteArray &csv, QString *error, const ImportOptions &options)
+{
+    QByteArray data = csv;
+    QBuffer input(&data);
+    input.open(QIODevice::ReadOnly);
+    std::vector<std::vector<QVariant>> rows;
+    if (readRows(table.def(), input, error, options,
+                 [&rows](std::vector<QVariant> &row, QString *) {
+                     rows.push_back(row);
+                     return true;
+                 })
+        < 0) {
+        return -1;
     }
     if (!table.appendRows(rows)) {
         *error = table.lastError();

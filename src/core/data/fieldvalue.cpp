@@ -1,5 +1,7 @@
 #include "fieldvalue.h"
 
+#include "formats.h"
+
 #include <QDateTime>
 #include <charconv>
 #include <cmath>
@@ -31,26 +33,29 @@ QString withoutSpaces(QStringView text)
 
 std::optional<QDate> parseDate(QStringView text)
 {
-    const QStringView t = text.trimmed();
+    // Exactly dd/mm/yyyy in ASCII digits: a letter O for a zero, a space or a trailing word makes
+    // it no date, never an empty one.
+    if (text.size() != 10 || text[2] != u'/' || text[5] != u'/')
+        return std::nullopt;
     auto digits = [&](int from, int count) {
         int v = 0;
         for (int i = from; i < from + count; ++i) {
-            if (!t[i].isDigit())
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
                 return -1;
-            v = v * 10 + t[i].digitValue();
+            v = v * 10 + (c - u'0');
         }
         return v;
     };
-    if (t.size() >= 10 && t[2] == u'/' && t[5] == u'/') {
-        const QDate d(digits(6, 4), digits(3, 2), digits(0, 2));
-        if (d.isValid() && (t.size() == 10 || t[10] == u' '))
-            return d;
-    } else if (t.size() >= 10 && t[4] == u'-' && t[7] == u'-') {
-        const QDate d(digits(0, 4), digits(5, 2), digits(8, 2));
-        if (d.isValid() && (t.size() == 10 || t[10] == u' ' || t[10] == u'T'))
-            return d;
-    }
-    return std::nullopt;
+    const int day = digits(0, 2);
+    const int month = digits(3, 2);
+    const int year = digits(6, 4);
+    if (day < 0 || month < 0 || year < 1)
+        return std::nullopt;
+    const QDate d(year, month, day);
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
 }
 
 QString formatDate(const QDate &date)
@@ -60,9 +65,26 @@ QString formatDate(const QDate &date)
 
 QString plainNumber(double value)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (value == 0)
+        return QStringLiteral("0"); // and never "-0"
+    // Fixed notation, never "1e+05": the shortest digits that read back as the same double.
+    char buffer[400];
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+QString excerpt(QStringView text)
+{
+    constexpr qsizetype Longest = 60;
+    QString shown
+        = text.size() > Longest ? text.first(Longest).toString() + QChar(0x2026) : text.toString();
+    // A control character would garble the terminal or the message box that shows it.
+    for (QChar &c : shown) {
+        if (c.category() == QChar::Other_Control)
+            c = QChar(0xFFFD);
+    }
+    return shown;
 }
 
 std::optional<double> typedAmount(QStringView text)
@@ -93,7 +115,7 @@ QString plainText(const FieldDef &field, const QVariant &value)
     switch (field.type) {
     case FieldType::AutoIncrement:
     case FieldType::Integer:
-        return QString::number(value.toInt());
+        return QString::number(value.toLongLong());
     case FieldType::Boolean:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case FieldType::Float:
@@ -136,10 +158,15 @@ bool toFieldValue(const FieldDef &field, const QVariant &value, QVariant *out, Q
     case FieldType::Integer: {
         if (!isText) {
             bool ok = false;
+            if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong
+                || value.typeId() == QMetaType::UInt) {
+                *out = value.toLongLong();
+                return true;
+            }
             const double d = value.toDouble(&ok);
-            if (ok && d == std::floor(d) && d >= std::numeric_limits<int>::min()
-                && d <= std::numeric_limits<int>::max()) {
-                *out = int(d);
+            // Beyond 2^53 a double no longer holds every integer.
+            if (ok && d == std::floor(d) && std::fabs(d) <= 9007199254740992.0) {
+                *out = qlonglong(d);
                 return true;
             }
         } else {
@@ -149,7 +176,7 @@ bool toFieldValue(const FieldDef &field, const QVariant &value, QVariant *out, Q
                 return true;
             }
             bool ok = false;
-            const int v = s.toInt(&ok);
+            const qlonglong v = s.toLongLong(&ok);
             if (ok) {
                 *out = v;
                 return true;
@@ -157,7 +184,7 @@ bool toFieldValue(const FieldDef &field, const QVariant &value, QVariant *out, Q
         }
         return fail(error,
                     QStringLiteral("« %1 » n'est pas un nombre entier (champ « %2 »).")
-                        .arg(value.toString(), name));
+                        .arg(excerpt(value.toString()), name));
     }
     case FieldType::Float: {
         bool ok = false;
@@ -176,7 +203,7 @@ bool toFieldValue(const FieldDef &field, const QVariant &value, QVariant *out, Q
         if (!ok || !std::isfinite(d)) {
             return fail(error,
                         QStringLiteral("« %1 » n'est pas un nombre (champ « %2 »).")
-                            .arg(value.toString(), name));
+                            .arg(excerpt(value.toString()), name));
         }
         *out = d;
         return true;
@@ -187,7 +214,7 @@ bool toFieldValue(const FieldDef &field, const QVariant &value, QVariant *out, Q
             return true;
         }
         const QString s = value.toString();
-        if (s.trimmed().isEmpty() || s.trimmed() == u"/  /") {
+        if (s.trimmed().isEmpty() || s == EmptyDateText) {
             *out = QVariant();
             return true;
         }
@@ -195,9 +222,9 @@ bool toFieldValue(const FieldDef &field, const QVariant &value, QVariant *out, Q
             *out = *d;
             return true;
         }
-        return fail(
-            error,
-            QStringLiteral("« %1 » n'est pas une date jj/mm/aaaa (champ « %2 »).").arg(s, name));
+        return fail(error,
+                    QStringLiteral("« %1 » n'est pas une date jj/mm/aaaa (champ « %2 »).")
+                        .arg(excerpt(s), name));
     }
     case FieldType::Boolean: {
         if (!isText) {
@@ -219,7 +246,7 @@ bool toFieldValue(const FieldDef &field, const QVariant &value, QVariant *out, Q
         }
         return fail(error,
                     QStringLiteral("« %1 » n'est ni OUI ni NON (champ « %2 »).")
-                        .arg(value.toString(), name));
+                        .arg(excerpt(value.toString()), name));
     }
     case FieldType::Blob:
         if (value.typeId() == QMetaType::QByteArray) {

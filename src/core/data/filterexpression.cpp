@@ -1,5 +1,6 @@
 #include "filterexpression.h"
 
+#include "collation.h"
 #include "fieldvalue.h"
 
 #include <charconv>
@@ -100,8 +101,8 @@ std::optional<int> parseBool(const QString &text)
 struct FilterExpression::Node
 {
     enum Kind { Condition, And, Or } kind = Condition;
-    std::unique_ptr<Node> left;
-    std::unique_ptr<Node> right;
+    // A chain "a or b or c" is one node with three children, so that a long chain costs no depth.
+    std::vector<std::unique_ptr<Node>> children;
 
     int field = -1;
     FieldType type = FieldType::Text;
@@ -110,6 +111,7 @@ struct FilterExpression::Node
     Pattern pattern; // like on any field
     bool typed = false; // compared as the number, date or flag the value denotes
     double number = 0; // integer, float, boolean
+    std::optional<int64_t> integer; // the value, when it is a whole number that fits
     int32_t day = 0; // date
 };
 
@@ -134,7 +136,7 @@ public:
         if (root && m_token.kind != Token::End) {
             m_error = QStringLiteral("« and » ou « or » attendu à la position %1, trouvé « %2 ».")
                           .arg(m_token.position + 1)
-                          .arg(m_token.text);
+                          .arg(excerpt(m_token.text));
             root.reset();
         }
         if (!root)
@@ -158,46 +160,41 @@ private:
             && m_token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     }
 
-    NodePtr parseOr()
-    {
-        NodePtr left = parseAnd();
-        while (left && isKeyword("or")) {
-            if (!advance())
-                return nullptr;
-            NodePtr right = parseAnd();
-            if (!right)
-                return nullptr;
-            left = join(FilterExpression::Node::Or, std::move(left), std::move(right));
-        }
-        return left;
-    }
+    NodePtr parseOr() { return parseChain(FilterExpression::Node::Or); }
 
-    NodePtr parseAnd()
+    NodePtr parseChain(FilterExpression::Node::Kind kind)
     {
-        NodePtr left = parseFactor();
-        while (left && isKeyword("and")) {
-            if (!advance())
-                return nullptr;
-            NodePtr right = parseFactor();
-            if (!right)
-                return nullptr;
-            left = join(FilterExpression::Node::And, std::move(left), std::move(right));
-        }
-        return left;
-    }
-
-    static NodePtr join(FilterExpression::Node::Kind kind, NodePtr left, NodePtr right)
-    {
+        const bool isOr = kind == FilterExpression::Node::Or;
+        auto operand = [&] {
+            return isOr ? parseChain(FilterExpression::Node::And) : parseFactor();
+        };
+        NodePtr first = operand();
+        if (!first || !isKeyword(isOr ? "or" : "and"))
+            return first;
         auto node = std::make_unique<FilterExpression::Node>();
         node->kind = kind;
-        node->left = std::move(left);
-        node->right = std::move(right);
+        node->children.push_back(std::move(first));
+        while (isKeyword(isOr ? "or" : "and")) {
+            if (!advance())
+                return nullptr;
+            NodePtr next = operand();
+            if (!next)
+                return nullptr;
+            node->children.push_back(std::move(next));
+        }
         return node;
     }
 
     NodePtr parseFactor()
     {
         if (m_token.kind == Token::Open) {
+            // Each level costs stack: a text of thousands of parentheses must not end the program.
+            if (++m_depth > FilterExpression::MaxDepth) {
+                m_error = QStringLiteral("plus de %1 parenthèses imbriquées (position %2).")
+                              .arg(FilterExpression::MaxDepth)
+                              .arg(m_token.position + 1);
+                return nullptr;
+            }
             if (!advance())
                 return nullptr;
             NodePtr inner = parseOr();
@@ -210,6 +207,7 @@ private:
             }
             if (!advance())
                 return nullptr;
+            --m_depth;
             return inner;
         }
         return parseCondition();
@@ -222,7 +220,7 @@ private:
                 ? QStringLiteral("nom de champ attendu à la fin du filtre.")
                 : QStringLiteral("nom de champ attendu à la position %1, trouvé « %2 ».")
                       .arg(m_token.position + 1)
-                      .arg(m_token.text);
+                      .arg(excerpt(m_token.text));
             return nullptr;
         }
         auto node = std::make_unique<FilterExpression::Node>();
@@ -230,7 +228,7 @@ private:
         node->field = m_table.fieldIndex(fieldName);
         if (node->field < 0) {
             m_error = QStringLiteral("le champ « %1 » n'existe pas dans la table « %2 ».")
-                          .arg(fieldName, m_table.name.toString());
+                          .arg(excerpt(fieldName), m_table.name.toString());
             return nullptr;
         }
         const FieldDef &field = m_table.fields[size_t(node->field)];
@@ -277,11 +275,11 @@ private:
                 }
             }
         }
-        m_error
-            = QStringLiteral("opérateur attendu après le champ « %1 » (like, =, <>, <, <=, >, "
-                             ">=), trouvé « %2 ».")
-                  .arg(fieldName,
-                       m_token.kind == Token::End ? QStringLiteral("fin du filtre") : m_token.text);
+        m_error = QStringLiteral("opérateur attendu après le champ « %1 » (like, =, <>, <, <=, >, "
+                                 ">=), trouvé « %2 ».")
+                      .arg(fieldName,
+                           m_token.kind == Token::End ? QStringLiteral("fin du filtre")
+                                                      : excerpt(m_token.text));
         return false;
     }
 
@@ -304,9 +302,13 @@ private:
             if (const auto n = parseNumber(node.value); n && !wild) {
                 node.typed = true;
                 node.number = *n;
+                bool whole = false;
+                const qlonglong integer = node.value.trimmed().toLongLong(&whole);
+                if (whole)
+                    node.integer = integer;
             } else if (node.op != Op::Like) {
                 m_error = QStringLiteral("« %1 » n'est pas un nombre (champ « %2 »).")
-                              .arg(node.value, field.name.toString());
+                              .arg(excerpt(node.value), field.name.toString());
                 return false;
             }
             return true;
@@ -316,7 +318,7 @@ private:
                 node.number = *b;
             } else if (node.op != Op::Like) {
                 m_error = QStringLiteral("« %1 » n'est ni OUI ni NON (champ « %2 »).")
-                              .arg(node.value, field.name.toString());
+                              .arg(excerpt(node.value), field.name.toString());
                 return false;
             }
             return true;
@@ -326,7 +328,7 @@ private:
                 node.day = int32_t(d->toJulianDay());
             } else if (node.op != Op::Like) {
                 m_error = QStringLiteral("« %1 » n'est pas une date jj/mm/aaaa (champ « %2 »).")
-                              .arg(node.value, field.name.toString());
+                              .arg(excerpt(node.value), field.name.toString());
                 return false;
             }
             return true;
@@ -430,16 +432,20 @@ private:
     QStringView m_text;
     const TableDef &m_table;
     qsizetype m_pos = 0;
+    int m_depth = 0;
     Token m_token;
     QString m_error;
 };
+
+// Room for any number in fixed notation: a double reaches 309 digits before the point.
+constexpr int PlainTextRoom = 400;
 
 // " like " with a wildcard on a number or a date: compare its plain text, as the clerk sees it.
 template<typename Format>
 void matchPlainText(size_t rows, const Pattern &pattern, std::vector<uint8_t> &out, Format format)
 {
     const std::string needle = pattern.needle.toCaseFolded().toStdString();
-    char buffer[64];
+    char buffer[PlainTextRoom];
     for (size_t r = 0; r < rows; ++r) {
         const int length = format(r, buffer);
         if (length < 0)
@@ -480,9 +486,11 @@ void evaluateCondition(const FilterExpression::Node &n, const Column &column, si
                     wanted[id] = !wanted[id];
             }
         } else {
+            // Before and after in the order of the sorted grids.
+            const QCollator collator = frenchCollator();
             wanted.assign(pool.size(), 0);
             for (uint32_t id = 1; id < pool.size(); ++id)
-                wanted[id] = compare(n.op, pool.text(id).compare(n.value, Qt::CaseInsensitive), 0);
+                wanted[id] = compare(n.op, collator.compare(pool.text(id), n.value), 0);
         }
         const uint32_t *ids = column.textIds().data();
         const uint8_t *w = wanted.data();
@@ -493,16 +501,19 @@ void evaluateCondition(const FilterExpression::Node &n, const Column &column, si
     case FieldType::AutoIncrement:
     case FieldType::Integer:
     case FieldType::Boolean: {
-        const int32_t *v = column.integers().data();
+        const int64_t *v = column.integers().data();
         const uint8_t *null = column.nulls().data();
-        if (n.typed) {
+        if (n.typed && n.integer) {
+            for (size_t r = 0; r < rows; ++r)
+                out[r] = !null[r] && compare(n.op, v[r], *n.integer);
+        } else if (n.typed) {
             for (size_t r = 0; r < rows; ++r)
                 out[r] = !null[r] && compare(n.op, double(v[r]), n.number);
         } else {
             matchPlainText(rows, n.pattern, out, [&](size_t r, char *buffer) {
                 if (null[r])
                     return -1;
-                return int(std::to_chars(buffer, buffer + 64, v[r]).ptr - buffer);
+                return int(std::to_chars(buffer, buffer + PlainTextRoom, v[r]).ptr - buffer);
             });
         }
         return;
@@ -516,13 +527,19 @@ void evaluateCondition(const FilterExpression::Node &n, const Column &column, si
             matchPlainText(rows, n.pattern, out, [&](size_t r, char *buffer) {
                 if (std::isnan(v[r]))
                     return -1;
-                return int(std::to_chars(buffer, buffer + 64, v[r]).ptr - buffer);
+                if (v[r] == 0)
+                    return int(std::strlen(std::strcpy(buffer, "0")));
+                // As exports write it: never in exponent form.
+                return int(
+                    std::to_chars(buffer, buffer + PlainTextRoom, v[r], std::chars_format::fixed)
+                        .ptr
+                    - buffer);
             });
         }
         return;
     }
     case FieldType::DateTime: {
-        const int32_t *v = column.integers().data();
+        const int32_t *v = column.days().data();
         if (n.typed) {
             for (size_t r = 0; r < rows; ++r)
                 out[r] = v[r] != Column::NullDay && compare(n.op, v[r], n.day);
@@ -549,15 +566,17 @@ void evaluateNode(const FilterExpression::Node &n, const std::vector<Column> &co
         evaluateCondition(n, columns[size_t(n.field)], rows, out);
         return;
     }
-    evaluateNode(*n.left, columns, rows, out);
-    std::vector<uint8_t> right;
-    evaluateNode(*n.right, columns, rows, right);
-    if (n.kind == FilterExpression::Node::And) {
-        for (size_t r = 0; r < rows; ++r)
-            out[r] &= right[r];
-    } else {
-        for (size_t r = 0; r < rows; ++r)
-            out[r] |= right[r];
+    evaluateNode(*n.children.front(), columns, rows, out);
+    std::vector<uint8_t> next;
+    for (size_t c = 1; c < n.children.size(); ++c) {
+        evaluateNode(*n.children[c], columns, rows, next);
+        if (n.kind == FilterExpression::Node::And) {
+            for (size_t r = 0; r < rows; ++r)
+                out[r] &= next[r];
+        } else {
+            for (size_t r = 0; r < rows; ++r)
+                out[r] |= next[r];
+        }
     }
 }
 

@@ -23,6 +23,9 @@ public:
     FilterExpression(FilterExpression &&) noexcept;
     FilterExpression &operator=(FilterExpression &&) noexcept;
 
+    // Parentheses nest at most this deep.
+    static constexpr int MaxDepth = 100;
+
     // Refuses a malformed text with a French message that names the fault.
     static std::optional<FilterExpression> parse(QStringView text, const TableDef &table,
                                                  QString *error);

@@ -24,7 +24,8 @@ QString formatForDisplay(const FieldDef &field, const QVariant &value)
     if (field.format.endsWith(u"0000")) {
         // "0000", "PRF0000", "PAM0000": a prefix and at least four digits.
         const QStringView prefix = field.format.chopped(4);
-        return prefix.toString() + QStringLiteral("%1").arg(value.toInt(), 4, 10, QLatin1Char('0'));
+        return prefix.toString()
+            + QStringLiteral("%1").arg(value.toLongLong(), 4, 10, QLatin1Char(u'0'));
     }
     switch (field.type) {
     case FieldType::DateTime:

@@ -39,6 +39,11 @@ FieldDef boolean(QStringView name, QStringView label = {}, Visibility v = Shown)
 {
     return {name, FieldType::Boolean, 0, label, {}, v == Hidden};
 }
+FieldDef secret(FieldDef field)
+{
+    field.secret = true;
+    return field;
+}
 FieldDef blob(QStringView name, Visibility v = Hidden)
 {
     return {name, FieldType::Blob, 0, {}, {}, v == Hidden};
@@ -279,7 +284,7 @@ std::vector<TableDef> makeTables()
     {
         namespace F = fields::Utilisateurs;
         t.push_back({tables::Utilisateurs,
-                     {key(F::Code, Shown), text(F::Utilisateur, 100), text(F::Passe, 100, {}, Hidden),
+                     {key(F::Code, Shown), text(F::Utilisateur, 100), secret(text(F::Passe, 100, {}, Hidden)),
                       text(F::Type, 30), integer(F::Numero, {}, Shown)}});
     }
     {

@@ -16,6 +16,7 @@ struct FieldDef
     QStringView label;
     QStringView format; // display format, empty for the plain value
     bool hidden = false;
+    bool secret = false; // never leaves the program: exports write it empty
 
     bool isKey() const { return type == FieldType::AutoIncrement; }
     bool isNumeric() const

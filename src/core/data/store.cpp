@@ -1,6 +1,9 @@
 #include "store.h"
 
+#include "fieldvalue.h"
+
 #include <QAtomicInt>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -8,8 +11,13 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <thread>
+#include <unistd.h>
 
 namespace tavelo {
 
@@ -33,6 +41,12 @@ QString writeFailed(const QSqlError &e)
     return QStringLiteral("L'écriture dans la base de données a échoué : %1").arg(e.text());
 }
 
+QString goneRow(const TableDef &table)
+{
+    return QStringLiteral("Cette ligne de « %1 » n'existe plus : un autre poste l'a supprimée.")
+        .arg(table.name);
+}
+
 bool execute(QSqlDatabase &db, const QString &sql, QString *error)
 {
     QSqlQuery q(db);
@@ -51,12 +65,11 @@ QString selectAll(const TableDef &table)
         .arg(names.join(u','), quoteIdentifier(table.name), quoteIdentifier(table.key().name));
 }
 
-// Days since the epoch of QDate from "yyyy-mm-dd…", without building a QString.
+// The day of a date in its stored form, "yyyy-mm-dd", with at most a time of day after it
+// ("yyyy-mm-ddThh:mm:ss", as other tools write it); NullDay for anything else.
 int32_t isoDay(const unsigned char *text, int size)
 {
-    if (size < 10 || text[4] != '-' || text[7] != '-')
-        return Column::NullDay;
-    auto num = [&](int from, int count) {
+    auto digits = [&](int from, int count) {
         int v = 0;
         for (int i = from; i < from + count; ++i) {
             if (text[i] < '0' || text[i] > '9')
@@ -65,8 +78,28 @@ int32_t isoDay(const unsigned char *text, int size)
         }
         return v;
     };
-    const QDate d(num(0, 4), num(5, 2), num(8, 2));
-    return d.isValid() ? int32_t(d.toJulianDay()) : Column::NullDay;
+    if (size < 10 || text[4] != '-' || text[7] != '-')
+        return Column::NullDay;
+    if (size > 10) {
+        const bool time = size >= 19 && (text[10] == 'T' || text[10] == ' ') && text[13] == ':'
+            && text[16] == ':' && digits(11, 2) >= 0 && digits(14, 2) >= 0 && digits(17, 2) >= 0;
+        const bool fraction
+            = size == 19 || (text[19] == '.' && size > 20 && digits(20, size - 20) >= 0);
+        if (!time || !fraction)
+            return Column::NullDay;
+    }
+    const QDate d(digits(0, 4), digits(5, 2), digits(8, 2));
+    return d.isValid() && d.year() > 0 ? int32_t(d.toJulianDay()) : Column::NullDay;
+}
+
+// A value of the file that does not fit its field: reported, never turned into another value.
+QString unreadable(const TableDef &table, qint64 key, const FieldDef &field, const QString &value,
+                   const QString &expected)
+{
+    return QStringLiteral("Table « %1 », ligne de clé %2, champ « %3 » : « %4 » n'est pas %5.")
+        .arg(table.name)
+        .arg(key)
+        .arg(field.name.toString(), excerpt(value), expected);
 }
 
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
@@ -125,16 +158,25 @@ bool Store::isOpen() const
     return QSqlDatabase::contains(m_connectionName) && connection().isOpen();
 }
 
-bool Store::open(const QString &path, const QString &password, QString *error)
+bool Store::open(const QString &path, const QString &password, QString *error, Access access)
 {
     close();
     if (!QFileInfo::exists(path))
         return fail(error, QStringLiteral("La base de données est introuvable : %1").arg(path));
+    // SQLite would make any empty or foreign file into a new database on its first write.
+    if (!isDatabaseFile(path)) {
+        return fail(
+            error,
+            QStringLiteral("Ce fichier n'est pas une base de données Tavelo : %1").arg(path));
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(path);
         db.setPassword(password);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        db.setConnectOptions(
+            access == Access::ReadOnly
+                ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY")
+                : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         if (!db.open()) {
             const QString message = db.lastError().text();
             db = QSqlDatabase();
@@ -143,11 +185,14 @@ bool Store::open(const QString &path, const QString &password, QString *error)
                         QStringLiteral("Impossible d'ouvrir la base de données : %1").arg(message));
         }
         // WAL lets a second desk read while one writes; FULL makes every commit survive a
-        // power cut.
+        // power cut. A reader changes nothing, not even the journal mode.
         QString message;
-        if (!execute(db, QStringLiteral("PRAGMA journal_mode=WAL"), &message)
-            || !execute(db, QStringLiteral("PRAGMA synchronous=FULL"), &message)
-            || !execute(db, QStringLiteral("PRAGMA foreign_keys=OFF"), &message)) {
+        const bool ready = access == Access::ReadOnly
+            ? execute(db, QStringLiteral("PRAGMA query_only=ON"), &message)
+            : execute(db, QStringLiteral("PRAGMA journal_mode=WAL"), &message)
+                && execute(db, QStringLiteral("PRAGMA synchronous=FULL"), &message)
+                && execute(db, QStringLiteral("PRAGMA foreign_keys=OFF"), &message);
+        if (!ready) {
             db.close();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
@@ -158,10 +203,27 @@ bool Store::open(const QString &path, const QString &password, QString *error)
     return true;
 }
 
+bool Store::isDatabaseFile(const QString &path)
+{
+    QFile file(path);
+    static const QByteArray magic("SQLite format 3", 16); // with its closing NUL
+    return file.open(QIODevice::ReadOnly) && file.read(16) == magic;
+}
+
 bool Store::create(const QString &path, QString *error)
 {
-    if (QFileInfo::exists(path))
-        return fail(error, QStringLiteral("Une base de données existe déjà : %1").arg(path));
+    // Made here, owner-only and only if absent, so that SQLite and its -wal and -shm files (which
+    // take the mode of the database) never open the school to other users of the machine.
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return fail(error, QStringLiteral("Une base de données existe déjà : %1").arg(path));
+        return fail(error,
+                    QStringLiteral("Impossible de créer la base de données %1 : %2")
+                        .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    ::close(fd);
     const QString name = nextConnectionName();
     bool ok = true;
     {
@@ -172,7 +234,9 @@ bool Store::create(const QString &path, QString *error)
                       QStringLiteral("Impossible de créer la base de données : %1")
                           .arg(db.lastError().text()));
         } else {
-            ok = execute(db, QStringLiteral("PRAGMA journal_mode=WAL"), error) && db.transaction();
+            ok = execute(db, QStringLiteral("PRAGMA journal_mode=WAL"), error)
+                && execute(db, QStringLiteral("PRAGMA synchronous=FULL"), error)
+                && db.transaction();
             for (const TableDef &t : Schema::tables()) {
                 if (ok)
                     ok = execute(db, Schema::createStatement(t), error);
@@ -182,8 +246,10 @@ bool Store::create(const QString &path, QString *error)
         }
     }
     QSqlDatabase::removeDatabase(name);
-    if (!ok)
-        QFile::remove(path);
+    if (!ok) {
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(path + QLatin1String(suffix));
+    }
     return ok;
 }
 
@@ -309,9 +375,18 @@ bool Store::readTableFast(void *sqlite, const TableDef &table, std::vector<Colum
                         .arg(table.name, QString::fromUtf8(sqlite3_errmsg(db))));
     }
     const int count = int(table.fields.size());
+    const int keyColumn = table.keyIndex();
+    auto rowKey = [&] {
+        return qint64(sqlite3_column_int64(statement, keyColumn));
+    };
+    auto columnText = [&](int i) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, i)),
+                                 sqlite3_column_bytes(statement, i));
+    };
+    QString fault;
     int status;
-    while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
-        for (int i = 0; i < count; ++i) {
+    while (fault.isEmpty() && (status = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int i = 0; i < count && fault.isEmpty(); ++i) {
             Column &column = columns[size_t(i)];
             const int kind = sqlite3_column_type(statement, i);
             if (kind == SQLITE_NULL) {
@@ -329,21 +404,37 @@ bool Store::readTableFast(void *sqlite, const TableDef &table, std::vector<Colum
             case FieldType::AutoIncrement:
             case FieldType::Integer:
             case FieldType::Boolean:
-                if (kind == SQLITE_FLOAT)
-                    column.appendReal(sqlite3_column_double(statement, i));
-                else
+                if (kind == SQLITE_INTEGER) {
                     column.appendInteger(sqlite3_column_int64(statement, i));
+                } else if (const double d = sqlite3_column_double(statement, i);
+                           kind == SQLITE_FLOAT && d == std::floor(d)
+                           && std::fabs(d) <= 9007199254740992.0) {
+                    column.appendInteger(int64_t(d));
+                } else {
+                    fault = unreadable(table, rowKey(), table.fields[size_t(i)], columnText(i),
+                                       QStringLiteral("un nombre entier"));
+                }
                 break;
             case FieldType::Float:
-                column.appendReal(sqlite3_column_double(statement, i));
+                if (kind != SQLITE_INTEGER && kind != SQLITE_FLOAT) {
+                    fault = unreadable(table, rowKey(), table.fields[size_t(i)], columnText(i),
+                                       QStringLiteral("un nombre"));
+                } else {
+                    column.appendReal(sqlite3_column_double(statement, i));
+                }
                 break;
             case FieldType::DateTime: {
                 const auto *text = sqlite3_column_text(statement, i);
-                const int32_t day = isoDay(text, sqlite3_column_bytes(statement, i));
-                if (day == Column::NullDay)
-                    column.appendNull();
-                else
+                const int size = sqlite3_column_bytes(statement, i);
+                const int32_t day = kind == SQLITE_TEXT ? isoDay(text, size) : Column::NullDay;
+                if (day != Column::NullDay) {
                     column.appendDay(day);
+                } else if (kind == SQLITE_TEXT && size == 0) {
+                    column.appendNull();
+                } else {
+                    fault = unreadable(table, rowKey(), table.fields[size_t(i)], columnText(i),
+                                       QStringLiteral("une date aaaa-mm-jj"));
+                }
                 break;
             }
             case FieldType::Blob: {
@@ -356,6 +447,8 @@ bool Store::readTableFast(void *sqlite, const TableDef &table, std::vector<Colum
         }
     }
     sqlite3_finalize(statement);
+    if (!fault.isEmpty())
+        return fail(error, fault);
     // The first search then costs what the next ones do.
     for (const Column &c : columns) {
         if (c.type() == FieldType::Text)
@@ -413,10 +506,10 @@ void Store::rollback()
     connection().rollback();
 }
 
-bool Store::insert(const TableDef &table, const std::vector<QVariant> &values, int *newKey,
+bool Store::insert(const TableDef &table, const std::vector<QVariant> &values, qint64 *newKey,
                    QString *error)
 {
-    std::vector<int> keys;
+    std::vector<qint64> keys;
     if (!insertMany(table, {values}, &keys, error))
         return false;
     if (newKey)
@@ -425,51 +518,82 @@ bool Store::insert(const TableDef &table, const std::vector<QVariant> &values, i
 }
 
 bool Store::insertMany(const TableDef &table, const std::vector<std::vector<QVariant>> &rows,
-                       std::vector<int> *newKeys, QString *error)
+                       std::vector<qint64> *newKeys, QString *error)
 {
-    QStringList names;
-    QStringList marks;
-    std::vector<int> bound;
-    for (size_t i = 0; i < table.fields.size(); ++i) {
-        if (table.fields[i].isKey())
-            continue;
-        names << quoteIdentifier(table.fields[i].name);
-        marks << QStringLiteral("?");
-        bound.push_back(int(i));
-    }
-    if (!begin(error))
+    BulkInsert bulk(*this, table);
+    if (!bulk.start(error))
         return false;
-    QSqlQuery q(connection());
-    if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(quoteIdentifier(table.name), names.join(u','), marks.join(u',')))) {
-        const QString message = writeFailed(q.lastError());
-        rollback();
-        return fail(error, message);
-    }
-    std::vector<int> keys;
+    std::vector<qint64> keys;
     keys.reserve(rows.size());
     for (const auto &row : rows) {
-        for (size_t b = 0; b < bound.size(); ++b) {
-            const auto field = size_t(bound[b]);
-            q.bindValue(int(b), toBindValue(table.fields[field], row[field]));
-        }
-        if (!q.exec()) {
-            const QString message = writeFailed(q.lastError());
-            q.finish();
-            rollback();
-            return fail(error, message);
-        }
-        keys.push_back(q.lastInsertId().toInt());
+        if (!bulk.add(row, error, &keys.emplace_back()))
+            return false;
     }
-    q.finish();
-    if (!commit(error))
+    if (!bulk.commit(error))
         return false;
     if (newKeys)
         *newKeys = std::move(keys);
     return true;
 }
 
-bool Store::update(const TableDef &table, int key,
+Store::BulkInsert::BulkInsert(Store &store, const TableDef &table)
+    : m_store(store)
+    , m_table(table)
+{
+}
+
+Store::BulkInsert::~BulkInsert()
+{
+    if (m_open) {
+        m_query->finish();
+        m_store.rollback();
+    }
+}
+
+bool Store::BulkInsert::start(QString *error)
+{
+    QStringList names;
+    QStringList marks;
+    for (size_t i = 0; i < m_table.fields.size(); ++i) {
+        if (m_table.fields[i].isKey())
+            continue;
+        names << quoteIdentifier(m_table.fields[i].name);
+        marks << QStringLiteral("?");
+        m_bound.push_back(int(i));
+    }
+    if (!m_store.begin(error))
+        return false;
+    m_open = true;
+    m_query = std::make_unique<QSqlQuery>(m_store.connection());
+    if (!m_query->prepare(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(quoteIdentifier(m_table.name), names.join(u','), marks.join(u',')))) {
+        return fail(error, writeFailed(m_query->lastError()));
+    }
+    return true;
+}
+
+bool Store::BulkInsert::add(const std::vector<QVariant> &row, QString *error, qint64 *newKey)
+{
+    for (size_t b = 0; b < m_bound.size(); ++b) {
+        const auto field = size_t(m_bound[b]);
+        m_query->bindValue(int(b), toBindValue(m_table.fields[field], row[field]));
+    }
+    if (!m_query->exec())
+        return fail(error, writeFailed(m_query->lastError()));
+    if (newKey)
+        *newKey = m_query->lastInsertId().toLongLong();
+    return true;
+}
+
+bool Store::BulkInsert::commit(QString *error)
+{
+    m_query->finish();
+    m_open = false;
+    return m_store.commit(error);
+}
+
+bool Store::update(const TableDef &table, qint64 key,
                    const std::vector<std::pair<int, QVariant>> &changes, QString *error)
 {
     if (changes.empty())
@@ -496,16 +620,13 @@ bool Store::update(const TableDef &table, int key,
     if (q.numRowsAffected() != 1) {
         q.finish();
         rollback();
-        return fail(error,
-                    QStringLiteral("Cette ligne de « %1 » n'existe plus : un autre poste "
-                                   "l'a supprimée.")
-                        .arg(table.name));
+        return fail(error, goneRow(table));
     }
     q.finish();
     return commit(error);
 }
 
-bool Store::remove(const TableDef &table, int key, QString *error)
+bool Store::remove(const TableDef &table, qint64 key, QString *error)
 {
     if (!begin(error))
         return false;
@@ -519,7 +640,12 @@ bool Store::remove(const TableDef &table, int key, QString *error)
         rollback();
         return fail(error, message);
     }
+    const int removed = q.numRowsAffected();
     q.finish();
+    if (removed != 1) {
+        rollback();
+        return fail(error, goneRow(table));
+    }
     return commit(error);
 }
 

@@ -53,7 +53,7 @@ void Table::adopt(std::vector<Column> columns)
 {
     m_columns = std::move(columns);
     m_alive.assign(m_columns.front().size(), 1);
-    const std::vector<int32_t> &keys = m_columns[size_t(m_def.keyIndex())].integers();
+    const std::vector<int64_t> &keys = m_columns[size_t(m_def.keyIndex())].integers();
     m_keysAscending = std::is_sorted(keys.begin(), keys.end());
     rebuildVisible(false);
 }
@@ -102,6 +102,9 @@ void Table::rebuildVisible(bool keepCurrent)
             order([&](size_t r) { return c.reals()[r]; });
             break;
         case FieldType::Blob:
+            break;
+        case FieldType::DateTime:
+            order([&](size_t r) { return c.days()[r]; });
             break;
         default:
             order([&](size_t r) { return c.integers()[r]; });
@@ -260,6 +263,8 @@ struct Table::LocateKey
             return c.reals()[row] == real;
         case FieldType::Blob:
             return false;
+        case FieldType::DateTime:
+            return c.days()[row] == integer;
         default:
             return c.integers()[row] == integer;
         }
@@ -305,7 +310,7 @@ bool Table::Locate(const QString &fields, const QVariantList &values, LocateOpti
         else if (def.type == FieldType::Boolean)
             key.integer = v.toBool() ? 1 : 0;
         else
-            key.integer = v.toInt();
+            key.integer = v.toLongLong();
     }
     if (!checkBrowseMode())
         return false;
@@ -315,7 +320,7 @@ bool Table::Locate(const QString &fields, const QVariantList &values, LocateOpti
         && keys[0].column == &m_columns[size_t(m_def.keyIndex())];
     if (byKey && m_sortField < 0 && m_keysAscending) {
         // Rows stay in key order unless sorted: halve the range instead of walking it.
-        const std::vector<int32_t> &k = keys[0].column->integers();
+        const std::vector<int64_t> &k = keys[0].column->integers();
         const auto it
             = std::lower_bound(m_visible.begin(), m_visible.end(), keys[0].integer,
                                [&k](int32_t row, int64_t key) { return k[size_t(row)] < key; });
@@ -381,9 +386,9 @@ bool Table::toStoredValues(const std::vector<QVariant> &raw, std::vector<QVarian
     return true;
 }
 
-void Table::noteNewKey(int key)
+void Table::noteNewKey(qint64 key)
 {
-    const std::vector<int32_t> &keys = m_columns[size_t(m_def.keyIndex())].integers();
+    const std::vector<int64_t> &keys = m_columns[size_t(m_def.keyIndex())].integers();
     if (!keys.empty() && keys.back() >= key)
         m_keysAscending = false;
 }
@@ -404,7 +409,7 @@ bool Table::Post()
         return false;
     const int key = m_def.keyIndex();
     if (m_state == State::Insert) {
-        int newKey = 0;
+        qint64 newKey = 0;
         if (!m_store.insert(m_def, values, &newKey, &m_error))
             return false;
         values[size_t(key)] = newKey;
@@ -426,7 +431,7 @@ bool Table::Post()
         if (int(f) != key && values[f] != m_columns[f].get(row))
             changes.emplace_back(int(f), values[f]);
     }
-    if (!m_store.update(m_def, m_columns[size_t(key)].get(row).toInt(), changes, &m_error))
+    if (!m_store.update(m_def, m_columns[size_t(key)].get(row).toLongLong(), changes, &m_error))
         return false;
     for (const auto &[field, v] : changes)
         m_columns[size_t(field)].set(row, v);
@@ -449,7 +454,7 @@ bool Table::DeleteCurrent()
     if (m_current < 0)
         return fail(QStringLiteral("Aucune ligne à supprimer dans « %1 ».").arg(name()));
     const auto row = size_t(m_visible[size_t(m_current)]);
-    const int key = m_columns[size_t(m_def.keyIndex())].get(row).toInt();
+    const qint64 key = m_columns[size_t(m_def.keyIndex())].get(row).toLongLong();
     if (!m_store.remove(m_def, key, &m_error))
         return false;
     m_alive[row] = 0;
@@ -593,7 +598,7 @@ qint64 Table::sumCentimes(QStringView field, const QString &where) const
             continue;
         if (c.type() == FieldType::Float)
             sum += std::llround(c.reals()[r] * 100.0);
-        else
+        else if (c.type() == FieldType::Integer)
             sum += qint64(c.integers()[r]) * 100;
     }
     return sum;
@@ -632,10 +637,10 @@ QVariant Table::findValue(const QString &where, QStringView field) const
 
 int Table::physicalRow(qint64 key) const
 {
-    const std::vector<int32_t> &keys = m_columns[size_t(m_def.keyIndex())].integers();
+    const std::vector<int64_t> &keys = m_columns[size_t(m_def.keyIndex())].integers();
     if (m_keysAscending) {
         const auto it = std::lower_bound(keys.begin(), keys.end(), key,
-                                         [](int32_t k, qint64 wanted) { return k < wanted; });
+                                         [](int64_t k, qint64 wanted) { return k < wanted; });
         // Deleted rows keep their place, so the first row of the key may be a dead one.
         for (auto row = it; row != keys.end() && *row == key; ++row) {
             if (m_alive[size_t(row - keys.begin())])
@@ -682,7 +687,7 @@ bool Table::updateRow(qint64 key, const FieldValues &values)
         if (int(f) != m_def.keyIndex() && stored[f] != m_columns[f].get(size_t(row)))
             changes.emplace_back(int(f), stored[f]);
     }
-    if (!changes.empty() && !m_store.update(m_def, int(key), changes, &m_error))
+    if (!changes.empty() && !m_store.update(m_def, key, changes, &m_error))
         return false;
     for (const auto &[field, v] : changes)
         m_columns[size_t(field)].set(size_t(row), v);
@@ -702,7 +707,7 @@ bool Table::deleteRow(qint64 key)
     const int position = it == m_visible.end() ? -1 : int(it - m_visible.begin());
     if (position >= 0 && position == m_current && m_state != State::Browse)
         Cancel();
-    if (!m_store.remove(m_def, int(key), &m_error))
+    if (!m_store.remove(m_def, key, &m_error))
         return false;
     m_alive[size_t(row)] = 0;
     if (position < 0)
@@ -743,7 +748,7 @@ bool Table::appendRows(const std::vector<std::vector<QVariant>> &rows)
             return false;
         }
     }
-    std::vector<int> keys;
+    std::vector<qint64> keys;
     if (!m_store.insertMany(m_def, stored, &keys, &m_error))
         return false;
     if (stored.empty())

@@ -96,7 +96,7 @@ public:
     QVariant value(QStringView field) const;
     QVariant value(int field) const;
     QString text(QStringView field) const { return value(field).toString(); }
-    int integer(QStringView field) const { return value(field).toInt(); }
+    qint64 integer(QStringView field) const { return value(field).toLongLong(); }
     double real(QStringView field) const { return value(field).toDouble(); }
     double real(int field) const { return value(field).toDouble(); }
     QDate date(QStringView field) const { return value(field).toDate(); }
@@ -158,7 +158,7 @@ private:
     void setState(State state);
     bool toStoredValues(const std::vector<QVariant> &raw, std::vector<QVariant> &out);
     void appendStoredRow(const std::vector<QVariant> &values);
-    void noteNewKey(int key);
+    void noteNewKey(qint64 key);
     struct LocateKey;
     friend class RowRef;
     bool matchRows(const QString &where, std::vector<uint8_t> &match) const;

@@ -1,5 +1,7 @@
 #include "textpool.h"
 
+#include "collation.h"
+
 #include <QHashFunctions>
 #include <algorithm>
 #include <cstring>
@@ -216,14 +218,25 @@ const std::vector<uint32_t> &TextPool::ranks() const
 {
     if (m_ranks.size() == m_texts.size())
         return m_ranks;
+    // One collation key per distinct text, then plain byte comparisons: the rows cost nothing
+    // more than their id.
+    const QCollator collator = frenchCollator();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(m_texts.size());
+    for (const QString &text : m_texts)
+        keys.push_back(collator.sortKey(text));
     std::vector<uint32_t> order(m_texts.size());
     std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin() + 1, order.end(), [this](uint32_t a, uint32_t b) {
-        return m_texts[a].compare(m_texts[b], Qt::CaseInsensitive) < 0;
-    });
+    std::sort(order.begin() + 1, order.end(),
+              [&keys](uint32_t a, uint32_t b) { return keys[a].compare(keys[b]) < 0; });
+    // Texts the clerk sees as the same ("ali", "ALI") share a rank, so rows keep table order.
     m_ranks.assign(m_texts.size(), 0);
-    for (uint32_t i = 0; i < order.size(); ++i)
-        m_ranks[order[i]] = i;
+    uint32_t rank = 0;
+    for (size_t i = 1; i < order.size(); ++i) {
+        if (i == 1 || keys[order[i - 1]].compare(keys[order[i]]) != 0)
+            ++rank;
+        m_ranks[order[i]] = rank;
+    }
     return m_ranks;
 }
 

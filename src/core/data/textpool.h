@@ -31,8 +31,8 @@ public:
     // as the next ones. Start-up does it while it reads.
     void prepareSearch() const { foldNewTexts(); }
 
-    // Case-insensitive order of the distinct texts: rank[id], for sorting rows. Kept until a new
-    // text arrives.
+    // French order of the distinct texts (see frenchCollator): rank[id], for sorting rows; texts
+    // that collate equal share a rank. Kept until a new text arrives.
     const std::vector<uint32_t> &ranks() const;
 
 private:

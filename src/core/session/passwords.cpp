@@ -26,6 +26,15 @@ bool sameText(const QByteArray &a, const QByteArray &b)
 
 } // namespace
 
+void wipePassword(QString &password)
+{
+    QString::DataPointer &data = password.data_ptr();
+    // Static text (a literal) has no owner to write to and holds no typed secret.
+    if (data.isMutable() && data.size > 0)
+        sodium_memzero(data.data(), size_t(data.size) * sizeof(char16_t));
+    password.clear();
+}
+
 bool isHashedPassword(const QString &stored)
 {
     return stored.startsWith(Tag);

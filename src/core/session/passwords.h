@@ -25,4 +25,8 @@ PasswordCheck VerifyPassword(const QString &stored, const QString &typed);
 
 bool isHashedPassword(const QString &stored);
 
+// Overwrites the characters of a typed password, in every copy that shares them, then empties
+// the text.
+void wipePassword(QString &password);
+
 } // namespace tavelo

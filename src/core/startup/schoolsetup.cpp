@@ -5,10 +5,86 @@
 #include "core/startup/workfolder.h"
 #include "core/startup/yearlist.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavelo {
+
+namespace {
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool syncPath(const QString &path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The temporary file and its journals, removed unless the school was moved into place.
+struct TemporarySchool
+{
+    QString path;
+    ~TemporarySchool()
+    {
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(path + QLatin1String(suffix));
+    }
+};
+
+// Puts `from` at `to` unless something is there already; atomic either way.
+bool moveIntoPlace(const QString &from, const QString &to, QString *error)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    int status
+        = ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+    if (status != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without that rename: a hard link refuses an existing name just as well.
+        status = ::link(source.constData(), target.constData());
+        if (status == 0)
+            ::unlink(source.constData());
+    }
+    if (status == 0)
+        return true;
+    *error = errno == EEXIST
+        ? QStringLiteral("Une base de données existe déjà : %1 ; elle n'est pas modifiée.").arg(to)
+        : QStringLiteral("Impossible de mettre la base de données en place (%1) : %2")
+              .arg(to, systemError());
+    return false;
+}
+
+// What a creation killed half-way left behind (a hidden temporary file, never a school). An hour
+// old is far older than any creation in progress, which must not lose its file.
+void removeAbandonedTemporaries(const QString &dir, const QString &databaseName)
+{
+    const QDir folder(dir);
+    const QStringList names = folder.entryList({u'.' + databaseName + QStringLiteral(".*.tmp*")},
+                                               QDir::Files | QDir::Hidden);
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString &name : names) {
+        if (QFileInfo(folder.filePath(name)).lastModified() < hourAgo)
+            QFile::remove(folder.filePath(name));
+    }
+}
+
+} // namespace
 
 QString normalizedAccountName(const QString &name)
 {
@@ -34,12 +110,33 @@ bool isValidAccountName(const QString &name, QString *error)
     return true;
 }
 
+bool makePrivateFolders(const QString &path, QString *error)
+{
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    QStringList missing;
+    for (QString at = clean; !QFileInfo(at).isDir(); at = QFileInfo(at).path()) {
+        missing.prepend(at);
+        if (QFileInfo(at).path() == at)
+            break;
+    }
+    for (const QString &folder : std::as_const(missing)) {
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
+            *error = QStringLiteral("Impossible de créer le dossier %1 : %2")
+                         .arg(folder, systemError());
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CreateSchoolDatabase(const WorkFolder &folder, const QString &adminName,
-                          const QString &adminPassword, const QDate &today, QString *error)
+                          const QString &adminPassword, const QDate &today, QString *error,
+                          const SchoolCreation &how)
 {
     const QString path = folder.databasePath();
     if (QFileInfo::exists(path)) {
-        *error = QStringLiteral("Une base de données existe déjà : %1").arg(path);
+        *error = QStringLiteral("Une base de données existe déjà : %1 ; elle n'est pas modifiée.")
+                     .arg(path);
         return false;
     }
     const QString name = normalizedAccountName(adminName);
@@ -49,45 +146,77 @@ bool CreateSchoolDatabase(const WorkFolder &folder, const QString &adminName,
         *error = QStringLiteral("Le mot de passe doit avoir de 1 à 29 caractères.");
         return false;
     }
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        *error = QStringLiteral("Impossible de créer le dossier %1")
-                     .arg(QFileInfo(path).absolutePath());
+    auto step = [&](CreationStep s) {
+        if (!how.beforeStep || how.beforeStep(s))
+            return true;
+        *error = QStringLiteral("La création de l'école a été interrompue ; rien n'a été gardé.");
         return false;
-    }
-    if (!Store::create(path, error))
+    };
+    const QString dir = QFileInfo(path).absolutePath();
+    if (!step(CreationStep::Folder) || !makePrivateFolders(dir, error))
         return false;
 
-    Database db;
-    bool ok = db.open(path, folder.databasePassword(), error);
-    if (ok) {
+    removeAbandonedTemporaries(dir, QFileInfo(path).fileName());
+    TemporarySchool temporary;
+    temporary.path = QStringLiteral("%1/.%2.%3.tmp")
+                         .arg(dir, QFileInfo(path).fileName())
+                         .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+    if (!step(CreationStep::File) || !Store::create(temporary.path, error))
+        return false;
+    {
+        Database db;
+        if (!db.open(temporary.path, folder.databasePassword(), error))
+            return false;
+        auto failedIn = [&](Table &t) {
+            *error = t.lastError();
+            return false;
+        };
         Table &settings = db[tables::Parametres];
-        settings.Append();
-        ok = settings.Post();
-        ok = ok && AppendCurrentYear(db[tables::Annee], today);
+        if (!step(CreationStep::Settings))
+            return false;
+        if (!settings.Append() || !settings.Post())
+            return failedIn(settings);
+        if (!step(CreationStep::Year))
+            return false;
+        if (!AppendCurrentYear(db[tables::Annee], today))
+            return failedIn(db[tables::Annee]);
         Table &users = db[tables::Utilisateurs];
-        if (ok) {
-            users.Append();
-            users.setValue(u"Utilisateur", name);
-            users.setValue(u"Passe", HashPassword(adminPassword));
-            users.setValue(u"Type", QStringLiteral("Administrateur"));
-            users.setValue(u"Numéro", 1);
-            ok = users.Post();
+        if (!step(CreationStep::Administrator))
+            return false;
+        const QString hash = HashPassword(adminPassword);
+        if (hash.isEmpty()) {
+            *error = PasswordHashFailure;
+            return false;
         }
-        if (!ok) {
-            for (Table *t : {&settings, &db[tables::Annee], &users}) {
-                if (!t->lastError().isEmpty())
-                    *error = t->lastError();
-            }
+        if (!users.Append() || !users.setValue(u"Utilisateur", name)
+            || !users.setValue(u"Passe", hash)
+            || !users.setValue(u"Type", QStringLiteral("Administrateur"))
+            || !users.setValue(u"Numéro", 1) || !users.Post())
+            return failedIn(users);
+        if (!step(CreationStep::Contents) || (how.fill && !how.fill(db, error)))
+            return false;
+        if (!step(CreationStep::Sync))
+            return false;
+        // Everything into the file itself, so that the file alone is the whole school.
+        QSqlQuery checkpoint(db.store().connection());
+        if (!checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"))) {
+            *error = QStringLiteral("Erreur de la base de données : %1")
+                         .arg(checkpoint.lastError().text());
+            return false;
         }
+        checkpoint.finish();
     }
-    db.close();
-    if (!ok) {
-        // A half-made school is worse than none: the next start offers to create it again.
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral("-wal"));
-        QFile::remove(path + QStringLiteral("-shm"));
+    const QFileInfo journal(temporary.path + QStringLiteral("-wal"));
+    if ((journal.exists() && journal.size() > 0) || !syncPath(temporary.path, O_RDONLY)) {
+        *error = QStringLiteral("La base de données n'a pas pu être écrite sur le disque : %1")
+                     .arg(temporary.path);
+        return false;
     }
-    return ok;
+    if (!step(CreationStep::Move) || !moveIntoPlace(temporary.path, path, error))
+        return false;
+    // The new name survives a power cut only once the folder is written too.
+    syncPath(dir, O_RDONLY | O_DIRECTORY);
+    return true;
 }
 
 } // namespace tavelo

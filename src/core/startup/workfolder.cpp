@@ -1,7 +1,7 @@
 #include "workfolder.h"
 
 #include <QDir>
-#include <QSettings>
+#include <QFile>
 
 namespace tavelo {
 
@@ -44,8 +44,38 @@ QString WorkFolder::databasePassword() const
 {
     if (qEnvironmentVariableIsSet("TAVELO_DATABASE_PASSWORD"))
         return qEnvironmentVariable("TAVELO_DATABASE_PASSWORD");
-    const QSettings settings(settingsPath(), QSettings::IniFormat);
-    return settings.value(QStringLiteral("DatabasePassword")).toString();
+    QFile file(settingsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return settingValue(file.readAll(), u"DatabasePassword");
+}
+
+QString settingValue(const QByteArray &ini, QStringView key)
+{
+    // Read by hand: an INI reader would take commas for a list, a semicolon for a comment and a
+    // backslash for an escape, and a password may hold any of them.
+    QString section;
+    for (const QByteArray &rawLine : ini.split('\n')) {
+        QString line = QString::fromUtf8(rawLine);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
+            section = trimmed.mid(1, trimmed.size() - 2).trimmed();
+            continue;
+        }
+        if (!section.isEmpty() && section.compare(u"General", Qt::CaseInsensitive) != 0)
+            continue;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0 || QStringView(line).first(equals).trimmed() != key)
+            continue;
+        QString value = line.mid(equals + 1).trimmed();
+        // Quotes keep spaces at either end.
+        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return {};
 }
 
 } // namespace tavelo

@@ -20,11 +20,15 @@ public:
     QString reportsFolder() const;
 
     // The database password: TAVELO_DATABASE_PASSWORD, else `DatabasePassword` in the settings
-    // file, else empty. Never logged or shown.
+    // file, taken literally, else empty. Never logged or shown.
     QString databasePassword() const;
 
 private:
     QString m_root;
 };
+
+// The value of `key` in the text of a settings file, character for character (only spaces
+// around it are dropped, and a pair of double quotes around it); empty when absent.
+QString settingValue(const QByteArray &ini, QStringView key);
 
 } // namespace tavelo

@@ -56,8 +56,8 @@ void FirstRunWindow::say(const QString &message)
 void FirstRunWindow::CreateSchool()
 {
     const QString name = normalizedAccountName(m_ui->adminNameEdit->text());
-    const QString password = m_ui->passwordEdit->text();
-    const QString confirmation = m_ui->confirmEdit->text();
+    QString password = m_ui->passwordEdit->text();
+    QString confirmation = m_ui->confirmEdit->text();
     if (name.isEmpty()) {
         say(NameMissing);
         m_ui->adminNameEdit->setFocus();
@@ -84,12 +84,16 @@ void FirstRunWindow::CreateSchool()
     QString error;
     const bool created = CreateSchoolDatabase(m_folder, name, password, Clock::today(), &error);
     QGuiApplication::restoreOverrideCursor();
-    if (!created) {
-        say(error);
-        return;
-    }
+    // The typed password has served: out of the inputs, then out of memory.
     m_ui->passwordEdit->clear();
     m_ui->confirmEdit->clear();
+    wipePassword(password);
+    wipePassword(confirmation);
+    if (!created) {
+        say(error);
+        m_ui->passwordEdit->setFocus();
+        return;
+    }
     // Whoever continues the start-up shows its window before this one goes, so that the
     // program never has no window at all.
     Q_EMIT schoolCreated();

@@ -2,6 +2,7 @@
 
 #include "core/data/database.h"
 #include "core/session/accounts.h"
+#include "core/session/passwords.h"
 #include "gui/session/idletime.h"
 #include "gui/session/loginwindow.h"
 #include "gui/widgets/messages.h"

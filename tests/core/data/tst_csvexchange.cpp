@@ -1,6 +1,9 @@
 #include "core/data/csvexchange.h"
+#include "core/data/fieldvalue.h"
+#include "core/data/store.h"
 #include "support/testschool.h"
 
+#include <QBuffer>
 #include <QTest>
 
 using namespace tavelo;
@@ -84,11 +87,47 @@ private Q_SLOTS:
                                           "plus 100 caractères";
         QTest::newRow("missing value") << header + "BENALI,01/02/2010\r\n"
                                        << "Ligne 2 : 2 valeurs pour 3 champs";
-        // A quoted line break moves the line count on.
-        QTest::newRow("line after a quoted break") << header + "\"A\r\nB\",,1\r\nC,,x\r\n"
-                                                   << "Ligne 4, champ « ChiffreAffaire »";
-        QTest::newRow("open quote") << header + "\"BENALI,,1\r\n"
-                                    << "Ligne 2 : guillemet fermant manquant";
+        // A quoted line break in a multi-line field moves the line count on.
+        QTest::newRow("line after a quoted break")
+            << QByteArray("Observation,ChiffreAffaire\r\n\"A\r\nB\",1\r\nC,x\r\n")
+            << "Ligne 4, champ « ChiffreAffaire »";
+        QTest::newRow("line break in a one-line field")
+            << header + "\"A\r\nB\",,1\r\n"
+            << "Ligne 2, champ « Nom » : un saut de ligne";
+        QTest::newRow("open quote") << header + good + "BENALI,\"01/02/2010,1\r\n"
+                                    << "Ligne 3, champ « DateNaissance » : guillemet fermant "
+                                       "manquant";
+        QTest::newRow("quote inside a bare field") << header + "BEN\"ALI,,1\r\n"
+                                                   << "Ligne 2, champ « Nom » : guillemet dans "
+                                                      "un champ sans guillemets";
+        QTest::newRow("text after a closing quote") << header + "\"BEN\"ALI,,1\r\n"
+                                                    << "Ligne 2, champ « Nom » : texte après";
+        // A spreadsheet saved in Windows-1252: é is the single byte E9.
+        QTest::newRow("Windows-1252") << header + good + "H\xE9LA,,1\r\n"
+                                      << "Ligne 3, champ « Nom » : le texte n'est pas en UTF-8";
+        QTest::newRow("NUL") << header + QByteArray("A\0B,,1\r\n", 9)
+                             << "Ligne 2, champ « Nom » : caractère de contrôle interdit (code 0)";
+        QTest::newRow("escape") << header + "A\x1B[2J,,1\r\n"
+                                << "Ligne 2, champ « Nom » : caractère de contrôle interdit "
+                                   "(code 27)";
+        QTest::newRow("C1 control") << header + "A\xC2\x85,,1\r\n"
+                                    << "Ligne 2, champ « Nom » : caractère de contrôle interdit "
+                                       "(code 133)";
+        QTest::newRow("letter O in the year") << header + "A,15/01/2O26,1\r\n"
+                                              << "Ligne 2, champ « DateNaissance » : « "
+                                                 "15/01/2O26 » n'est pas une date";
+        QTest::newRow("space in the year") << header + "A,15/01/20 6,1\r\n"
+                                           << "Ligne 2, champ « DateNaissance »";
+        QTest::newRow("text after the date") << header + "A,15/01/2026 bis,1\r\n"
+                                             << "Ligne 2, champ « DateNaissance »";
+        QTest::newRow("ISO date") << header + "A,2026-01-15,1\r\n"
+                                  << "Ligne 2, champ « DateNaissance »";
+        QTest::newRow("long value is cut")
+            << header + "A,," + QByteArray(5000, '9') + "x\r\n"
+            << "Ligne 2, champ « ChiffreAffaire » : « " + QString(60, u'9') + "… » n'est pas";
+        QTest::newRow("long header is cut")
+            << QByteArray(5000, 'Z') + "\r\nA\r\n"
+            << "Ligne 1 : le champ « " + QString(60, u'Z') + "… » n'existe pas";
     }
 
     void badLineRefusesWholeImport()
@@ -101,8 +140,99 @@ private Q_SLOTS:
         QString error;
         QCOMPARE(importCsv(students, csv, &error), -1);
         QVERIFY2(error.startsWith(message), qPrintable(error));
+        QVERIFY(error.size() < 300);
         QCOMPARE(students.RecordCount(), 1);
         QCOMPARE(school.countInFile(tables::Etudiant), 1);
+    }
+
+    void tabsAndMultiLineRemarksAreKept()
+    {
+        TestSchool school;
+        Table &students = school[tables::Etudiant];
+        QString error;
+        QCOMPARE(importCsv(students, "Nom,Observation\nA\tB,\"l1\nl2\"\n", &error), 1);
+        QCOMPARE(students.text(u"Nom"), "A\tB");
+        QCOMPARE(students.text(u"Observation"), "l1\nl2");
+    }
+
+    void numbersAreWrittenPlain_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("hundred thousand") << 100000.0 << "100000";
+        QTest::newRow("large") << 1e21 << "1000000000000000000000";
+        QTest::newRow("small") << 0.0001 << "0.0001";
+        QTest::newRow("cents") << 1234.56 << "1234.56";
+        QTest::newRow("negative zero") << -0.0 << "0";
+    }
+
+    // Export, " like " and the amount inputs all read the same plain text.
+    void numbersAreWrittenPlain()
+    {
+        QFETCH(double, amount);
+        QFETCH(QString, text);
+        QCOMPARE(plainNumber(amount), text);
+        QCOMPARE(plainNumber(text.toDouble()), text);
+        TestSchool school;
+        Table &expenses = school[tables::Frais];
+        QVERIFY(TestSchool::add(expenses, {{u"Type", "X"}, {u"Montant", amount}}) > 0);
+        QVERIFY(exportCsv(expenses).contains("," + text.toUtf8() + ","));
+        QVERIFY(expenses.SetFilter("Montant like '*" + text + "'"));
+        QCOMPARE(expenses.RecordCount(), 1);
+        QCOMPARE(amountInputText(amount), QString(text).replace('.', ','));
+    }
+
+    void passwordsNeverLeave()
+    {
+        TestSchool school;
+        Table &users = school[tables::Utilisateurs];
+        QVERIFY(TestSchool::add(users,
+                                {{u"Utilisateur", "ADMIN"},
+                                 {u"Passe", "$argon2id$v=19$m=65536,t=2,p=1$c2VsAAAA$aGFzaA"},
+                                 {u"Numéro", 1}})
+                > 0);
+        QCOMPARE(exportCsv(users),
+                 QByteArray("Code,Utilisateur,Passe,Type,Numéro\r\n"
+                            "1,ADMIN,,,1\r\n"));
+    }
+
+    // The streaming form, as the command line runs it: rows go to the file as they are read,
+    // and a fault on the last line still leaves nothing.
+    void streamedImportIsAllOrNothing()
+    {
+        TestSchool school;
+        QByteArray csv = "NomPrénom,DatePaiement,Montant,NSession\r\n";
+        for (int i = 0; i < 25000; ++i)
+            csv += "ELEVE " + QByteArray::number(i) + ",15/01/2026,1500," + QByteArray::number(i)
+                + "\r\n";
+        const QByteArray bad = csv + "DERNIER,15/01/2026,1500,5000000000x\r\n";
+        QBuffer input;
+        input.setData(bad);
+        input.open(QIODevice::ReadOnly);
+        QString error;
+        QCOMPARE(importCsv(school.db().store(), *Schema::table(tables::Paiement), input, &error),
+                 qint64(-1));
+        QVERIFY2(error.startsWith("Ligne 25002, champ « NSession »"), qPrintable(error));
+        QCOMPARE(school.countInFile(tables::Paiement), 0);
+
+        // A key beyond 32 bits is a number like any other.
+        input.close();
+        input.setData(csv + "DERNIER,15/01/2026,1500,5000000000\r\n");
+        input.open(QIODevice::ReadOnly);
+        std::vector<qint64> seen;
+        ImportOptions options;
+        options.progress = [&seen](qint64 lines) {
+            seen.push_back(lines);
+        };
+        QCOMPARE(importCsv(school.db().store(), *Schema::table(tables::Paiement), input, &error,
+                           options),
+                 qint64(25001));
+        QCOMPARE(seen, (std::vector<qint64>{10000, 20000}));
+        QCOMPARE(school.countInFile(tables::Paiement, "\"NSession\" = 5000000000"), 1);
+        Table &payments = school[tables::Paiement];
+        QVERIFY(payments.Refresh());
+        QVERIFY(payments.Locate("NSession", {"5000000000"}));
+        QCOMPARE(payments.integer(u"NSession"), Q_INT64_C(5000000000));
     }
 
     void keysAreAssignedByTheStore()

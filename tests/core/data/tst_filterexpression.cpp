@@ -1,3 +1,4 @@
+#include "core/data/filterexpression.h"
 #include "support/testschool.h"
 
 #include <QTest>
@@ -63,7 +64,11 @@ private Q_SLOTS:
         }
         Table &payments = m_school[tables::Paiement];
         QVERIFY(TestSchool::add(payments, {{u"Montant", 1500.0}, {u"Etat", u"OUI"_qs}}) > 0);
-        QVERIFY(TestSchool::add(payments, {{u"Montant", 1500.5}, {u"Etat", u"NON"_qs}}) > 0);
+        QVERIFY(TestSchool::add(payments,
+                                {{u"Montant", 1500.5},
+                                 {u"Etat", u"NON"_qs},
+                                 {u"CodeEtudiant", Q_INT64_C(5000000000)}})
+                > 0);
         QVERIFY(TestSchool::add(m_school[tables::Frais], {{u"N°Document", u"F-12"_qs}}) > 0);
         QVERIFY(TestSchool::add(m_school[tables::Groupe], {{u"Groupe", u"A"_qs}}) > 0);
         QVERIFY(TestSchool::add(m_school[tables::Groupe], {{u"Groupe", u"B"_qs}}) > 0);
@@ -128,6 +133,12 @@ private Q_SLOTS:
         QTest::newRow("money with decimals")
             << tables::Paiement.toString() << "Montant like '1500.5'"
             << "Etat" << QStringList{"NON"};
+        QTest::newRow("key beyond 32 bits")
+            << tables::Paiement.toString() << "CodeEtudiant like '5000000000'"
+            << "Etat" << QStringList{"NON"};
+        QTest::newRow("order beyond 32 bits")
+            << tables::Paiement.toString() << "CodeEtudiant > '4294967296'"
+            << "Etat" << QStringList{"NON"};
         QTest::newRow("N° key") << tables::Groupe.toString() << "N° like '2'"
                                 << "Groupe" << QStringList{"B"};
         QTest::newRow("N°Document") << tables::Frais.toString() << "N°Document like 'f-12'"
@@ -172,6 +183,42 @@ private Q_SLOTS:
                                  << "image";
         QTest::newRow("dangling and") << "Nom like 'a' and"
                                       << "nom de champ attendu";
+        QTest::newRow("letter O in a date") << "DateInscription >= '01/01/2O26'"
+                                            << "« 01/01/2O26 » n'est pas une date";
+        QTest::newRow("text after a date") << "DateInscription <= '01/01/2026 x'"
+                                           << "n'est pas une date";
+        QTest::newRow("too deep") << QString(FilterExpression::MaxDepth + 1, u'(') + "Nom like 'a'"
+                + QString(FilterExpression::MaxDepth + 1, u')')
+                                  << "plus de 100 parenthèses imbriquées";
+        // Deep enough to overflow the stack of a recursive parser.
+        QTest::newRow("far too deep") << QString(100000, u'(') << "plus de 100 parenthèses";
+        QTest::newRow("long value is cut") << "Code >= '" + QString(5000, u'x') + "'"
+                                           << "« " + QString(60, u'x') + "… »";
+    }
+
+    void deepButSaneFiltersWork()
+    {
+        Table &t = m_school[tables::Etudiant];
+        const QString deep = QString(FilterExpression::MaxDepth, u'(') + "Ville like 'Oran'"
+            + QString(FilterExpression::MaxDepth, u')');
+        QVERIFY2(t.SetFilter(deep), qPrintable(t.lastError()));
+        QCOMPARE(t.RecordCount(), 1);
+        // A long chain of conditions is flat, not deep.
+        QStringList terms(50000, "Ville like 'nulle part'");
+        terms << "Ville like 'Blida'";
+        QVERIFY2(t.SetFilter(terms.join(" or ")), qPrintable(t.lastError()));
+        QCOMPARE(t.RecordCount(), 1);
+        QCOMPARE(t.text(u"NBadge"), "0003");
+        t.ClearFilter();
+    }
+
+    void textComparisonsFollowFrenchOrder()
+    {
+        Table &t = m_school[tables::Etudiant];
+        // Béjaïa sorts with the B's, before Blida, whatever its accents and case.
+        QVERIFY(t.SetFilter("Ville < 'blida'"));
+        QCOMPARE(visibleNames(t, u"Ville"), (QStringList{"Alger", "Béjaïa"}));
+        t.ClearFilter();
     }
 
     void malformedRefused()

@@ -148,6 +148,112 @@ private Q_SLOTS:
         QVERIFY(!db.table(tables::Classes));
     }
 
+    void valuesThatDoNotFitTheirFieldAreReported_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("text in an integer")
+            << "UPDATE \"Paiement\" SET \"NSession\" = 'douze'"
+            << "Table « Paiement », ligne de clé 1, champ « NSession » : « douze » n'est pas un "
+               "nombre entier.";
+        QTest::newRow("fraction in an integer")
+            << "UPDATE \"Paiement\" SET \"CodeEtudiant\" = 2.5"
+            << "champ « CodeEtudiant » : « 2.5 » n'est pas un nombre entier.";
+        QTest::newRow("text in an amount") << "UPDATE \"Paiement\" SET \"Montant\" = '1 500 DA'"
+                                           << "champ « Montant » : « 1 500 DA » n'est pas un "
+                                              "nombre.";
+        QTest::newRow("date in another form")
+            << "UPDATE \"Paiement\" SET \"DatePaiement\" = '15/01/2026'"
+            << "champ « DatePaiement » : « 15/01/2026 » n'est pas une date aaaa-mm-jj.";
+        QTest::newRow("impossible date")
+            << "UPDATE \"Paiement\" SET \"DateDebut\" = '2026-02-30'"
+            << "champ « DateDebut » : « 2026-02-30 » n'est pas une date";
+    }
+
+    void valuesThatDoNotFitTheirFieldAreReported()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+        TestSchool school;
+        QVERIFY(TestSchool::add(school[tables::Paiement],
+                                {{u"CodeEtudiant", 7}, {u"NSession", 4}, {u"Montant", 1500.0}})
+                > 0);
+        school.db().close();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damage");
+            db.setDatabaseName(school.databasePath());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(damage));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("damage");
+        Database db;
+        QString error;
+        QVERIFY(!db.open(school.databasePath(), QString(), &error));
+        QVERIFY2(error.contains(message), qPrintable(error));
+    }
+
+    void integersAreSixtyFourBits()
+    {
+        TestSchool school;
+        Table &payments = school[tables::Paiement];
+        const qint64 big = Q_INT64_C(9000000000000);
+        QVERIFY(TestSchool::add(payments, {{u"CodeEtudiant", big}, {u"NSession", "-5000000000"}})
+                > 0);
+        QCOMPARE(school.countInFile(tables::Paiement, "\"CodeEtudiant\" = 9000000000000"), 1);
+        QVERIFY(payments.Refresh());
+        QCOMPARE(payments.integer(u"CodeEtudiant"), big);
+        QCOMPARE(payments.integer(u"NSession"), Q_INT64_C(-5000000000));
+    }
+
+    // Only the owner may read a pupil's data: the file, its journals and the folder are private.
+    void createdFilesAreOwnerOnly()
+    {
+        TestSchool school;
+        QVERIFY(TestSchool::add(school[tables::Groupe], {{u"Groupe", "A"}}) > 0);
+        const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+        for (const char *suffix : {"", "-wal", "-shm"}) {
+            const QString path = school.databasePath() + suffix;
+            QVERIFY2(QFile::exists(path), suffix);
+            QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser), ownerOnly);
+        }
+    }
+
+    // Reading never writes: an empty file stays empty, a read-only school stays as it was.
+    void readingLeavesTheFileAsItWas()
+    {
+        QTemporaryDir dir;
+        const QString empty = dir.filePath("vide.mdb");
+        QFile(empty).open(QIODevice::WriteOnly);
+        for (auto access : {Store::Access::ReadOnly, Store::Access::ReadWrite}) {
+            Store store;
+            QString error;
+            QVERIFY(!store.open(empty, QString(), &error, access));
+            QVERIFY2(error.contains("n'est pas une base de données"), qPrintable(error));
+            QCOMPARE(QFileInfo(empty).size(), 0);
+        }
+
+        TestSchool school;
+        QVERIFY(TestSchool::add(school[tables::Groupe], {{u"Groupe", "A"}}) > 0);
+        school.db().close();
+        QFile file(school.databasePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner));
+        Store store;
+        QString error;
+        QVERIFY2(store.open(school.databasePath(), QString(), &error, Store::Access::ReadOnly),
+                 qPrintable(error));
+        Table groups(store, *Schema::table(tables::Groupe));
+        QVERIFY2(groups.Refresh(), qPrintable(groups.lastError()));
+        QCOMPARE(groups.RecordCount(), 1);
+        store.close();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+
     void neverCreatesOrOverwritesByOpening()
     {
         QTemporaryDir dir;

@@ -209,6 +209,42 @@ private Q_SLOTS:
         QCOMPARE(t.sortText(), QStringLiteral("CodeBadge ASC"));
     }
 
+    // The order a clerk expects: accents and cedillas with their letter, case ignored, equal
+    // names in table order. The tests run in C.UTF-8, as a bare machine does.
+    void textsSortInFrenchOrder()
+    {
+        Table &students = (*m_school)[tables::Etudiant];
+        const QStringList names{"Zoé",    "éric",  "Eric", "Émile", "ecole", "Çelik",
+                                "cedric", "Denis", "ERIC", "Œuvre", "oscar", "Ali"};
+        for (const QString &name : names)
+            QVERIFY(TestSchool::add(students, {{u"Nom", name}}) > 0);
+        QVERIFY(students.SetSort("Nom ASC"));
+        QStringList sorted;
+        for (students.First(); !students.Eof(); students.Next())
+            sorted << students.text(u"Nom");
+        QCOMPARE(sorted,
+                 (QStringList{"Ali", "cedric", "Çelik", "Denis", "ecole", "Émile", "Eric", "ERIC",
+                              "éric", "Œuvre", "oscar", "Zoé"}));
+        QVERIFY(students.SetSort("Nom DESC"));
+        students.First();
+        QCOMPARE(students.text(u"Nom"), "Zoé");
+    }
+
+    void deleteOfRowDeletedElsewhereIsRefused()
+    {
+        Table &t = courses();
+        QVERIFY(t.Locate("CodeBadge", {"EN.2.B"}));
+        Store other;
+        QString error;
+        QVERIFY(other.open(m_school->databasePath(), QString(), &error));
+        QVERIFY(other.remove(t.def(), t.integer(u"Code"), &error));
+        QVERIFY(!other.remove(t.def(), t.integer(u"Code"), &error));
+        QVERIFY2(error.contains("n'existe plus"), qPrintable(error));
+        QVERIFY(!t.DeleteCurrent());
+        QVERIFY2(t.lastError().contains("n'existe plus"), qPrintable(t.lastError()));
+        QCOMPARE(m_school->countInFile(tables::PlanningCours), 4);
+    }
+
     void refreshSeesOtherWriters()
     {
         Table &t = courses();

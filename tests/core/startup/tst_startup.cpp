@@ -3,10 +3,13 @@
 #include "core/startup/yearlist.h"
 #include "support/testschool.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace tavelo;
 using tavelo::test::TestSchool;
+
+Q_DECLARE_METATYPE(tavelo::CreationStep)
 
 // The start of a run: the year list, and a new school made on purpose.
 class TestStartup : public QObject
@@ -100,6 +103,170 @@ private Q_SLOTS:
         QVERIFY(!CreateSchoolDatabase(folder, name, password, QDate(2026, 12, 15), &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFile::exists(folder.databasePath()));
+    }
+
+    void interruptedCreationLeavesNothing_data()
+    {
+        QTest::addColumn<CreationStep>("step");
+        QTest::newRow("folder") << CreationStep::Folder;
+        QTest::newRow("file") << CreationStep::File;
+        QTest::newRow("settings row") << CreationStep::Settings;
+        QTest::newRow("year") << CreationStep::Year;
+        QTest::newRow("administrator") << CreationStep::Administrator;
+        QTest::newRow("contents") << CreationStep::Contents;
+        QTest::newRow("sync") << CreationStep::Sync;
+        QTest::newRow("move") << CreationStep::Move;
+    }
+
+    // A failure at any step leaves no school, not even part of one, and no litter: the next
+    // attempt makes a whole one.
+    void interruptedCreationLeavesNothing()
+    {
+        QFETCH(CreationStep, step);
+        QTemporaryDir dir;
+        const WorkFolder folder(dir.path());
+        SchoolCreation how;
+        how.fill = [](Database &db, QString *) {
+            return TestSchool::add(db[tables::Groupe], {{u"Groupe", "DÉMO"}}) > 0;
+        };
+        how.beforeStep = [step](CreationStep now) {
+            return now != step;
+        };
+        QString error;
+        QVERIFY(!CreateSchoolDatabase(folder, "ADMIN", "x", QDate(2026, 12, 15), &error, how));
+        QVERIFY2(error.contains("interrompue"), qPrintable(error));
+        QVERIFY(!QFile::exists(folder.databasePath()));
+        const QDir schoolDir = QFileInfo(folder.databasePath()).dir();
+        QCOMPARE(schoolDir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+
+        how.beforeStep = {};
+        QVERIFY2(CreateSchoolDatabase(folder, "ADMIN", "x", QDate(2026, 12, 15), &error, how),
+                 qPrintable(error));
+        QCOMPARE(schoolDir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"BDTavelo.mdb"});
+        Database db;
+        QVERIFY(db.open(folder.databasePath(), QString(), &error));
+        QCOMPARE(db[tables::Utilisateurs].RecordCount(), 1);
+        QCOMPARE(db[tables::Parametres].RecordCount(), 1);
+        QCOMPARE(db[tables::Annee].RecordCount(), 1);
+        QCOMPARE(db[tables::Groupe].text(u"Groupe"), "DÉMO");
+    }
+
+    void failedFillingLeavesNothing()
+    {
+        QTemporaryDir dir;
+        const WorkFolder folder(dir.path());
+        SchoolCreation how;
+        how.fill = [](Database &, QString *error) {
+            *error = "disque plein";
+            return false;
+        };
+        QString error;
+        QVERIFY(!CreateSchoolDatabase(folder, "ADMIN", "x", QDate(2026, 12, 15), &error, how));
+        QCOMPARE(error, "disque plein");
+        QVERIFY(!QFile::exists(folder.databasePath()));
+    }
+
+    // Another process made the school while this one was building: its school stays.
+    void schoolThatAppearedMeanwhileIsKept()
+    {
+        QTemporaryDir dir;
+        const WorkFolder folder(dir.path());
+        SchoolCreation how;
+        how.beforeStep = [&folder](CreationStep now) {
+            if (now == CreationStep::Move) {
+                QFile other(folder.databasePath());
+                other.open(QIODevice::WriteOnly);
+                other.write("the other school");
+            }
+            return true;
+        };
+        QString error;
+        QVERIFY(!CreateSchoolDatabase(folder, "ADMIN", "x", QDate(2026, 12, 15), &error, how));
+        QVERIFY2(error.contains("existe déjà"), qPrintable(error));
+        QFile other(folder.databasePath());
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), QByteArray("the other school"));
+        QCOMPARE(QFileInfo(folder.databasePath())
+                     .dir()
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"BDTavelo.mdb"});
+    }
+
+    // A creation killed half-way leaves a hidden temporary file; a later one clears it, but never
+    // the file of a creation still running.
+    void abandonedTemporaryFilesAreCleared()
+    {
+        QTemporaryDir dir;
+        const WorkFolder folder(dir.path());
+        const QString schoolDir = QFileInfo(folder.databasePath()).path();
+        QVERIFY(QDir().mkpath(schoolDir));
+        const QString abandoned = schoolDir + "/.BDTavelo.mdb.0123456789abcdef.tmp";
+        const QString running = schoolDir + "/.BDTavelo.mdb.fedcba9876543210.tmp";
+        for (const QString &path : {abandoned, abandoned + "-wal", running}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (path != running)
+                QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                                      QFileDevice::FileModificationTime));
+        }
+        QString error;
+        QVERIFY2(CreateSchoolDatabase(folder, "ADMIN", "x", QDate(2026, 12, 15), &error),
+                 qPrintable(error));
+        QCOMPARE(QDir(schoolDir).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{".BDTavelo.mdb.fedcba9876543210.tmp", "BDTavelo.mdb"}));
+    }
+
+    void schoolIsPrivateToItsOwner()
+    {
+        QTemporaryDir dir;
+        const WorkFolder folder(dir.filePath("nouvelle école"));
+        QString error;
+        QVERIFY2(CreateSchoolDatabase(folder, "ADMIN", "x", QDate(2026, 12, 15), &error),
+                 qPrintable(error));
+        const auto user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+        QCOMPARE(QFile::permissions(folder.databasePath()) & ~user,
+                 QFile::ReadOwner | QFile::WriteOwner);
+        for (QString at = QFileInfo(folder.databasePath()).path(); at != dir.path();
+             at = QFileInfo(at).path()) {
+            QCOMPARE(QFile::permissions(at) & ~user,
+                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    }
+
+    void settingsAreReadLiterally_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("commas, semicolons, backslashes")
+            << QByteArray("DatabasePassword=a,b;c\\d\\n#e\r\n") << "a,b;c\\d\\n#e";
+        QTest::newRow("in the General section, spaces around")
+            << QByteArray("[General]\nDatabasePassword = mot de passe \n") << "mot de passe";
+        QTest::newRow("quotes keep spaces") << QByteArray("DatabasePassword=\" x \"\n") << " x ";
+        QTest::newRow("another section is not ours")
+            << QByteArray("[Autre]\nDatabasePassword=non\n") << "";
+        QTest::newRow("absent") << QByteArray("Autre=1\n") << "";
+    }
+
+    void settingsAreReadLiterally()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, password);
+        QCOMPARE(settingValue(ini, u"DatabasePassword"), password);
+    }
+
+    void wipedPasswordLeavesNoCopy()
+    {
+        QString typed = QString::fromUtf8("sécret-123");
+        const QString shared = typed;
+        wipePassword(typed);
+        QVERIFY(typed.isEmpty());
+        // Every copy that shared the characters is overwritten too.
+        QCOMPARE(shared, QString(10, QChar(0)));
+        QString literal = QStringLiteral("littéral");
+        wipePassword(literal);
+        QVERIFY(literal.isEmpty());
     }
 
     void workFolder()
