@@ -1,6 +1,7 @@
 #include "schoolsetup.h"
 
 #include "core/data/database.h"
+#include "core/data/fields.h"
 #include "core/session/passwords.h"
 #include "core/startup/workfolder.h"
 #include "core/startup/yearlist.h"
@@ -188,10 +189,11 @@ bool CreateSchoolDatabase(const WorkFolder &folder, const QString &adminName,
             *error = PasswordHashFailure;
             return false;
         }
-        if (!users.Append() || !users.setValue(u"Utilisateur", name)
-            || !users.setValue(u"Passe", hash)
-            || !users.setValue(u"Type", QStringLiteral("Administrateur"))
-            || !users.setValue(u"Numéro", 1) || !users.Post())
+        namespace F = fields::Utilisateurs;
+        if (!users.Append() || !users.setValue(F::Utilisateur, name)
+            || !users.setValue(F::Passe, hash)
+            || !users.setValue(F::Type, QStringLiteral("Administrateur"))
+            || !users.setValue(F::Numero, 1) || !users.Post())
             return failedIn(users);
         if (!step(CreationStep::Contents) || (how.fill && !how.fill(db, error)))
             return false;

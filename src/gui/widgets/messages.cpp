@@ -67,10 +67,17 @@ QStringList MessageScript::texts() const
 
 namespace {
 
-QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon, const QString &given,
                                  QMessageBox::StandardButtons buttons,
                                  QMessageBox::StandardButton defaultButton)
 {
+    // A failure that lost its words still says that something failed, never a blank box.
+    QString text = given;
+    if (text.trimmed().isEmpty()) {
+        qWarning("A message box was asked for without a text");
+        text = QStringLiteral("L'opération a échoué sans que la cause soit connue. "
+                              "Rien d'autre n'a été modifié.");
+    }
     if (activeScript) {
         QMessageBox::StandardButton fallback = defaultButton;
         if (fallback == QMessageBox::NoButton) {
