@@ -4,6 +4,7 @@
 #include "core/catalogue/courseline.h"
 #include "core/catalogue/vocabulary.h"
 #include "core/data/database.h"
+#include "core/data/fields.h"
 #include "core/data/schema.h"
 #include "core/data/table.h"
 
@@ -213,11 +214,11 @@ bool DemoSchool::writeCatalogue(QString *error)
             const CatalogueRow row{0, subject.code.toString(), subject.name.toString(),
                                    levels[level]};
             support.add()
-                .set(u"CodeNiveauScolaire", level + 1)
-                .set(u"NiveauScolaire", row.level)
-                .set(u"SimpleMatiere", row.code)
-                .set(u"Matiere", row.name)
-                .set(u"Montant", demo::supportPrice(subject, row.level));
+                .set(fields::MatiereSoutiens::CodeNiveauScolaire, level + 1)
+                .set(fields::MatiereSoutiens::NiveauScolaire, row.level)
+                .set(fields::MatiereSoutiens::SimpleMatiere, row.code)
+                .set(fields::MatiereSoutiens::Matiere, row.name)
+                .set(fields::MatiereSoutiens::Montant, demo::supportPrice(subject, row.level));
             m_support.push_back(row);
         }
     }
@@ -225,20 +226,20 @@ bool DemoSchool::writeCatalogue(QString *error)
     for (const demo::ImprovementSubject &subject : demo::improvementSubjects()) {
         const CatalogueRow row{0, subject.code.toString(), subject.name.toString(), {}};
         improvement.add()
-            .set(u"SimpleMatiere", row.code)
-            .set(u"Matiere", row.name)
-            .set(u"Adulte", subject.adult)
-            .set(u"Enfant", subject.child)
-            .set(u"Etudiant", subject.student)
-            .set(u"Carte", subject.card);
+            .set(fields::MatierePerfectionnement::SimpleMatiere, row.code)
+            .set(fields::MatierePerfectionnement::Matiere, row.name)
+            .set(fields::MatierePerfectionnement::Adulte, subject.adult)
+            .set(fields::MatierePerfectionnement::Enfant, subject.child)
+            .set(fields::MatierePerfectionnement::Etudiant, subject.student)
+            .set(fields::MatierePerfectionnement::Carte, subject.card);
         m_improvement.push_back(row);
     }
     NewRows levelRows(m_db[tables::Niveau]);
     for (QStringView level : demo::improvementLevels())
-        levelRows.add().set(u"Niveau", level.toString());
+        levelRows.add().set(fields::Niveau::Niveau, level.toString());
     NewRows groupRows(m_db[tables::Groupe]);
     for (const demo::Group &group : demo::groups())
-        groupRows.add().set(u"Groupe", group.name.toString());
+        groupRows.add().set(fields::Groupe::Groupe, group.name.toString());
 
     std::vector<int> supportKeys;
     std::vector<int> improvementKeys;
@@ -261,14 +262,14 @@ bool DemoSchool::writeTeachers(QString *error)
         const QDate hired = m_today.addDays(-m_dice.between(90, 5 * 365));
         const QString address = demo::drawAddress(m_dice, seed.province);
         teachers.add()
-            .set(u"Nom", nom)
-            .set(u"Prénom", prenom)
-            .set(u"NomPrénom", nom + u' ' + prenom)
-            .set(u"Adresse", address)
-            .set(u"Ville", seed.province.toString())
-            .set(u"TélMobile", demo::drawPhone(m_dice))
-            .set(u"E-mail", demo::staffMail(prenom, nom))
-            .set(u"DateInscription", hired);
+            .set(fields::Professeurs::Nom, nom)
+            .set(fields::Professeurs::Prenom, prenom)
+            .set(fields::Professeurs::NomPrenom, nom + u' ' + prenom)
+            .set(fields::Professeurs::Adresse, address)
+            .set(fields::Professeurs::Ville, seed.province.toString())
+            .set(fields::Professeurs::TelMobile, demo::drawPhone(m_dice))
+            .set(fields::Professeurs::Email, demo::staffMail(prenom, nom))
+            .set(fields::Professeurs::DateInscription, hired);
         m_teachers.push_back({0, nom + u' ' + prenom, seed.salary});
     }
     std::vector<int> keys;
@@ -280,14 +281,15 @@ bool DemoSchool::writeTeachers(QString *error)
     NewRows subjects(m_db[tables::ListeMatiere]);
     auto teach = [&](int teacher, CourseType type, const CatalogueRow &row, const QString &niveau) {
         subjects.add()
-            .set(u"Professeurs", m_teachers[size_t(teacher)].name)
-            .set(u"CodeProfesseurs", m_teachers[size_t(teacher)].key)
-            .set(u"CodeCours", int(type))
-            .set(u"Cours", vocabulary::storedCourse(type))
-            .set(u"CodeMatiere", row.key)
-            .set(u"Matiere", row.name)
-            .set(u"NiveauScolaire", type == CourseType::Support ? QVariant(row.level) : QVariant())
-            .set(u"Niveau", niveau);
+            .set(fields::ListeMatiere::Professeurs, m_teachers[size_t(teacher)].name)
+            .set(fields::ListeMatiere::CodeProfesseurs, m_teachers[size_t(teacher)].key)
+            .set(fields::ListeMatiere::CodeCours, int(type))
+            .set(fields::ListeMatiere::Cours, vocabulary::storedCourse(type))
+            .set(fields::ListeMatiere::CodeMatiere, row.key)
+            .set(fields::ListeMatiere::Matiere, row.name)
+            .set(fields::ListeMatiere::NiveauScolaire,
+                 type == CourseType::Support ? QVariant(row.level) : QVariant())
+            .set(fields::ListeMatiere::Niveau, niveau);
         m_teacherOf.emplace(std::make_pair(type, row.key), teacher);
     };
     for (int t = 0; t < int(demo::teachers().size()); ++t) {
@@ -430,20 +432,20 @@ bool DemoSchool::writeStudents(QString *error)
         // The badge holds the key, so it is written with the row from the key the store will give.
         s.key = nextKey++;
         rows.add()
-            .set(u"NBadge", s.badge())
-            .set(u"Nom", s.nom)
-            .set(u"Prénom", s.prenom)
-            .set(u"NomPrénom", s.name())
-            .set(u"DateNaissance", s.born)
-            .set(u"LieuNaissance", s.birthplace)
-            .set(u"Adresse", s.address)
-            .set(u"Ville", s.province)
-            .set(u"Catégorie", s.kind->code)
-            .set(u"NiveauScolaire", s.level)
-            .set(u"DateInscription", s.registered)
-            .set(u"DateDebut", s.starts)
-            .set(u"Téléphone", s.phone)
-            .set(u"E-mail", s.email.isEmpty() ? QVariant() : QVariant(s.email));
+            .set(fields::Etudiant::NBadge, s.badge())
+            .set(fields::Etudiant::Nom, s.nom)
+            .set(fields::Etudiant::Prenom, s.prenom)
+            .set(fields::Etudiant::NomPrenom, s.name())
+            .set(fields::Etudiant::DateNaissance, s.born)
+            .set(fields::Etudiant::LieuNaissance, s.birthplace)
+            .set(fields::Etudiant::Adresse, s.address)
+            .set(fields::Etudiant::Ville, s.province)
+            .set(fields::Etudiant::Categorie, s.kind->code)
+            .set(fields::Etudiant::NiveauScolaire, s.level)
+            .set(fields::Etudiant::DateInscription, s.registered)
+            .set(fields::Etudiant::DateDebut, s.starts)
+            .set(fields::Etudiant::Telephone, s.phone)
+            .set(fields::Etudiant::Email, s.email.isEmpty() ? QVariant() : QVariant(s.email));
     }
     std::vector<int> keys;
     if (!rows.write(error, &keys))
@@ -455,7 +457,7 @@ bool DemoSchool::writeStudents(QString *error)
         // The store skipped keys (rows deleted before): correct the badge where it landed.
         s.key = keys[i];
         if (!table.Locate(table.def().key().name.toString(), {s.key}) || !table.Edit()
-            || !table.setValue(u"NBadge", s.badge()) || !table.Post()) {
+            || !table.setValue(fields::Etudiant::NBadge, s.badge()) || !table.Post()) {
             *error = cannotWrite(table);
             return false;
         }
@@ -475,29 +477,34 @@ bool DemoSchool::writeEnrolments(QString *error)
             const vocabulary::Status status = vocabulary::statusOf(!line.waiting, line.waiting);
             const Schedule &when = line.schedule;
             rows.add()
-                .set(u"CodeEtudiant", s.key)
-                .set(u"Etudiant", s.name())
-                .set(u"Téléphone", s.phone)
-                .set(u"CodeCours", int(line.type))
-                .set(u"Cours", vocabulary::storedCourse(line.type))
-                .set(u"CodeMatiere", row.key)
-                .set(u"Matiere", row.name)
-                .set(u"Type", line.card ? vocabulary::CardBooking : vocabulary::GroupBooking)
-                .set(u"Groupe", line.groupe)
-                .set(u"Niveau", line.niveau)
-                .set(u"NiveauScolaire", s.level)
-                .set(u"Jours1", when.day1)
-                .set(u"Heure1", when.hour1)
-                .set(u"Jours2", when.day2.isEmpty() ? QVariant() : QVariant(when.day2))
-                .set(u"Heure2", when.day2.isEmpty() ? QVariant() : QVariant(when.hour2))
-                .set(u"Montant", line.price)
-                .set(u"Carte", line.card ? vocabulary::Yes : vocabulary::No)
-                .set(u"CodeBadge", line.classCode)
-                .set(u"Statu", status.text)
-                .set(u"CodeStatu", status.code)
-                .set(u"Paiement", vocabulary::No)
-                .set(u"CodeProfesseur", taughtBy ? QVariant(taughtBy->key) : QVariant())
-                .set(u"Professeur", taughtBy ? taughtBy->name : vocabulary::Nothing);
+                .set(fields::PlanningCours::CodeEtudiant, s.key)
+                .set(fields::PlanningCours::Etudiant, s.name())
+                .set(fields::PlanningCours::Telephone, s.phone)
+                .set(fields::PlanningCours::CodeCours, int(line.type))
+                .set(fields::PlanningCours::Cours, vocabulary::storedCourse(line.type))
+                .set(fields::PlanningCours::CodeMatiere, row.key)
+                .set(fields::PlanningCours::Matiere, row.name)
+                .set(fields::PlanningCours::Type,
+                     line.card ? vocabulary::CardBooking : vocabulary::GroupBooking)
+                .set(fields::PlanningCours::Groupe, line.groupe)
+                .set(fields::PlanningCours::Niveau, line.niveau)
+                .set(fields::PlanningCours::NiveauScolaire, s.level)
+                .set(fields::PlanningCours::Jours1, when.day1)
+                .set(fields::PlanningCours::Heure1, when.hour1)
+                .set(fields::PlanningCours::Jours2,
+                     when.day2.isEmpty() ? QVariant() : QVariant(when.day2))
+                .set(fields::PlanningCours::Heure2,
+                     when.day2.isEmpty() ? QVariant() : QVariant(when.hour2))
+                .set(fields::PlanningCours::Montant, line.price)
+                .set(fields::PlanningCours::Carte, line.card ? vocabulary::Yes : vocabulary::No)
+                .set(fields::PlanningCours::CodeBadge, line.classCode)
+                .set(fields::PlanningCours::Statu, status.text)
+                .set(fields::PlanningCours::CodeStatu, status.code)
+                .set(fields::PlanningCours::Paiement, vocabulary::No)
+                .set(fields::PlanningCours::CodeProfesseur,
+                     taughtBy ? QVariant(taughtBy->key) : QVariant())
+                .set(fields::PlanningCours::Professeur,
+                     taughtBy ? taughtBy->name : vocabulary::Nothing);
         }
     }
     return rows.write(error);
@@ -549,26 +556,26 @@ bool DemoSchool::writePayments(QString *error)
         const double amount = line.price * p.sessions;
         const double rest = std::max(0.0, amount - p.versed);
         rows.add()
-            .set(u"CodeEtudiant", s.key)
-            .set(u"Badge", s.badge())
-            .set(u"NomPrénom", s.name())
-            .set(u"Nom", s.nom)
-            .set(u"Prénom", s.prenom)
-            .set(u"CodeCours", int(line.type))
-            .set(u"CodeBadge", line.classCode)
-            .set(u"Cours", vocabulary::storedCourse(line.type))
-            .set(u"CodeMatiere", rowOf(line).key)
-            .set(u"Matiere", rowOf(line).name)
-            .set(u"DateDebut", p.start)
-            .set(u"DateFin", p.start.addDays(28))
-            .set(u"NSession", p.sessions)
-            .set(u"Montant", amount)
-            .set(u"Versé", p.versed)
-            .set(u"Reste", rest)
-            .set(u"Etat", rest > 0 ? vocabulary::No : vocabulary::Yes)
-            .set(u"DatePaiement", p.paid)
-            .set(u"MoisPaiement", p.paid.toString(u"MM"))
-            .set(u"AnnéePaiement", QString::number(p.paid.year()));
+            .set(fields::Paiement::CodeEtudiant, s.key)
+            .set(fields::Paiement::Badge, s.badge())
+            .set(fields::Paiement::NomPrenom, s.name())
+            .set(fields::Paiement::Nom, s.nom)
+            .set(fields::Paiement::Prenom, s.prenom)
+            .set(fields::Paiement::CodeCours, int(line.type))
+            .set(fields::Paiement::CodeBadge, line.classCode)
+            .set(fields::Paiement::Cours, vocabulary::storedCourse(line.type))
+            .set(fields::Paiement::CodeMatiere, rowOf(line).key)
+            .set(fields::Paiement::Matiere, rowOf(line).name)
+            .set(fields::Paiement::DateDebut, p.start)
+            .set(fields::Paiement::DateFin, p.start.addDays(28))
+            .set(fields::Paiement::NSession, p.sessions)
+            .set(fields::Paiement::Montant, amount)
+            .set(fields::Paiement::Verse, p.versed)
+            .set(fields::Paiement::Reste, rest)
+            .set(fields::Paiement::Etat, rest > 0 ? vocabulary::No : vocabulary::Yes)
+            .set(fields::Paiement::DatePaiement, p.paid)
+            .set(fields::Paiement::MoisPaiement, p.paid.toString(u"MM"))
+            .set(fields::Paiement::AnneePaiement, QString::number(p.paid.year()));
         m_years.insert(p.paid.year());
     }
     return rows.write(error);
@@ -591,24 +598,24 @@ bool DemoSchool::writeExpenses(QString *error)
         if (!suppliers.contains(e.supplier))
             suppliers << e.supplier;
         rows.add()
-            .set(u"Type", e.type)
-            .set(u"Date", e.date)
-            .set(u"Fournisseur", e.supplier)
-            .set(u"TypeDocument", e.document)
-            .set(u"N°Document", e.number)
-            .set(u"ModePaiement", e.mode)
-            .set(u"Montant", e.amount)
-            .set(u"NPMontant", e.note.isEmpty() ? QVariant() : QVariant(e.note))
-            .set(u"Mois", e.date.toString(u"MM"))
-            .set(u"Année", QString::number(e.date.year()));
+            .set(fields::Frais::Type, e.type)
+            .set(fields::Frais::Date, e.date)
+            .set(fields::Frais::Fournisseur, e.supplier)
+            .set(fields::Frais::TypeDocument, e.document)
+            .set(fields::Frais::NoDocument, e.number)
+            .set(fields::Frais::ModePaiement, e.mode)
+            .set(fields::Frais::Montant, e.amount)
+            .set(fields::Frais::NPMontant, e.note.isEmpty() ? QVariant() : QVariant(e.note))
+            .set(fields::Frais::Mois, e.date.toString(u"MM"))
+            .set(fields::Frais::Annee, QString::number(e.date.year()));
         m_years.insert(e.date.year());
     }
     NewRows typeRows(m_db[tables::TypeFrais]);
     for (const QString &type : types)
-        typeRows.add().set(u"Type", type);
+        typeRows.add().set(fields::TypeFrais::Type, type);
     NewRows supplierRows(m_db[tables::Fournisseur]);
     for (const QString &supplier : suppliers)
-        supplierRows.add().set(u"Fournisseur", supplier);
+        supplierRows.add().set(fields::Fournisseur::Fournisseur, supplier);
     return typeRows.write(error) && supplierRows.write(error) && rows.write(error);
 }
 
@@ -617,7 +624,7 @@ bool DemoSchool::writeYears(QString *error)
 {
     Table &years = m_db[tables::Annee];
     years.ClearFilter();
-    const int field = years.fieldIndex(u"Année");
+    const int field = years.fieldIndex(fields::Annee::Annee);
     QStringList have;
     for (int i = 0; i < years.RecordCount(); ++i)
         have << years.valueAt(i, field).toString();
@@ -640,7 +647,7 @@ bool DemoSchool::writeYears(QString *error)
     }
     NewRows rows(years);
     for (const QString &year : wanted)
-        rows.add().set(u"Année", year);
+        rows.add().set(fields::Frais::Annee, year);
     return rows.write(error);
 }
 
@@ -651,10 +658,11 @@ bool DemoSchool::writeHeader(QString *error)
     settings.ClearFilter();
     settings.First();
     const bool ok = (settings.RecordCount() == 0 ? settings.Append() : settings.Edit())
-        && settings.setValue(u"NT1", school.name.toString())
-        && settings.setValue(u"NT2", school.address.toString())
-        && settings.setValue(u"NT3", school.phones.toString())
-        && settings.setValue(u"PI1", school.receiptNote.toString()) && settings.Post();
+        && settings.setValue(fields::Parametres::NT1, school.name.toString())
+        && settings.setValue(fields::Parametres::NT2, school.address.toString())
+        && settings.setValue(fields::Parametres::NT3, school.phones.toString())
+        && settings.setValue(fields::Parametres::PI1, school.receiptNote.toString())
+        && settings.Post();
     if (!ok) {
         settings.Cancel();
         *error = cannotWrite(settings);
