@@ -4,6 +4,7 @@
 #include "core/data/clock.h"
 #include "core/data/csvexchange.h"
 #include "core/data/database.h"
+#include "core/data/fields.h"
 #include "core/data/fieldvalue.h"
 #include "core/data/schema.h"
 #include "core/data/store.h"
@@ -260,7 +261,7 @@ int runImport(const Invocation &inv, const WorkFolder &folder)
     }
     ImportOptions options;
     if (def->name == tables::Utilisateurs) {
-        const int passe = def->fieldIndex(u"Passe");
+        const int passe = def->fieldIndex(fields::Utilisateurs::Passe);
         options.prepareRow = [passe](std::vector<QVariant> &row, QString *why) {
             QVariant &password = row[size_t(passe)];
             if (password.toString().isEmpty()) {

@@ -135,12 +135,14 @@ QStringList ImprovementSubjects(Table &improvementSubjects)
 
 bool LocateSupportSubject(Table &supportSubjects, const QString &name, const QString &level)
 {
-    return supportSubjects.Locate(QStringLiteral("Matiere;NiveauScolaire"), {name, level});
+    namespace F = fields::MatiereSoutiens;
+    return supportSubjects.Locate(F::Matiere.toString() + u';' + F::NiveauScolaire.toString(),
+                                  {name, level});
 }
 
 bool LocateImprovementSubject(Table &improvementSubjects, const QString &name)
 {
-    return improvementSubjects.Locate(QStringLiteral("Matiere"), {name});
+    return improvementSubjects.Locate(fields::MatierePerfectionnement::Matiere.toString(), {name});
 }
 
 bool isPrice(QStringView text)
