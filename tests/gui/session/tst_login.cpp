@@ -7,6 +7,7 @@
 #include "support/testschool.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -112,6 +113,10 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(list, &back);
         QCOMPARE(list->count(), 3);
         QCOMPARE(login().selectedUser(), QString("SECRETAIRE"));
+        // A screen reader names the list by its chosen user, and its hint describes it.
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(list);
+        QCOMPARE(spoken->text(QAccessible::Name), QString("SECRETAIRE"));
+        QCOMPARE(spoken->text(QAccessible::Description), QString("Nom d'utilisateur"));
         auto *edit = login().findChild<QLineEdit *>("passwordEdit");
         QTest::mouseClick(edit, Qt::LeftButton);
         QTest::keyClicks(edit, "1234");
