@@ -147,7 +147,7 @@ bool checkDatabase(const QString &path, RestoredSchool *school, QString *error)
     if (integrity.toString() != u"ok") {
         return fail(error,
                     QStringLiteral("La base de données de l'archive est endommagée : %1")
-                        .arg(integrity.toString()));
+                        .arg(integrity.toString().simplified()));
     }
     const QVariant foreign = queryValue(
         c.db,
