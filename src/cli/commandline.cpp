@@ -361,11 +361,11 @@ int runRestore(const Invocation &inv, const WorkFolder &folder)
         say(QStringLiteral("Utilisation : tavelo [--home DOSSIER] restore FICHIER.zip"));
         return exitcodes::BadArguments;
     }
-    RestoreOptions options;
-    options.progress = progressOnTerminal(QStringLiteral("Restauration en cours"));
-    RestorePlan plan(folder, inv.arguments[0], options);
+    RestorePlan plan(folder, inv.arguments[0]);
     QString error;
-    if (!plan.prepare(Clock::now(), &error) || !plan.install(&error)) {
+    if (!plan.prepare(Clock::now(), &error,
+                      progressOnTerminal(QStringLiteral("Restauration en cours")))
+        || !plan.install(&error)) {
         say(QStringLiteral("Restauration refusée, rien n'a été changé. %1").arg(error));
         return exitcodes::Failure;
     }

@@ -424,29 +424,30 @@ RestorePlan::~RestorePlan()
         backupfiles::TemporaryFile remove(m_extracted);
 }
 
-bool RestorePlan::prepare(const QDateTime &now, QString *error)
+bool RestorePlan::prepare(const QDateTime &now, QString *error, const CopyProgress &progress)
 {
+    RestoreOptions options = m_options;
+    if (progress)
+        options.progress = progress;
     const QString database = m_folder.databasePath();
     const QString dir = QFileInfo(database).absolutePath();
     if (!makePrivateFolders(dir, error))
         return false;
     m_extracted = backupfiles::temporaryNameBeside(database);
-    if (!ExtractRestoreArchive(m_folder, m_archivePath, m_extracted, &m_school, error, m_options)) {
+    if (!ExtractRestoreArchive(m_folder, m_archivePath, m_extracted, &m_school, error, options)) {
         m_extracted.clear();
         return false;
     }
     if (!QFileInfo::exists(database))
         return true;
-    if (m_options.beforeStep && !m_options.beforeStep(RestoreStep::KeepCopy))
+    if (options.beforeStep && !options.beforeStep(RestoreStep::KeepCopy))
         return fail(error, Interrupted);
     const QString copy = preRestoreCopyPath(m_folder, now);
-    CopyProgress progress;
-    if (m_options.progress)
-        progress = [this](double done) {
-            return m_options.progress(0.8 + 0.2 * done);
-        };
+    CopyProgress copyProgress;
+    if (options.progress)
+        copyProgress = [&options](double done) { return options.progress(0.8 + 0.2 * done); };
     QString snapshotError;
-    if (!SnapshotDatabase(database, copy, &snapshotError, progress)) {
+    if (!SnapshotDatabase(database, copy, &snapshotError, copyProgress)) {
         // A file SQLite cannot read (the very reason for a restore, often) is kept as it is.
         QFile::remove(copy);
         if (!QFile::copy(database, copy)) {

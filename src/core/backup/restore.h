@@ -52,8 +52,9 @@ public:
     RestorePlan(const RestorePlan &) = delete;
     RestorePlan &operator=(const RestorePlan &) = delete;
 
-    // `now` names the copy of the current database.
-    bool prepare(const QDateTime &now, QString *error);
+    // `now` names the copy of the current database; `progress`, when given, replaces the one of
+    // the options.
+    bool prepare(const QDateTime &now, QString *error, const CopyProgress &progress = {});
     bool install(QString *error);
 
     const RestoredSchool &school() const { return m_school; }
