@@ -146,11 +146,12 @@ bool WriteBackupArchive(const WorkFolder &folder, const QString &archivePath, QS
         zip_source_free(source);
         return zipFailure(zip);
     }
-    // A plain owner-only file, whoever unpacks it.
+    // A plain owner-only file, whoever unpacks it. libzip's own default level is 9: twice the
+    // time of zip's 6 for a percent of size.
     if (zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
                                          zip_uint32_t(S_IFREG | 0600) << 16)
             != 0
-        || zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 0) != 0)
+        || zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 6) != 0)
         return zipFailure(zip);
     ZipProgress state{&options.progress};
     zip_register_progress_callback_with_state(zip, 0.005, onZipProgress, nullptr, &state);

@@ -349,7 +349,7 @@ bool extract(const WorkFolder &folder, const QString &archivePath, const QString
             }
             written += w;
         }
-        if (options.progress && size > 0 && !options.progress(0.8 * double(total) / double(size)))
+        if (options.progress && size > 0 && !options.progress(0.6 * double(total) / double(size)))
             return fail(error, Interrupted);
     }
     if (total != size) {
@@ -383,6 +383,8 @@ bool ExtractRestoreArchive(const WorkFolder &folder, const QString &archivePath,
         return fail(error, Interrupted);
     if (!checkDatabase(extracted, school, error))
         return false;
+    if (options.progress && !options.progress(0.7))
+        return fail(error, Interrupted);
     file.keep();
     return true;
 }
@@ -445,7 +447,9 @@ bool RestorePlan::prepare(const QDateTime &now, QString *error, const CopyProgre
     const QString copy = preRestoreCopyPath(m_folder, now);
     CopyProgress copyProgress;
     if (options.progress)
-        copyProgress = [&options](double done) { return options.progress(0.8 + 0.2 * done); };
+        copyProgress = [&options](double done) {
+            return options.progress(0.7 + 0.3 * done);
+        };
     QString snapshotError;
     if (!SnapshotDatabase(database, copy, &snapshotError, copyProgress)) {
         // A file SQLite cannot read (the very reason for a restore, often) is kept as it is.

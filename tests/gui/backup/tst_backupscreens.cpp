@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 
 using namespace tavelo;
 
@@ -136,6 +138,27 @@ private Q_SLOTS:
         QCOMPARE(save.progressText(), QStringLiteral("Les progrès de la conservation ... "));
         QCOMPARE(save.progressValue(), 0);
         QVERIFY(save.findChild<QLabel *>("successPicture")->isHidden());
+    }
+
+    // A backup slower than the animation moves the bar at its own pace, and the success waits
+    // for the work.
+    void theBarNeverRunsAheadOfTheWork()
+    {
+        SaveWindow save;
+        std::atomic<bool> release = false;
+        save.start([&release](WorkerJob::Control &control, QString *) {
+            control.progress(0.3);
+            while (!release && !control.stopped())
+                QThread::msleep(5);
+            return control.waitForPermission();
+        });
+        for (int tick = 0; tick < 150; ++tick)
+            save.AdvanceProgress();
+        QTRY_COMPARE(save.progressValue(), 30);
+        QCOMPARE(save.state(), SaveWindow::State::Running);
+        release = true;
+        QTRY_COMPARE(save.state(), SaveWindow::State::Succeeded);
+        QCOMPARE(save.progressValue(), 100);
     }
 
     // Closing `Save` before the bar is full writes nothing, not even in a temporary file.
