@@ -1,6 +1,8 @@
 #include "commandline.h"
 
 #include "cli/demoschool.h"
+#include "core/backup/archive.h"
+#include "core/backup/restore.h"
 #include "core/data/clock.h"
 #include "core/data/csvexchange.h"
 #include "core/data/database.h"
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
 #include <sodium.h>
 #include <termios.h>
 #include <unistd.h>
@@ -301,6 +304,75 @@ int runImport(const Invocation &inv, const WorkFolder &folder)
     return exitcodes::Success;
 }
 
+// Says how far a long backup or restore is on stderr, so that nobody takes it for a hang.
+CopyProgress progressOnTerminal(const QString &what)
+{
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    auto lastSaid = std::make_shared<qint64>(0);
+    return [clock, lastSaid, what](double done) {
+        if (clock->elapsed() > 3000 && clock->elapsed() - *lastSaid >= 2000) {
+            *lastSaid = clock->elapsed();
+            say(QStringLiteral("%1 : %2 %").arg(what).arg(int(done * 100)));
+        }
+        return true;
+    };
+}
+
+int runBackup(const Invocation &inv, const WorkFolder &folder)
+{
+    const QDate today = Clock::today();
+    QString target = backupArchivePath(folder, today);
+    const QStringList &args = inv.arguments;
+    if (args.size() == 2 && args[0] == u"--to" && !args[1].isEmpty()) {
+        target = args[1];
+    } else if (!args.isEmpty()) {
+        say(QStringLiteral("Utilisation : tavelo [--home DOSSIER] backup [--to FICHIER]"));
+        return exitcodes::BadArguments;
+    }
+    Store store;
+    QString error;
+    if (!store.open(folder.databasePath(), folder.databasePassword(), &error)) {
+        say(error);
+        return exitcodes::Failure;
+    }
+    Table settings(store, *Schema::table(tables::Parametres));
+    if (!settings.Refresh()) {
+        say(settings.lastError());
+        return exitcodes::Failure;
+    }
+    BackupOptions options;
+    options.progress = progressOnTerminal(QStringLiteral("Sauvegarde en cours"));
+    if (!WriteBackupArchive(folder, target, &error, options)) {
+        say(QStringLiteral("La sauvegarde a échoué : %1").arg(error));
+        return exitcodes::Failure;
+    }
+    say(QStringLiteral("Sauvegarde écrite : %1").arg(target));
+    if (!recordBackupDate(settings, today, &error)) {
+        say(QStringLiteral("La date de la sauvegarde n'a pas pu être notée : %1").arg(error));
+        return exitcodes::Failure;
+    }
+    return exitcodes::Success;
+}
+
+int runRestore(const Invocation &inv, const WorkFolder &folder)
+{
+    if (inv.arguments.size() != 1 || inv.arguments[0].isEmpty()) {
+        say(QStringLiteral("Utilisation : tavelo [--home DOSSIER] restore FICHIER.zip"));
+        return exitcodes::BadArguments;
+    }
+    RestorePlan plan(folder, inv.arguments[0]);
+    QString error;
+    if (!plan.prepare(Clock::now(), &error,
+                      progressOnTerminal(QStringLiteral("Restauration en cours")))
+        || !plan.install(&error)) {
+        say(QStringLiteral("Restauration refusée, rien n'a été changé. %1").arg(error));
+        return exitcodes::Failure;
+    }
+    say(restoredText(plan.school(), plan.keptCopy()));
+    return exitcodes::Success;
+}
+
 } // namespace
 
 Invocation parseCommandLine(const QStringList &arguments)
@@ -331,7 +403,8 @@ Invocation parseCommandLine(const QStringList &arguments)
             inv.splash = false;
         } else if (a == u"--help" || a == u"-h") {
             inv.help = true;
-        } else if (a == u"init" || a == u"export" || a == u"import") {
+        } else if (a == u"init" || a == u"export" || a == u"import" || a == u"backup"
+                   || a == u"restore") {
             inv.command = a;
         } else {
             inv.error = QStringLiteral("Argument inconnu : %1").arg(a);
@@ -354,6 +427,11 @@ QString usageText()
         "                                                 écrit les lignes en CSV sur la sortie\n"
         "  tavelo [--home DOSSIER] import TABLE < lignes.csv\n"
         "                                                 ajoute les lignes d'un CSV\n"
+        "  tavelo [--home DOSSIER] backup [--to FICHIER]  écrit une archive zip de la base\n"
+        "                                                 (par défaut DBTavelo_le_JJMMAAAA.zip)\n"
+        "  tavelo [--home DOSSIER] restore FICHIER.zip    remplace la base par celle de "
+        "l'archive,\n"
+        "                                                 après l'avoir vérifiée\n"
         "\n"
         "Le dossier de travail est --home, sinon TAVELO_HOME, sinon le dossier du programme.\n"
         "init lit TAVELO_ADMIN_NAME et TAVELO_ADMIN_PASSWORD s'ils sont définis.\n");
@@ -368,6 +446,10 @@ int runCommand(const Invocation &inv, const QString &programFolder)
         return runExport(inv, folder);
     if (inv.command == u"import")
         return runImport(inv, folder);
+    if (inv.command == u"backup")
+        return runBackup(inv, folder);
+    if (inv.command == u"restore")
+        return runRestore(inv, folder);
     say(usageText());
     return exitcodes::BadArguments;
 }

@@ -20,8 +20,8 @@ Invocation parseCommandLine(const QStringList &arguments);
 
 QString usageText();
 
-// Runs `init`, `export` or `import`; returns the exit code (0, 1 for a failure, 2 for bad
-// arguments). Messages go to stderr, data to stdout.
+// Runs `init`, `export`, `import`, `backup` or `restore`; returns the exit code (0, 1 for a
+// failure, 2 for bad arguments). Messages go to stderr, data to stdout.
 int runCommand(const Invocation &invocation, const QString &programFolder);
 
 namespace exitcodes {

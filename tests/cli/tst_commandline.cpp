@@ -224,6 +224,43 @@ private Q_SLOTS:
         QCOMPARE(db[tables::Utilisateurs].RecordCount(), 1);
     }
 
+    // A script backs up, the school changes, the script restores: the archive's school is back,
+    // and an archive that is not one changes nothing.
+    void backupThenRestore()
+    {
+        const QStringList day{"TAVELO_TODAY=2026-03-05"};
+        const Result backup = run({"backup"}, {}, day);
+        QCOMPARE(backup.code, 0);
+        const QString archive = m_home.filePath("DBTavelo_le_05032026.zip");
+        QVERIFY2(backup.err.contains("Sauvegarde écrite : " + archive), qPrintable(backup.err));
+        QVERIFY(run({"export", "Paramètres"}).out.contains(",05/03/2026\r\n"));
+        const QString elsewhere = m_home.filePath("copie.zip");
+        QCOMPARE(run({"backup", "--to", elsewhere}, {}, day).code, 0);
+        QVERIFY(QFile::exists(elsewhere));
+
+        const QByteArray groupsBefore = run({"export", "Groupe"}).out;
+        QCOMPARE(run({"import", "Groupe"}, "Groupe\r\nAPRES\r\n").code, 0);
+
+        const QString text = m_home.filePath("notes.zip");
+        QFile f(text);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("pas une archive");
+        f.close();
+        const Result refused = run({"restore", text});
+        QCOMPARE(refused.code, 1);
+        QVERIFY2(refused.err.contains("Restauration refusée, rien n'a été changé. Ce fichier "
+                                      "n'est pas une archive zip valide."),
+                 qPrintable(refused.err));
+        QVERIFY(run({"export", "Groupe"}).out.contains("APRES"));
+
+        const Result restored = run({"restore", archive});
+        QCOMPARE(restored.code, 0);
+        QVERIFY2(restored.err.contains("Restauration réussie : la sauvegarde du "),
+                 qPrintable(restored.err));
+        QVERIFY(restored.err.contains("L'ancienne base de données est gardée sous le nom"));
+        QCOMPARE(run({"export", "Groupe"}).out, groupsBefore);
+    }
+
     void badArguments_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -244,6 +281,13 @@ private Q_SLOTS:
         QTest::newRow("parentheses past the limit")
             << QStringList{"export", "Groupe", "--filter", QString(20000, u'(')}
             << "parenthèses imbriquées";
+        QTest::newRow("backup without its file")
+            << QStringList{"backup", "--to"} << "backup [--to FICHIER]";
+        QTest::newRow("backup with a stray word")
+            << QStringList{"backup", "maintenant"} << "backup [--to FICHIER]";
+        QTest::newRow("restore without an archive") << QStringList{"restore"} << "restore FICHIER";
+        QTest::newRow("restore of two archives")
+            << QStringList{"restore", "a.zip", "b.zip"} << "restore FICHIER";
         QTest::newRow("letter O in a date filter")
             << QStringList{"export", "Paiement", "--filter", "DatePaiement >= '01/01/2O26'"}
             << "n'est pas une date";

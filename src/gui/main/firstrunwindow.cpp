@@ -1,8 +1,10 @@
 #include "firstrunwindow.h"
 
+#include "core/backup/restore.h"
 #include "core/data/clock.h"
 #include "core/startup/schoolsetup.h"
 #include "gui/widgets/inputrules.h"
+#include "gui/widgets/messages.h"
 #include "ui_firstrunwindow.h"
 
 #include <QDir>
@@ -39,6 +41,11 @@ FirstRunWindow::FirstRunWindow(const WorkFolder &folder, QWidget *parent)
     connect(m_ui->confirmEdit, &QLineEdit::returnPressed, this, &FirstRunWindow::CreateSchool);
     connect(m_ui->createButton, &QPushButton::clicked, this, &FirstRunWindow::CreateSchool);
     connect(m_ui->quitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui->restoreButton, &QPushButton::clicked, this, &FirstRunWindow::RestoreSchool);
+    connect(&m_restore, &WorkerJob::progressed, this, [this](int percent) {
+        say(QStringLiteral("Restauration en cours : %1 %").arg(percent));
+    });
+    connect(&m_restore, &WorkerJob::finished, this, &FirstRunWindow::finishRestore);
 
     setMinimumWidth(560);
     resize(width(), sizeHint().height());
@@ -96,6 +103,46 @@ void FirstRunWindow::CreateSchool()
     }
     // Whoever continues the start-up shows its window before this one goes, so that the
     // program never has no window at all.
+    Q_EMIT schoolCreated();
+    accept();
+}
+
+void FirstRunWindow::RestoreSchool()
+{
+    if (m_restore.isRunning())
+        return;
+    const QString path
+        = Messages::openFileName(this, QStringLiteral("Ouvrir le fichier"), m_folder.root(),
+                                 QStringLiteral("ZIP Files (*.zip)"));
+    if (path.isEmpty())
+        return;
+    say(QStringLiteral("Vérification de l'archive…"));
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_ui->createGroup), static_cast<QWidget *>(m_ui->restoreButton),
+          static_cast<QWidget *>(m_ui->createButton)})
+        w->setEnabled(false);
+    m_plan = std::make_shared<RestorePlan>(m_folder, path);
+    m_restore.start(
+        [plan = m_plan, now = Clock::now()](WorkerJob::Control &control, QString *error) {
+            return plan->prepare(now, error,
+                                 [&control](double done) { return control.progress(done); });
+        });
+}
+
+void FirstRunWindow::finishRestore(bool prepared, const QString &prepareError)
+{
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_ui->createGroup), static_cast<QWidget *>(m_ui->restoreButton),
+          static_cast<QWidget *>(m_ui->createButton)})
+        w->setEnabled(true);
+    const std::shared_ptr<RestorePlan> plan = std::move(m_plan);
+    QString error = prepareError;
+    if (!prepared || !plan->install(&error)) {
+        say(QStringLiteral("Restauration refusée, rien n'a été changé. %1").arg(error));
+        return;
+    }
+    say(QString());
+    Messages::information(this, restoredText(plan->school(), plan->keptCopy()));
     Q_EMIT schoolCreated();
     accept();
 }

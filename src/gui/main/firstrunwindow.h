@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/startup/workfolder.h"
+#include "gui/backup/workerjob.h"
 
 #include <QDialog>
 #include <memory>
@@ -11,8 +12,11 @@ class FirstRunWindow;
 
 namespace tavelo {
 
+class RestorePlan;
+
 // Shown instead of the main window when the working folder holds no database: creates a new
-// school with its first administrator, or quits (rejected).
+// school with its first administrator, restores a school from a backup archive, or quits
+// (rejected).
 class FirstRunWindow final : public QDialog
 {
     Q_OBJECT
@@ -25,6 +29,10 @@ public:
     // Checks the typed name and passwords, then makes the database; a problem is said in the
     // window and leaves it open.
     void CreateSchool();
+    // Asks for an archive and puts its checked database in place, on a thread of its own; a
+    // refusal is said in the window and leaves the folder as it was.
+    void RestoreSchool();
+    bool isRestoring() const { return m_restore.isRunning(); }
 
 Q_SIGNALS:
     // The database exists now; the window closes right after.
@@ -32,9 +40,12 @@ Q_SIGNALS:
 
 private:
     void say(const QString &message);
+    void finishRestore(bool prepared, const QString &error);
 
     std::unique_ptr<Ui::FirstRunWindow> m_ui;
     WorkFolder m_folder;
+    WorkerJob m_restore;
+    std::shared_ptr<RestorePlan> m_plan;
 };
 
 } // namespace tavelo

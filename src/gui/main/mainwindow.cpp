@@ -238,8 +238,10 @@ QString MainWindow::visiblePanel() const
 
 void MainWindow::runNavigationItem(const QString &item)
 {
-    // Only the about screen and the technical sheet work without every table open.
-    if (!isDatabaseOpen() && item != u"itemAbout" && item != u"itemTechnicalSheet") {
+    // Only the about screen, the technical sheet and the restore (which may be the cure) work
+    // without every table open.
+    if (!isDatabaseOpen() && item != u"itemAbout" && item != u"itemTechnicalSheet"
+        && item != u"itemRestore") {
         Messages::warning(this,
                           QStringLiteral("La base de données n'a pas pu être ouverte "
                                          "entièrement : cet écran n'est pas disponible."));

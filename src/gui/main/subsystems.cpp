@@ -1,5 +1,6 @@
 #include "gui/main/subsystems.h"
 
+#include "gui/backup/backupinstall.h"
 #include "gui/catalogue/catalogueinstall.h"
 #include "gui/session/sessioninstall.h"
 
@@ -9,6 +10,7 @@ void installSubsystems(MainWindow &window)
 {
     installSessionScreens(window);
     installCatalogueScreens(window);
+    installBackupScreens(window);
 }
 
 } // namespace tavelo

@@ -1,5 +1,7 @@
+#include "core/backup/archive.h"
 #include "core/data/clock.h"
 #include "core/session/passwords.h"
+#include "core/startup/schoolsetup.h"
 #include "core/startup/workfolder.h"
 #include "gui/main/firstrunwindow.h"
 #include "gui/main/mainwindow.h"
@@ -116,7 +118,7 @@ private Q_SLOTS:
                  QDir::toNativeSeparators(folder.databasePath()));
         QVERIFY(part<QPushButton>(firstRun, "createButton")->isEnabled());
         QVERIFY(part<QPushButton>(firstRun, "quitButton")->isEnabled());
-        QVERIFY(!part<QPushButton>(firstRun, "restoreButton")->isEnabled());
+        QVERIFY(part<QPushButton>(firstRun, "restoreButton")->isEnabled());
         QVERIFY(!part<QLabel>(firstRun, "messageLabel")->isVisible());
     }
 
@@ -244,6 +246,53 @@ private Q_SLOTS:
         QVERIFY(firstRun->isVisible());
         QVERIFY(!window.isVisible());
         QVERIFY(!QFile::exists(folder.databasePath()));
+    }
+
+    // A school comes back from its archive into the empty folder and opens behind the login; a
+    // file that is not an archive leaves the folder empty and says why in the window.
+    void restoresASchoolFromItsArchive()
+    {
+        QTemporaryDir elsewhere;
+        const WorkFolder old(elsewhere.path());
+        QString error;
+        QVERIFY2(CreateSchoolDatabase(old, QStringLiteral("nadia"), QStringLiteral("pw"),
+                                      Clock::today(), &error),
+                 qPrintable(error));
+        const QString archive = backupArchivePath(old, Clock::today());
+        QVERIFY2(WriteBackupArchive(old, archive, &error), qPrintable(error));
+        const QString notArchive = elsewhere.filePath(QStringLiteral("photo.zip"));
+        QFile bad(notArchive);
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("JFIF");
+        bad.close();
+
+        const WorkFolder folder(m_dir->path());
+        MainWindow window(folder);
+        window.showStartScreen();
+        FirstRunWindow *firstRun = shownFirstRunWindow();
+        QVERIFY(firstRun);
+        MessageScript script;
+        script.answerFileName(notArchive);
+        QTest::mouseClick(part<QPushButton>(firstRun, "restoreButton"), Qt::LeftButton);
+        QTRY_VERIFY(!firstRun->isRestoring());
+        QCOMPARE(part<QLabel>(firstRun, "messageLabel")->text(),
+                 QStringLiteral("Restauration refusée, rien n'a été changé. Ce fichier n'est pas "
+                                "une archive zip valide."));
+        QVERIFY(firstRun->isVisible());
+        QVERIFY(!QFile::exists(folder.databasePath()));
+
+        script.answerFileName(archive);
+        QTest::mouseClick(part<QPushButton>(firstRun, "restoreButton"), Qt::LeftButton);
+        QTRY_VERIFY(!firstRun->isVisible());
+        // The archive's date is when its entry was written, by the machine's clock.
+        QVERIFY2(script.texts().last().startsWith(
+                     QStringLiteral("Restauration réussie : la sauvegarde du %1 à ")
+                         .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")))),
+                 qPrintable(script.texts().last()));
+        QVERIFY(script.texts().last().contains(QStringLiteral("(0 étudiant(s), 0 paiement(s))")));
+        QCOMPARE(window.database().openTableCount(), 19);
+        QTRY_VERIFY(window.session().loginWindow().isVisible());
+        QCOMPARE(window.session().loginWindow().selectedUser(), QStringLiteral("NADIA"));
     }
 
     void quitEndsTheRunWithCodeZeroAndCreatesNothing()

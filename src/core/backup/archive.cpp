@@ -1,0 +1,195 @@
+#include "archive.h"
+
+#include "core/backup/files.h"
+#include "core/data/fields.h"
+#include "core/data/table.h"
+#include "core/startup/workfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace tavelo {
+
+namespace {
+
+bool fail(QString *error, const QString &text)
+{
+    *error = text;
+    return false;
+}
+
+struct ZipProgress
+{
+    const CopyProgress *progress = nullptr;
+    bool stopped = false;
+};
+
+// The snapshot is quick next to the compression: it takes the first tenth of the bar.
+constexpr double SnapshotShare = 0.1;
+
+void onZipProgress(zip_t *, double done, void *state)
+{
+    auto *p = static_cast<ZipProgress *>(state);
+    if (!p->stopped && *p->progress && !(*p->progress)(SnapshotShare + (1 - SnapshotShare) * done))
+        p->stopped = true;
+}
+
+int onZipCancel(zip_t *, void *state)
+{
+    return static_cast<ZipProgress *>(state)->stopped ? 1 : 0;
+}
+
+} // namespace
+
+QString BackupArchiveName(const QDate &day)
+{
+    return QStringLiteral("DBTavelo_le_") + day.toString(QStringLiteral("ddMMyyyy"))
+        + QStringLiteral(".zip");
+}
+
+QString backupArchivePath(const WorkFolder &folder, const QDate &day)
+{
+    return folder.root() + u'/' + BackupArchiveName(day);
+}
+
+QString databaseEntryName(const WorkFolder &folder)
+{
+    return QDir(folder.root()).relativeFilePath(folder.databasePath());
+}
+
+bool isBackupDue(const QDate &lastBackup, const QDate &today)
+{
+    return !lastBackup.isValid() || today >= lastBackup.addDays(BackupIntervalDays);
+}
+
+QDate lastBackupDate(const Table &settings)
+{
+    return settings.findValue(QString(), fields::Parametres::DateSave).toDate();
+}
+
+bool recordBackupDate(Table &settings, const QDate &day, QString *error)
+{
+    const std::optional<qint64> key = settings.findKey(QString());
+    if (!key)
+        return fail(error, QStringLiteral("La ligne des paramètres est absente."));
+    if (!settings.updateRow(*key, {{fields::Parametres::DateSave, day}}))
+        return fail(error, settings.lastError());
+    return true;
+}
+
+bool WriteBackupArchive(const WorkFolder &folder, const QString &archivePath, QString *error,
+                        const BackupOptions &options)
+{
+    auto step = [&](BackupStep s) {
+        if (!options.beforeStep || options.beforeStep(s))
+            return true;
+        return fail(error,
+                    QStringLiteral("La sauvegarde a été interrompue ; aucune archive n'a "
+                                   "été écrite."));
+    };
+    const QString database = folder.databasePath();
+    if (!QFileInfo::exists(database))
+        return fail(error, QStringLiteral("La base de données est introuvable : %1").arg(database));
+    const QString target = QFileInfo(archivePath).absoluteFilePath();
+    if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
+        return fail(error,
+                    QStringLiteral("Le dossier de l'archive n'existe pas : %1")
+                        .arg(QFileInfo(target).absolutePath()));
+    }
+
+    // The snapshot sits beside the archive, on the same disk, owner-only like the database.
+    backupfiles::TemporaryFile snapshot(
+        backupfiles::temporaryNameBeside(target + QStringLiteral(".mdb")));
+    if (!step(BackupStep::Snapshot))
+        return false;
+    CopyProgress snapshotProgress;
+    if (options.progress) {
+        snapshotProgress = [&](double done) {
+            return options.progress(SnapshotShare * done);
+        };
+    }
+    if (!SnapshotDatabase(database, snapshot.path(), error, snapshotProgress))
+        return false;
+
+    if (!step(BackupStep::Compress))
+        return false;
+    backupfiles::TemporaryFile archive(backupfiles::temporaryNameBeside(target));
+    int zipError = 0;
+    zip_t *zip
+        = zip_open(QFile::encodeName(archive.path()).constData(), ZIP_CREATE | ZIP_EXCL, &zipError);
+    if (!zip) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, zipError);
+        const QString text = QString::fromLocal8Bit(zip_error_strerror(&e));
+        zip_error_fini(&e);
+        return fail(error,
+                    QStringLiteral("Impossible de créer l'archive %1 : %2").arg(target, text));
+    }
+    auto zipFailure = [&](zip_t *z) {
+        const QString text = QString::fromLocal8Bit(zip_strerror(z));
+        zip_discard(z);
+        return fail(error,
+                    QStringLiteral("Impossible d'écrire l'archive %1 : %2").arg(target, text));
+    };
+    zip_source_t *source
+        = zip_source_file(zip, QFile::encodeName(snapshot.path()).constData(), 0, -1);
+    if (!source)
+        return zipFailure(zip);
+    const QByteArray entry = databaseEntryName(folder).toUtf8();
+    const zip_int64_t index = zip_file_add(zip, entry.constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        return zipFailure(zip);
+    }
+    // A plain owner-only file, whoever unpacks it. libzip's own default level is 9: twice the
+    // time of zip's 6 for a percent of size.
+    if (zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                         zip_uint32_t(S_IFREG | 0600) << 16)
+            != 0
+        || zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 6) != 0)
+        return zipFailure(zip);
+    ZipProgress state{&options.progress};
+    zip_register_progress_callback_with_state(zip, 0.005, onZipProgress, nullptr, &state);
+    zip_register_cancel_callback_with_state(zip, onZipCancel, nullptr, &state);
+    // libzip writes the whole archive at close.
+    if (zip_close(zip) != 0) {
+        if (state.stopped) {
+            zip_discard(zip);
+            return fail(error,
+                        QStringLiteral("La sauvegarde a été interrompue ; aucune archive "
+                                       "n'a été écrite."));
+        }
+        return zipFailure(zip);
+    }
+    if (state.stopped) {
+        return fail(error,
+                    QStringLiteral("La sauvegarde a été interrompue ; aucune archive n'a "
+                                   "été écrite."));
+    }
+
+    if (!step(BackupStep::Sync))
+        return false;
+    const QByteArray archiveName = QFile::encodeName(archive.path());
+    if (::chmod(archiveName.constData(), 0600) != 0 || !backupfiles::syncPath(archive.path())) {
+        return fail(error,
+                    QStringLiteral("L'archive %1 n'a pas pu être écrite sur le disque : %2")
+                        .arg(target, backupfiles::systemError()));
+    }
+    if (!step(BackupStep::Move))
+        return false;
+    if (std::rename(archiveName.constData(), QFile::encodeName(target).constData()) != 0) {
+        return fail(error,
+                    QStringLiteral("Impossible de mettre l'archive en place (%1) : %2")
+                        .arg(target, backupfiles::systemError()));
+    }
+    archive.keep();
+    backupfiles::syncPath(QFileInfo(target).absolutePath(), true);
+    return true;
+}
+
+} // namespace tavelo

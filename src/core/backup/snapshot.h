@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace tavelo {
+
+// Called between the steps of a long copy with the share done (0 to 1); returning false stops
+// the copy.
+using CopyProgress = std::function<bool(double done)>;
+
+// Copies the database at `source` into the new file `target` through SQLite's backup API, on a
+// connection of its own: the copy is the database as one transaction saw it, with what its -wal
+// file holds, whatever other connections write meanwhile. `target` must not exist; it is made
+// readable by its owner only and is a plain file (no -wal) when this returns true.
+bool SnapshotDatabase(const QString &source, const QString &target, QString *error,
+                      const CopyProgress &progress = {});
+
+} // namespace tavelo

@@ -1,0 +1,506 @@
+#include "core/backup/archive.h"
+#include "core/backup/restore.h"
+#include "core/data/fields.h"
+#include "support/testschool.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+using namespace tavelo;
+using namespace tavelo::test;
+
+namespace {
+
+QStringList filesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Rows of a table in a database file, as another program reads it; -1 when it cannot.
+qint64 countRows(const QString &path, const char *table)
+{
+    sqlite3 *db = nullptr;
+    qint64 n = -1;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
+        == SQLITE_OK) {
+        sqlite3_stmt *s = nullptr;
+        const QByteArray sql = QByteArray("SELECT count(*) FROM \"") + table + '"';
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) == SQLITE_OK
+            && sqlite3_step(s) == SQLITE_ROW)
+            n = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return n;
+}
+
+bool execIn(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    bool ok
+        = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+            == SQLITE_OK
+        && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+struct Entry
+{
+    QByteArray name;
+    QByteArray data;
+    bool link = false;
+    bool stored = false;
+};
+
+// A zip file made here, entry by entry, as an attacker or an older program could make it.
+bool writeZip(const QString &path, const std::vector<Entry> &entries)
+{
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z)
+        return false;
+    for (const Entry &e : entries) {
+        zip_source_t *src
+            = zip_source_buffer(z, e.data.constData(), zip_uint64_t(e.data.size()), 0);
+        const zip_int64_t i = zip_file_add(z, e.name.constData(), src, ZIP_FL_ENC_RAW);
+        if (i < 0) {
+            zip_source_free(src);
+            zip_discard(z);
+            return false;
+        }
+        if (e.link)
+            zip_file_set_external_attributes(z, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX,
+                                             zip_uint32_t(S_IFLNK | 0777) << 16);
+        if (e.stored)
+            zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0);
+    }
+    return zip_close(z) == 0;
+}
+
+// The names and contents of an archive's entries.
+std::vector<Entry> readZip(const QString &path)
+{
+    std::vector<Entry> out;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, nullptr);
+    if (!z)
+        return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        Entry e{st.name, QByteArray(qsizetype(st.size), '\0')};
+        zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        if (f && zip_fread(f, e.data.data(), st.size) == zip_int64_t(st.size))
+            out.push_back(e);
+        if (f)
+            zip_fclose(f);
+    }
+    zip_discard(z);
+    return out;
+}
+
+int modeOf(const QString &path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+const QByteArray EntryName = QByteArray("Base de données/Compte réel/BDTavelo.mdb");
+
+} // namespace
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A school of `students` students in a fresh working folder.
+    static void addStudents(TestSchool &school, int students, const QString &prefix = "ELEVE")
+    {
+        for (int i = 0; i < students; ++i) {
+            QVERIFY(TestSchool::add(school[tables::Etudiant],
+                                    {{fields::Etudiant::NomPrenom, prefix + QString::number(i)}})
+                    > 0);
+        }
+    }
+
+private Q_SLOTS:
+    void archiveNamesAndTheFifteenDayRule_data()
+    {
+        QTest::addColumn<QDate>("lastBackup");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<bool>("due");
+        const QDate today(2016, 3, 5);
+        QTest::newRow("never") << QDate() << today << true;
+        QTest::newRow("14 days") << today.addDays(-14) << today << false;
+        QTest::newRow("15 days") << today.addDays(-15) << today << true;
+        QTest::newRow("a year") << today.addYears(-1) << today << true;
+        QTest::newRow("today") << today << today << false;
+        QTest::newRow("in the future") << today.addDays(3) << today << false;
+    }
+
+    void archiveNamesAndTheFifteenDayRule()
+    {
+        QFETCH(QDate, lastBackup);
+        QFETCH(QDate, today);
+        QFETCH(bool, due);
+        QCOMPARE(isBackupDue(lastBackup, today), due);
+        QCOMPARE(BackupArchiveName(today), "DBTavelo_le_05032016.zip");
+        QCOMPARE(databaseEntryName(WorkFolder("/x")), QString::fromUtf8(EntryName));
+    }
+
+    // The archive holds the database as the program sees it, with what is still in the -wal
+    // file, and a second backup the same day replaces the first.
+    void archiveHoldsTheWholeDatabaseAndReplacesTheDaysOne()
+    {
+        TestSchool school;
+        QVERIFY(school.isReady());
+        addStudents(school, 3);
+        QVERIFY(QFileInfo(school.databasePath() + "-wal").size() > 0);
+        const QString archive = backupArchivePath(school.folder(), QDate(2016, 3, 5));
+        QString error;
+        QVERIFY2(WriteBackupArchive(school.folder(), archive, &error), qPrintable(error));
+        addStudents(school, 2, "SUITE");
+        QVERIFY2(WriteBackupArchive(school.folder(), archive, &error), qPrintable(error));
+
+        QCOMPARE(filesIn(school.folder().root()), QStringList{"DBTavelo_le_05032016.zip"});
+        QCOMPARE(modeOf(archive), 0600);
+        const std::vector<Entry> entries = readZip(archive);
+        QCOMPARE(entries.size(), size_t(1));
+        QCOMPARE(entries[0].name, EntryName);
+        const QString unpacked = QDir(school.folder().root()).filePath("unpacked.mdb");
+        QFile out(unpacked);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(entries[0].data);
+        out.close();
+        QCOMPARE(countRows(unpacked, "Etudiant"), 5);
+    }
+
+    // Another desk writes while the backup copies: the archive is the database of one moment,
+    // whole, and the writes land in the live file.
+    void backupWhileAnotherConnectionWrites()
+    {
+        TestSchool school;
+        QVERIFY(school.isReady());
+        addStudents(school, 2000);
+        sqlite3 *other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(school.databasePath()).constData(), &other),
+                 SQLITE_OK);
+        sqlite3_busy_timeout(other, 5000);
+        int writes = 0;
+        BackupOptions options;
+        options.progress = [&](double done) {
+            // Only while the snapshot copies (its tenth of the bar), before compression.
+            if (done < 0.1) {
+                ++writes;
+                sqlite3_exec(other, "INSERT INTO \"Etudiant\" (\"NomPrénom\") VALUES ('PENDANT')",
+                             nullptr, nullptr, nullptr);
+            }
+            return true;
+        };
+        const QString archive = backupArchivePath(school.folder(), QDate(2016, 3, 5));
+        QString error;
+        QVERIFY2(WriteBackupArchive(school.folder(), archive, &error, options), qPrintable(error));
+        sqlite3_close(other);
+        QVERIFY(writes > 0);
+        QCOMPARE(countRows(school.databasePath(), "Etudiant"), 2000 + writes);
+
+        school.db().close();
+        RestorePlan plan(school.folder(), archive);
+        QVERIFY2(plan.prepare(QDateTime(QDate(2016, 3, 6), QTime(9, 0)), &error),
+                 qPrintable(error));
+        QCOMPARE(plan.school().students, 2000);
+        QVERIFY2(plan.install(&error), qPrintable(error));
+        QCOMPARE(countRows(school.databasePath(), "Etudiant"), 2000);
+    }
+
+    // A backup that fails or is stopped at any step keeps the day's earlier archive and leaves
+    // no temporary file.
+    void failedBackupKeepsThePreviousArchive_data()
+    {
+        QTest::addColumn<int>("failAt");
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("snapshot") << int(BackupStep::Snapshot) << false;
+        QTest::newRow("compress") << int(BackupStep::Compress) << false;
+        QTest::newRow("sync") << int(BackupStep::Sync) << false;
+        QTest::newRow("move") << int(BackupStep::Move) << false;
+        QTest::newRow("stopped by the clerk") << -1 << true;
+    }
+
+    void failedBackupKeepsThePreviousArchive()
+    {
+        QFETCH(int, failAt);
+        QFETCH(bool, stop);
+        TestSchool school;
+        QVERIFY(school.isReady());
+        addStudents(school, 500);
+        const QString archive = backupArchivePath(school.folder(), QDate(2016, 3, 5));
+        QString error;
+        QVERIFY(WriteBackupArchive(school.folder(), archive, &error));
+        const QByteArray before = readAll(archive);
+        addStudents(school, 1, "APRES");
+
+        BackupOptions options;
+        options.beforeStep = [failAt](BackupStep s) {
+            return int(s) != failAt;
+        };
+        if (stop)
+            options.progress = [](double done) {
+                return done < 0.5;
+            };
+        QVERIFY(!WriteBackupArchive(school.folder(), archive, &error, options));
+        QVERIFY(error.contains("interrompue"));
+        QCOMPARE(readAll(archive), before);
+        QCOMPARE(filesIn(school.folder().root()), QStringList{"DBTavelo_le_05032016.zip"});
+    }
+
+    void refusedArchives_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a zip") << "text"
+                                   << "n'est pas une archive zip";
+        QTest::newRow("empty file") << "empty file"
+                                    << "n'est pas une archive zip";
+        QTest::newRow("empty zip") << "empty zip"
+                                   << "L'archive est vide";
+        QTest::newRow("entry missing") << "other file"
+                                       << "ne contient pas la base de données";
+        QTest::newRow("entry under another path") << "other path"
+                                                  << "ne contient pas la base de données";
+        QTest::newRow("climbs out") << "dotdot"
+                                    << "nom de fichier dangereux";
+        QTest::newRow("absolute") << "absolute"
+                                  << "nom de fichier dangereux";
+        QTest::newRow("drive letter") << "drive"
+                                      << "nom de fichier dangereux";
+        QTest::newRow("symbolic link") << "link"
+                                       << "lien symbolique";
+        QTest::newRow("twice") << "twice"
+                               << "deux fois";
+        QTest::newRow("over the limit") << "oversize"
+                                        << "trop grande";
+        QTest::newRow("lies about its size") << "bomb"
+                                             << "dépasse la taille annoncée";
+        QTest::newRow("corrupt CRC") << "crc"
+                                     << "(CRC)";
+        QTest::newRow("not a database") << "not a database"
+                                        << "n'est pas une base de données";
+        QTest::newRow("table missing") << "table missing"
+                                       << "La table « Classes » est absente";
+        QTest::newRow("field missing") << "field missing"
+                                       << "Le champ « DateSave » est absent";
+        QTest::newRow("trigger") << "trigger"
+                                 << "déclencheur";
+        QTest::newRow("damaged pages") << "damaged"
+                                       << "base de données de l'archive est endommagée";
+    }
+
+    // A refused archive changes nothing: the current database stays as it was, and no file is
+    // left beside it.
+    void refusedArchives()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        TestSchool school;
+        QVERIFY(school.isReady());
+        addStudents(school, 300);
+        const QString root = school.folder().root();
+        const QString dbDir = QFileInfo(school.databasePath()).absolutePath();
+
+        // A good database to put in bad archives, made apart from the school.
+        const QString good = QDir(root).filePath("good.mdb");
+        QString error;
+        QVERIFY(SnapshotDatabase(school.databasePath(), good, &error));
+        const QByteArray goodBytes = readAll(good);
+        auto variant = [&](const char *sql) {
+            const QString path = QDir(root).filePath("variant.mdb");
+            QFile::remove(path);
+            QFile::copy(good, path);
+            execIn(path, sql);
+            return readAll(path);
+        };
+
+        const QString archive = QDir(root).filePath("choisie.zip");
+        std::vector<Entry> entries;
+        RestoreOptions options;
+        if (kind == "text") {
+            QFile f(archive);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Ceci n'est pas une archive.\n");
+        } else if (kind == "empty file") {
+            QFile f(archive);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (kind == "empty zip") {
+            QFile f(archive);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+        } else if (kind == "other file") {
+            entries = {{"notes.txt", "bonjour"}};
+        } else if (kind == "other path") {
+            entries = {{"BDTavelo.mdb", goodBytes}, {"Compte réel/BDTavelo.mdb", goodBytes}};
+        } else if (kind == "dotdot") {
+            entries = {{EntryName, goodBytes}, {"../../BDTavelo.mdb", goodBytes}};
+        } else if (kind == "absolute") {
+            entries = {{"/" + EntryName, goodBytes}};
+        } else if (kind == "drive") {
+            entries = {{"C:\\Tavelo\\BDTavelo.mdb", goodBytes}, {EntryName, goodBytes}};
+        } else if (kind == "link") {
+            entries = {{EntryName, "/etc/passwd", true}};
+        } else if (kind == "twice") {
+            entries = {{EntryName, goodBytes}, {"Base de données\\Compte réel\\BDTavelo.mdb", "x"}};
+        } else if (kind == "oversize") {
+            entries = {{EntryName, goodBytes}};
+            options.maxDatabaseBytes = goodBytes.size() - 1;
+        } else if (kind == "bomb") {
+            entries = {{EntryName, QByteArray(4 << 20, '\0')}};
+        } else if (kind == "crc") {
+            entries = {{EntryName, goodBytes, false, true}};
+        } else if (kind == "not a database") {
+            entries = {{EntryName, QByteArray(8192, 'x')}};
+        } else if (kind == "table missing") {
+            entries = {{EntryName, variant("DROP TABLE \"Classes\"")}};
+        } else if (kind == "field missing") {
+            entries = {{EntryName, variant("ALTER TABLE \"Paramètres\" DROP COLUMN \"DateSave\"")}};
+        } else if (kind == "trigger") {
+            entries = {{EntryName,
+                        variant("CREATE TRIGGER t AFTER INSERT ON \"Etudiant\" BEGIN "
+                                "DELETE FROM \"Paiement\"; END")}};
+        } else if (kind == "damaged") {
+            QByteArray bytes = goodBytes;
+            // The last pages hold the students' rows: garbage there, header intact.
+            for (qsizetype i = bytes.size() - 3000; i < bytes.size() - 100; ++i)
+                bytes[i] = char(0x5a);
+            entries = {{EntryName, bytes}};
+        }
+        if (!entries.empty())
+            QVERIFY(writeZip(archive, entries));
+        if (kind == "bomb") {
+            // Both headers announce 1000 bytes; the entry inflates to 4 MiB.
+            QByteArray zip = readAll(archive);
+            const quint32 full = 4 << 20;
+            const QByteArray real(reinterpret_cast<const char *>(&full), 4);
+            const quint32 small = 1000;
+            const QByteArray lie(reinterpret_cast<const char *>(&small), 4);
+            QVERIFY(zip.count(real) >= 2);
+            zip.replace(real, lie);
+            QFile f(archive);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(zip);
+        }
+        if (kind == "crc") {
+            QByteArray zip = readAll(archive);
+            const qsizetype at = zip.indexOf("SQLite format 3");
+            QVERIFY(at > 0);
+            zip[at + 5000] = char(zip[at + 5000] ^ 0x01);
+            QFile f(archive);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(zip);
+        }
+        QFile::remove(good);
+        QFile::remove(QDir(root).filePath("variant.mdb"));
+
+        const QByteArray databaseBefore = readAll(school.databasePath());
+        const QStringList filesBefore = filesIn(dbDir);
+        RestorePlan plan(school.folder(), archive, options);
+        QVERIFY(!plan.prepare(QDateTime(QDate(2016, 3, 6), QTime(9, 0)), &error));
+        QVERIFY2(error.contains(message), qPrintable(error));
+        QVERIFY2(!plan.install(&error), "nothing to install after a refusal");
+        QCOMPARE(readAll(school.databasePath()), databaseBefore);
+        QCOMPARE(filesIn(dbDir), filesBefore);
+        QCOMPARE(school[tables::Etudiant].count(QString()), 300);
+    }
+
+    // An archive from an older installation, with Windows separators, restores; the replaced
+    // database is kept beside it, and a restore stopped before the move changes nothing.
+    void restoreKeepsTheReplacedDatabase()
+    {
+        TestSchool school;
+        QVERIFY(school.isReady());
+        addStudents(school, 4);
+        const QString root = school.folder().root();
+        const QString snapshot = QDir(root).filePath("old.mdb");
+        QString error;
+        QVERIFY(SnapshotDatabase(school.databasePath(), snapshot, &error));
+        const QString archive = QDir(root).filePath("ancienne.zip");
+        QVERIFY(writeZip(archive,
+                         {{"Base de donn\x82"
+                           "es\\Compte r\x82"
+                           "el\\BDTavelo.mdb",
+                           readAll(snapshot)}}));
+        addStudents(school, 3, "NOUVEAU");
+        const QDateTime now(QDate(2016, 3, 6), QTime(9, 30, 15));
+
+        // Stopped before the move: the current database stays.
+        {
+            RestoreOptions options;
+            options.beforeStep = [](RestoreStep s) {
+                return s != RestoreStep::Move;
+            };
+            RestorePlan plan(school.folder(), archive, options);
+            QVERIFY2(plan.prepare(now, &error), qPrintable(error));
+            school.db().close();
+            QVERIFY(!plan.install(&error));
+            QVERIFY(error.contains("interrompue"));
+        }
+        QCOMPARE(countRows(school.databasePath(), "Etudiant"), 7);
+
+        RestorePlan plan(school.folder(), archive);
+        QVERIFY2(plan.prepare(now, &error), qPrintable(error));
+        QCOMPARE(plan.school().students, 4);
+        QCOMPARE(plan.school().payments, 0);
+        // While a connection holds the database, it is not replaced.
+        {
+            Store other;
+            QVERIFY(other.open(school.databasePath(), QString(), &error));
+            QVERIFY(!plan.install(&error));
+            QVERIFY2(error.contains("ouverte par un autre poste"), qPrintable(error));
+        }
+        QVERIFY2(plan.install(&error), qPrintable(error));
+        QCOMPARE(countRows(school.databasePath(), "Etudiant"), 4);
+        const QString kept = QFileInfo(school.databasePath()).absolutePath()
+            + "/BDTavelo_avant_restauration_le_06032016_093015.mdb";
+        QCOMPARE(plan.keptCopy(), kept);
+        QCOMPARE(countRows(kept, "Etudiant"), 7);
+        QCOMPARE(modeOf(school.databasePath()), 0600);
+        QVERIFY(restoredText(plan.school(), plan.keptCopy()).contains("(4 étudiant(s), 0 "));
+    }
+
+    // The first-run window restores into a working folder without a database.
+    void restoreIntoAnEmptyFolder()
+    {
+        TestSchool school;
+        QVERIFY(school.isReady());
+        addStudents(school, 2);
+        const QString archive = backupArchivePath(school.folder(), QDate(2016, 3, 5));
+        QString error;
+        QVERIFY(WriteBackupArchive(school.folder(), archive, &error));
+
+        QTemporaryDir empty;
+        const WorkFolder folder(empty.path());
+        RestorePlan plan(folder, archive);
+        QVERIFY2(plan.prepare(QDateTime::currentDateTime(), &error), qPrintable(error));
+        QVERIFY2(plan.install(&error), qPrintable(error));
+        QVERIFY(plan.keptCopy().isEmpty());
+        QCOMPARE(filesIn(QFileInfo(folder.databasePath()).absolutePath()),
+                 QStringList{"BDTavelo.mdb"});
+        Database db;
+        QVERIFY2(db.open(folder.databasePath(), QString(), &error), qPrintable(error));
+        QCOMPARE(db[tables::Etudiant].RecordCount(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackup)
+#include "tst_backup.moc"
