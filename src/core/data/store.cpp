@@ -448,8 +448,8 @@ bool Store::readTableFast(void *sqlite, const TableDef &table, bool logged,
 // Straight through the SQLite handle: no QVariant per value, texts interned from their bytes.
 // `keys` are bound to the statement's parameters in order.
 bool Store::readRowsFast(void *sqlite, const TableDef &table, const QByteArray &sql,
-                         const std::vector<qint64> &keys, std::vector<Column> &columns,
-                         QString *error, std::atomic<quint64> *rowsRead)
+                         const QVariantList &binds, std::vector<Column> &columns, QString *error,
+                         std::atomic<quint64> *rowsRead)
 {
     auto *db = static_cast<sqlite3 *>(sqlite);
     sqlite3_stmt *statement = nullptr;
@@ -459,8 +459,18 @@ bool Store::readRowsFast(void *sqlite, const TableDef &table, const QByteArray &
                     QStringLiteral("Lecture de la table « %1 » impossible : %2")
                         .arg(table.name, QString::fromUtf8(sqlite3_errmsg(db))));
     }
-    for (size_t k = 0; k < keys.size(); ++k)
-        sqlite3_bind_int64(statement, int(k) + 1, keys[k]);
+    for (qsizetype b = 0; b < binds.size(); ++b) {
+        const QVariant &v = binds[b];
+        if (v.typeId() == QMetaType::QString) {
+            const QByteArray text = v.toString().toUtf8();
+            sqlite3_bind_text(statement, int(b) + 1, text.constData(), int(text.size()),
+                              SQLITE_TRANSIENT);
+        } else if (v.typeId() == QMetaType::Double) {
+            sqlite3_bind_double(statement, int(b) + 1, v.toDouble());
+        } else {
+            sqlite3_bind_int64(statement, int(b) + 1, v.toLongLong());
+        }
+    }
     quint64 rows = 0;
     const int count = int(table.fields.size());
     const int keyColumn = table.keyIndex();
@@ -551,6 +561,25 @@ bool Store::readRowsFast(void *sqlite, const TableDef &table, const QByteArray &
                         .arg(table.name, QString::fromUtf8(sqlite3_errstr(status))));
     }
     return true;
+}
+
+bool Store::readMatching(const TableDef &table, const FilterExpression &filter,
+                         std::vector<Column> &columns, QString *error)
+{
+    QVariantList binds;
+    const QString where = filter.narrowingSql(table, binds);
+    sqlite3 *db = sqliteHandle(connection());
+    if (where.isEmpty() || !db)
+        return readTable(table, columns, error);
+    emptyColumns(table, columns);
+    QStringList names;
+    for (const FieldDef &f : table.fields)
+        names << quoteIdentifier(f.name);
+    const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                               .arg(names.join(u','), quoteIdentifier(table.name), where,
+                                    quoteIdentifier(table.key().name))
+                               .toUtf8();
+    return readRowsFast(db, table, sql, binds, columns, error, &m_rowsRead);
 }
 
 bool Store::readTableGeneric(const TableDef &table, std::vector<Column> &columns, QString *error)
@@ -919,12 +948,12 @@ bool Store::readChanges(const TableDef &table, qint64 since,
     for (const FieldDef &f : table.fields)
         names << quoteIdentifier(f.name);
     for (size_t from = 0; from < keys.size(); from += Chunk) {
-        const std::vector<qint64> chunk(keys.begin() + qsizetype(from),
-                                        keys.begin()
-                                            + qsizetype(std::min(keys.size(), from + Chunk)));
+        QVariantList chunk;
         QStringList marks;
-        for (size_t i = 0; i < chunk.size(); ++i)
+        for (size_t i = from; i < std::min(keys.size(), from + Chunk); ++i) {
+            chunk << QVariant::fromValue(keys[i]);
             marks << QStringLiteral("?");
+        }
         const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4) ORDER BY %3")
                                    .arg(names.join(u','), quoteIdentifier(table.name),
                                         quoteIdentifier(table.key().name), marks.join(u','))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "column.h"
+#include "filterexpression.h"
 #include "schema.h"
 
 #include <QSqlDatabase>
@@ -45,6 +46,10 @@ public:
     // when the table's changes are not logged.
     bool readTable(const TableDef &table, std::vector<Column> &columns, QString *error,
                    qint64 *mark = nullptr);
+    // Reads the rows of `table` that `filter` may match, fewer than the whole table when part
+    // of it can be asked of the engine; the filter itself is still to be applied to them.
+    bool readMatching(const TableDef &table, const FilterExpression &filter,
+                      std::vector<Column> &columns, QString *error);
     // Reads several tables whole, on as many threads as the machine has cores (two at most
     // are worth it), each with its own read connection. `errors[i]` is empty when table i was
     // read.
@@ -127,7 +132,7 @@ public:
 
 private:
     static bool readRowsFast(void *sqlite, const TableDef &table, const QByteArray &sql,
-                             const std::vector<qint64> &keys, std::vector<Column> &columns,
+                             const QVariantList &binds, std::vector<Column> &columns,
                              QString *error, std::atomic<quint64> *rowsRead);
     static bool readTableFast(void *sqlite, const TableDef &table, bool logged,
                               std::vector<Column> &columns, QString *error, qint64 *mark,
