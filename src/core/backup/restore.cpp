@@ -2,6 +2,7 @@
 
 #include "core/backup/archive.h"
 #include "core/backup/files.h"
+#include "core/data/changelog.h"
 #include "core/data/fields.h"
 #include "core/data/schema.h"
 #include "core/data/store.h"
@@ -149,6 +150,19 @@ bool checkDatabase(const QString &path, RestoredSchool *school, QString *error)
                     QStringLiteral("La base de données de l'archive est endommagée : %1")
                         .arg(integrity.toString().simplified()));
     }
+    // The change log a desk keeps in the file goes: the program lays it again on the next open,
+    // and dropping runs nothing of what the archive holds. Any other trigger or view is foreign.
+    for (const TableDef &table : Schema::tables()) {
+        for (QStringView kind : {u"ajout", u"modification", u"suppression"}) {
+            const QByteArray drop = QStringLiteral("DROP TRIGGER IF EXISTS %1")
+                                        .arg(quotedIdentifier(changelog::triggerName(table, kind)))
+                                        .toUtf8();
+            sqlite3_exec(c.db, drop.constData(), nullptr, nullptr, nullptr);
+        }
+    }
+    const QByteArray dropLog
+        = QStringLiteral("DROP TABLE IF EXISTS %1").arg(quotedIdentifier(changelog::Table)).toUtf8();
+    sqlite3_exec(c.db, dropLog.constData(), nullptr, nullptr, nullptr);
     const QVariant foreign = queryValue(
         c.db,
         QStringLiteral("SELECT name FROM sqlite_schema WHERE type IN ('trigger', 'view') LIMIT 1"),
