@@ -316,22 +316,6 @@ bool Store::readTable(const TableDef &table, std::vector<Column> &columns, QStri
     return readTableGeneric(table, columns, error);
 }
 
-void Store::readTables(const std::vector<const TableDef *> &tables, std::vector<TableRead> &reads)
-{
-    reads.clear();
-    reads.resize(tables.size());
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    if (!sqliteHandle(connection()) || std::min(2u, cores) < 2 || tables.size() < 2) {
-        for (size_t i = 0; i < tables.size(); ++i)
-            readTable(*tables[i], reads[i].columns, &reads[i].error, &reads[i].mark);
-        return;
-    }
-    std::vector<bool> logged;
-    for (const TableDef *t : tables)
-        logged.push_back(isLogged(*t));
-    readTablesAt(m_path, tables, logged, reads, nullptr, &m_rowsRead);
-}
-
 void Store::readTablesAt(const QString &path, const std::vector<const TableDef *> &tables,
                          const std::vector<bool> &logged, std::vector<TableRead> &reads,
                          std::atomic<int> *done, std::atomic<quint64> *rowsRead)

@@ -42,7 +42,7 @@ public:
     QSqlDatabase connection() const;
 
     bool checkTable(const TableDef &table, QString *error);
-    // `mark` receives the change log position the rows were read at (see ChangeLog), or -1
+    // `mark` receives the change log position the rows were read at (see changelog.h), or -1
     // when the table's changes are not logged.
     bool readTable(const TableDef &table, std::vector<Column> &columns, QString *error,
                    qint64 *mark = nullptr);
@@ -50,18 +50,16 @@ public:
     // of it can be asked of the engine; the filter itself is still to be applied to them.
     bool readMatching(const TableDef &table, const FilterExpression &filter,
                       std::vector<Column> &columns, QString *error);
-    // Reads several tables whole, on as many threads as the machine has cores (two at most
-    // are worth it), each with its own read connection. `errors[i]` is empty when table i was
-    // read.
     struct TableRead
     {
         std::vector<Column> columns;
         QString error;
         qint64 mark = -1;
     };
-    void readTables(const std::vector<const TableDef *> &tables, std::vector<TableRead> &reads);
-    // The same on connections of its own, so that it may run on a worker thread while this
-    // store serves the GUI thread; `done` counts the tables read so far.
+    // Reads several tables whole, on as many threads as the machine has cores (two at most are
+    // worth it), each with a read connection of its own, so that it may run on a worker thread
+    // while this store serves the GUI thread. `reads[i].error` is empty when table i was read;
+    // `done` counts the tables read so far.
     static void readTablesAt(const QString &path, const std::vector<const TableDef *> &tables,
                              const std::vector<bool> &logged, std::vector<TableRead> &reads,
                              std::atomic<int> *done, std::atomic<quint64> *rowsRead);
