@@ -129,11 +129,14 @@ private:
     // A school of `students` students in a fresh working folder.
     static void addStudents(TestSchool &school, int students, const QString &prefix = "ELEVE")
     {
-        for (int i = 0; i < students; ++i) {
-            QVERIFY(TestSchool::add(school[tables::Etudiant],
-                                    {{fields::Etudiant::NomPrenom, prefix + QString::number(i)}})
-                    > 0);
-        }
+        // One transaction: a commit each would spend the test's time in fsync.
+        Table &table = school[tables::Etudiant];
+        const int name = table.fieldIndex(fields::Etudiant::NomPrenom);
+        std::vector<std::vector<QVariant>> rows(size_t(students),
+                                                std::vector<QVariant>(table.def().fields.size()));
+        for (int i = 0; i < students; ++i)
+            rows[size_t(i)][size_t(name)] = prefix + QString::number(i);
+        QVERIFY2(table.appendRows(rows), qPrintable(table.lastError()));
     }
 
 private Q_SLOTS:
