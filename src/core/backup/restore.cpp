@@ -422,8 +422,13 @@ RestorePlan::RestorePlan(const WorkFolder &folder, QString archivePath, RestoreO
 
 RestorePlan::~RestorePlan()
 {
-    if (!m_installed && !m_extracted.isEmpty())
-        backupfiles::TemporaryFile remove(m_extracted);
+    if (m_installed)
+        return;
+    // Nothing restored: the copy of the current database has no reason to be.
+    if (!m_extracted.isEmpty())
+        backupfiles::TemporaryFile removeExtracted(m_extracted);
+    if (!m_keptCopy.isEmpty())
+        QFile::remove(m_keptCopy);
 }
 
 bool RestorePlan::prepare(const QDateTime &now, QString *error, const CopyProgress &progress)
@@ -453,7 +458,6 @@ bool RestorePlan::prepare(const QDateTime &now, QString *error, const CopyProgre
     QString snapshotError;
     if (!SnapshotDatabase(database, copy, &snapshotError, copyProgress)) {
         // A file SQLite cannot read (the very reason for a restore, often) is kept as it is.
-        QFile::remove(copy);
         if (!QFile::copy(database, copy)) {
             return fail(error,
                         QStringLiteral("La copie de la base de données actuelle n'a pas pu être "
@@ -471,8 +475,17 @@ bool RestorePlan::install(QString *error)
     if (m_extracted.isEmpty())
         return fail(error, Interrupted);
     const QString database = m_folder.databasePath();
-    // SQLite deletes a -wal file with the last connection: one still there means another desk has
-    // the database open, and it would be replayed over the restored file.
+    // SQLite deletes a -wal file with the last connection that may write: one still there after
+    // ours means another desk has the database open, and it would be replayed over the restored
+    // file. (A reader, or a crash, leaves one that nobody holds; our connection clears it.)
+    if (QFileInfo::exists(database)) {
+        Connection settle;
+        if (sqlite3_open_v2(QFile::encodeName(database).constData(), &settle.db,
+                            SQLITE_OPEN_READWRITE, nullptr)
+            == SQLITE_OK)
+            sqlite3_exec(settle.db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr,
+                         nullptr);
+    }
     if (QFileInfo::exists(database + QStringLiteral("-wal"))) {
         return fail(error,
                     QStringLiteral("La base de données est ouverte par un autre poste ou un autre "

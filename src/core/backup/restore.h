@@ -43,7 +43,7 @@ bool ExtractRestoreArchive(const WorkFolder &folder, const QString &archivePath,
 // A restore in two halves: prepare() does the slow work while the current database is still in
 // use (the checked extraction and a dated copy of the current database beside it); install()
 // moves the restored file into place, atomically, once every connection to the current
-// database is closed. A plan dropped before install() leaves no file behind but the copy.
+// database is closed. A plan dropped before install() succeeds leaves no file behind.
 class RestorePlan
 {
 public:

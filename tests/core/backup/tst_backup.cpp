@@ -459,6 +459,8 @@ private Q_SLOTS:
             QVERIFY(error.contains("interrompue"));
         }
         QCOMPARE(countRows(school.databasePath(), "Etudiant"), 7);
+        const QString dbDir = QFileInfo(school.databasePath()).absolutePath();
+        QCOMPARE(filesIn(dbDir).filter("avant_restauration"), QStringList());
 
         RestorePlan plan(school.folder(), archive);
         QVERIFY2(plan.prepare(now, &error), qPrintable(error));
@@ -471,6 +473,9 @@ private Q_SLOTS:
             QVERIFY(!plan.install(&error));
             QVERIFY2(error.contains("ouverte par un autre poste"), qPrintable(error));
         }
+        // A reader that has gone leaves a -wal file that holds nothing back.
+        QCOMPARE(countRows(school.databasePath(), "Etudiant"), 7);
+        QVERIFY(QFile::exists(school.databasePath() + "-wal"));
         QVERIFY2(plan.install(&error), qPrintable(error));
         QCOMPARE(countRows(school.databasePath(), "Etudiant"), 4);
         const QString kept = QFileInfo(school.databasePath()).absolutePath()
