@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -404,6 +405,108 @@ void openTableSqlite(benchmark::State &state, QStringView name)
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["rows"] = double(rows);
+}
+
+// ---- Start-up and refreshes ----
+
+// From the start of the open to the moment the login window can show: the connection, the
+// checks of the 19 tables and the two small tables the login needs. The other tables go on
+// loading; `loaded_ms` is when they were all in.
+void startToLogin(benchmark::State &state)
+{
+    const WorkFolder folder(g_folder);
+    std::unique_ptr<Database> db;
+    double loaded = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        db = std::make_unique<Database>();
+        QString error;
+        if (!db->openInBackground(folder.databasePath(), folder.databasePassword(),
+                                  {tables::Utilisateurs, tables::Annee}, &error)) {
+            const std::string message = "Database::openInBackground: " + error.toStdString();
+            state.SkipWithError(message.c_str());
+            break;
+        }
+        state.PauseTiming();
+        if (!db->awaitLoad()) {
+            const std::string message = "background load: " + db->loadError().toStdString();
+            state.SkipWithError(message.c_str());
+            break;
+        }
+        loaded
+            += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                   .count();
+        state.ResumeTiming();
+    }
+    state.counters["loaded_ms"] = loaded / double(std::max<int64_t>(1, state.iterations()));
+}
+
+// A refresh when nobody changed the file: what "Accueil" and every login pay.
+void refreshUnchanged(benchmark::State &state, QStringView name)
+{
+    School &school = School::get();
+    if (!ready(state, school))
+        return;
+    Table &table = school.db[name];
+    table.Refresh();
+    const quint64 before = school.db.store().rowsRead();
+    for (auto _ : state) {
+        if (!table.Refresh()) {
+            const std::string message = table.lastError().toStdString();
+            state.SkipWithError(message.c_str());
+            return;
+        }
+    }
+    state.counters["rows_read"] = double(school.db.store().rowsRead() - before);
+}
+
+// A refresh after another program changed ten payments and added one, which the previous
+// iteration's change deleted again: the school stays as it was made.
+void refreshChanged(benchmark::State &state)
+{
+    School &school = School::get();
+    if (!ready(state, school))
+        return;
+    Table &payments = school.db[tables::Paiement];
+    payments.Refresh();
+    sqlite3 *db = school.sqlite->handle();
+    const quint64 before = school.db.store().rowsRead();
+    int64_t first = 1;
+    bool added = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string sql = "BEGIN; UPDATE \"Paiement\" SET \"Montant\" = \"Montant\" WHERE "
+                                "\"Code\" BETWEEN "
+            + std::to_string(first) + " AND " + std::to_string(first + 9) + ";"
+            + (added ? "DELETE FROM \"Paiement\" WHERE \"Code\" = (SELECT max(\"Code\") FROM "
+                       "\"Paiement\");"
+                     : "INSERT INTO \"Paiement\" (\"CodeEtudiant\", \"Montant\") VALUES (1, 1);")
+            + "COMMIT;";
+        char *message = nullptr;
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+            state.SkipWithError(message ? message : "sqlite3_exec");
+            sqlite3_free(message);
+            return;
+        }
+        added = !added;
+        first += 10;
+        state.ResumeTiming();
+        if (!payments.Refresh()) {
+            const std::string error = payments.lastError().toStdString();
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    if (added)
+        sqlite3_exec(db,
+                     "DELETE FROM \"Paiement\" WHERE \"Code\" = (SELECT max(\"Code\") FROM "
+                     "\"Paiement\")",
+                     nullptr, nullptr, nullptr);
+    state.counters["rows_read"] = double(school.db.store().rowsRead() - before)
+        / double(std::max<int64_t>(1, state.iterations()));
 }
 
 // ---- The global search on students ----
@@ -811,6 +914,21 @@ void registerBenchmarks()
     benchmark::RegisterBenchmark("Open19Tables/SQLite", openTablesSqlite)
         ->Unit(kMillisecond)
         ->Iterations(5)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("StartToLogin/Table", startToLogin)
+        ->Unit(kMillisecond)
+        ->Iterations(5)
+        ->UseRealTime();
+    for (QStringView name : {tables::Etudiant, tables::Paiement}) {
+        const std::string n = name.toString().toStdString();
+        benchmark::RegisterBenchmark(("RefreshUnchanged/" + n + "/Table").c_str(), refreshUnchanged,
+                                     name)
+            ->Unit(kMicrosecond)
+            ->UseRealTime();
+    }
+    benchmark::RegisterBenchmark("RefreshChanged/Paiement/Table", refreshChanged)
+        ->Unit(kMillisecond)
+        ->Iterations(20)
         ->UseRealTime();
     for (QStringView name :
          {tables::Etudiant, tables::PlanningCours, tables::Paiement, tables::Frais}) {

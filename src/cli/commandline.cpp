@@ -8,6 +8,7 @@
 #include "core/data/database.h"
 #include "core/data/fields.h"
 #include "core/data/fieldvalue.h"
+#include "core/data/filterexpression.h"
 #include "core/data/schema.h"
 #include "core/data/store.h"
 #include "core/data/table.h"
@@ -165,17 +166,35 @@ int openStore(const WorkFolder &folder, const QString &name, Store::Access acces
     return exitcodes::Success;
 }
 
-int openTable(const WorkFolder &folder, const QString &name, OpenedTable &opened)
+// With a filter, only the rows the engine can tell may match are read; the filter is then set
+// on them as on the whole table.
+int openTable(const WorkFolder &folder, const QString &name, OpenedTable &opened,
+              const QString *filter = nullptr)
 {
     const TableDef *def = nullptr;
     // An export only reads: the file stays as it was, even a read-only one.
     if (const int code = openStore(folder, name, Store::Access::ReadOnly, opened.store, def))
         return code;
     opened.table = std::make_unique<Table>(opened.store, *def);
-    if (!opened.table->Refresh()) {
-        say(opened.table->lastError());
+    if (!filter) {
+        if (!opened.table->Refresh()) {
+            say(opened.table->lastError());
+            return exitcodes::Failure;
+        }
+        return exitcodes::Success;
+    }
+    QString error;
+    const auto parsed = FilterExpression::parse(*filter, *def, &error);
+    if (!parsed) {
+        say(error);
+        return exitcodes::BadArguments;
+    }
+    std::vector<Column> columns;
+    if (!opened.store.readMatching(*def, *parsed, columns, &error)) {
+        say(error);
         return exitcodes::Failure;
     }
+    opened.table->adopt(std::move(columns));
     return exitcodes::Success;
 }
 
@@ -227,7 +246,7 @@ int runExport(const Invocation &inv, const WorkFolder &folder)
         return exitcodes::BadArguments;
     }
     OpenedTable opened;
-    if (const int code = openTable(folder, tableName, opened))
+    if (const int code = openTable(folder, tableName, opened, hasFilter ? &filter : nullptr))
         return code;
     Table &table = *opened.table;
     if (hasFilter && !table.SetFilter(filter)) {

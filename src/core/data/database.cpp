@@ -1,6 +1,20 @@
 #include "database.h"
 
+#include <QDebug>
+#include <algorithm>
+
 namespace tavelo {
+
+struct Database::Loader
+{
+    // In start-up order, with their place in that order.
+    std::vector<const TableDef *> tables;
+    std::vector<int> order;
+    std::vector<Store::TableRead> reads;
+    quint64 generation = 0;
+    std::atomic<int> done{0};
+    std::thread thread;
+};
 
 Database::Database() = default;
 
@@ -10,6 +24,21 @@ Database::~Database()
 }
 
 bool Database::open(const QString &path, const QString &password, QString *error)
+{
+    if (!openInBackground(path, password, {}, error)) {
+        awaitLoad();
+        return false;
+    }
+    if (!awaitLoad()) {
+        if (error)
+            *error = m_loadError;
+        return false;
+    }
+    return true;
+}
+
+bool Database::openInBackground(const QString &path, const QString &password,
+                                const std::vector<QStringView> &first, QString *error)
 {
     close();
     if (!m_store.open(path, password, error))
@@ -24,18 +53,45 @@ bool Database::open(const QString &path, const QString &password, QString *error
             break;
         checked.push_back(def);
     }
-    std::vector<std::vector<Column>> columns;
-    std::vector<QString> readErrors;
-    m_store.readTables(checked, columns, readErrors);
+    QString trackError;
+    if (!m_store.trackChanges(checked, &trackError))
+        qWarning() << "Suivi des modifications indisponible :" << trackError;
+
+    auto loader = std::make_unique<Loader>();
+    // Polled before any read: whatever is committed after it is seen by the first refresh.
+    loader->generation = m_store.generation();
     for (size_t i = 0; i < checked.size(); ++i) {
-        if (!readErrors[i].isEmpty()) {
-            checkError = readErrors[i];
+        const bool early = std::find(first.begin(), first.end(), checked[i]->name) != first.end();
+        if (!early) {
+            loader->tables.push_back(checked[i]);
+            loader->order.push_back(int(i));
+            continue;
+        }
+        std::vector<Column> columns;
+        qint64 mark = -1;
+        QString readError;
+        if (!m_store.readTable(*checked[i], columns, &readError, &mark)) {
+            // As at a failed check: this table and the ones after it stay closed.
+            checkError = readError;
             break;
         }
+        // Handed over at once: the login needs them while the rest is read.
         auto table = std::make_unique<Table>(m_store, *checked[i]);
-        table->adopt(std::move(columns[i]));
+        table->adopt(std::move(columns), mark, loader->generation);
         m_tables.push_back(std::move(table));
     }
+
+    std::vector<bool> logged;
+    for (const TableDef *t : loader->tables)
+        logged.push_back(m_store.isLogged(*t));
+    Loader *l = loader.get();
+    m_loader = std::move(loader);
+    l->thread = std::thread([this, l, logged, path = m_store.path()] {
+        Store::readTablesAt(path, l->tables, logged, l->reads, &l->done, nullptr);
+        // Hands the columns over on the thread that owns the tables.
+        QMetaObject::invokeMethod(
+            this, [this] { finishLoad(); }, Qt::QueuedConnection);
+    });
     if (!checkError.isEmpty()) {
         if (error)
             *error = checkError;
@@ -44,13 +100,60 @@ bool Database::open(const QString &path, const QString &password, QString *error
     return true;
 }
 
+bool Database::awaitLoad() const
+{
+    finishLoad();
+    return m_loadError.isEmpty();
+}
+
+void Database::finishLoad() const
+{
+    if (!m_loader)
+        return;
+    std::unique_ptr<Loader> loader = std::move(m_loader);
+    loader->thread.join();
+    for (size_t i = 0; i < loader->tables.size(); ++i) {
+        Store::TableRead &read = loader->reads[i];
+        if (!read.error.isEmpty()) {
+            m_loadError = read.error;
+            // The tables after the faulty one in start-up order stay closed, as if never read.
+            const int failedAt = loader->order[i];
+            std::erase_if(m_tables, [failedAt](const std::unique_ptr<Table> &t) {
+                const auto &order = Schema::openingOrder();
+                const auto place = std::find(order.begin(), order.end(), t->def().name);
+                return place - order.begin() > failedAt;
+            });
+            break;
+        }
+        auto table = std::make_unique<Table>(m_store, *loader->tables[i]);
+        table->adopt(std::move(read.columns), read.mark, loader->generation);
+        m_tables.push_back(std::move(table));
+    }
+    Q_EMIT const_cast<Database *>(this)->loaded();
+}
+
+int Database::loadedTables() const
+{
+    return m_loader ? m_loader->done.load() : 0;
+}
+
+int Database::tablesToLoad() const
+{
+    return m_loader ? int(m_loader->tables.size()) : 0;
+}
+
 void Database::close()
 {
+    if (m_loader) {
+        m_loader->thread.join();
+        m_loader.reset();
+    }
+    m_loadError.clear();
     m_tables.clear();
     m_store.close();
 }
 
-Table *Database::table(QStringView name) const
+Table *Database::findTable(QStringView name) const
 {
     for (const auto &t : m_tables) {
         if (t->def().name.compare(name, Qt::CaseInsensitive) == 0)
@@ -59,11 +162,25 @@ Table *Database::table(QStringView name) const
     return nullptr;
 }
 
+Table *Database::table(QStringView name) const
+{
+    if (Table *t = findTable(name))
+        return t;
+    awaitLoad();
+    return findTable(name);
+}
+
 Table &Database::operator[](QStringView name) const
 {
     Table *t = table(name);
     Q_ASSERT_X(t, "Database", "table not open");
     return *t;
+}
+
+int Database::openTableCount() const
+{
+    awaitLoad();
+    return int(m_tables.size());
 }
 
 } // namespace tavelo

@@ -4,34 +4,65 @@
 #include "store.h"
 #include "table.h"
 
+#include <QObject>
 #include <QString>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace tavelo {
 
 // The connection and the 19 open tables, kept for the whole run.
-class Database
+class Database final : public QObject
 {
+    Q_OBJECT
+
 public:
     Database();
-    ~Database();
+    ~Database() override;
     Q_DISABLE_COPY_MOVE(Database)
 
     // Opens the connection, then the tables in start-up order. On a failure, stops there with
     // the error's own text; the tables opened so far stay open.
     bool open(const QString &path, const QString &password, QString *error);
+    // The same, but only the tables of `first` are read before it returns; the others are read
+    // on worker threads and handed over on this thread (loaded()). The checks of every table,
+    // in start-up order, are done before it returns, so a missing table or field is reported
+    // here; a table that fails to read is reported by loadError().
+    bool openInBackground(const QString &path, const QString &password,
+                          const std::vector<QStringView> &first, QString *error);
     void close();
 
+    // The tables are still being read in the background.
+    bool isLoading() const { return m_loader != nullptr; }
+    // Tables read so far out of the ones read in the background, for a progress display.
+    int loadedTables() const;
+    int tablesToLoad() const;
+    // Waits for the background read and takes its tables; false when one failed to read.
+    bool awaitLoad() const;
+    QString loadError() const { return m_loadError; }
+
     Store &store() { return m_store; }
-    // The open table of that name, or null when it is not open.
+    // The open table of that name, or null when it is not open. A table still being read is
+    // waited for.
     Table *table(QStringView name) const;
     Table &operator[](QStringView name) const;
-    int openTableCount() const { return int(m_tables.size()); }
+    int openTableCount() const;
+
+Q_SIGNALS:
+    // The background read ended, with or without loadError().
+    void loaded();
 
 private:
-    Store m_store;
-    std::vector<std::unique_ptr<Table>> m_tables;
+    struct Loader;
+    Table *findTable(QStringView name) const;
+    void finishLoad() const;
+
+    mutable Store m_store;
+    mutable std::vector<std::unique_ptr<Table>> m_tables;
+    mutable std::unique_ptr<Loader> m_loader;
+    mutable QString m_loadError;
 };
 
 } // namespace tavelo

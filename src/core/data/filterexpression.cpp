@@ -582,6 +582,111 @@ void evaluateNode(const FilterExpression::Node &n, const std::vector<Column> &co
 
 } // namespace
 
+namespace {
+
+QString narrowing(const FilterExpression::Node &n, const TableDef &table, QVariantList &binds)
+{
+    if (n.kind != FilterExpression::Node::Condition) {
+        const qsizetype start = binds.size();
+        QStringList parts;
+        for (const auto &child : n.children) {
+            const qsizetype before = binds.size();
+            const QString part = narrowing(*child, table, binds);
+            // An "or" with a part left out could lose rows; an "and" only keeps more.
+            if (part.isEmpty() && n.kind == FilterExpression::Node::Or) {
+                binds.resize(start);
+                return {};
+            }
+            if (part.isEmpty())
+                binds.resize(before);
+            else
+                parts << part;
+        }
+        const bool both = n.kind == FilterExpression::Node::And;
+        return parts.isEmpty() ? QString() : u'(' + parts.join(both ? u" AND " : u" OR ") + u')';
+    }
+    const QString field = quoteIdentifier(table.fields[size_t(n.field)].name);
+    switch (n.type) {
+    case FieldType::Text:
+    case FieldType::Memo: {
+        if (n.op != Op::Like && n.op != Op::Equal)
+            return {};
+        // The engine's LIKE ignores the case of ASCII letters only. Of all other characters
+        // only the Kelvin sign and the long s fold to ASCII letters (k and s): a needle of
+        // ASCII without them then keeps every row the pool's folding would match.
+        for (const QChar c : n.pattern.needle) {
+            if (c.unicode() >= 0x80 || c.toLower() == u'k' || c.toLower() == u's')
+                return {};
+        }
+        QString like = n.pattern.needle;
+        like.replace(u'\\', QStringLiteral("\\\\"))
+            .replace(u'%', QStringLiteral("\\%"))
+            .replace(u'_', QStringLiteral("\\_"));
+        const bool before = n.pattern.how == TextPool::Match::Contains
+            || n.pattern.how == TextPool::Match::Suffix;
+        const bool after = n.pattern.how == TextPool::Match::Contains
+            || n.pattern.how == TextPool::Match::Prefix;
+        binds << QString((before ? QStringLiteral("%") : QString()) + like
+                         + (after ? QStringLiteral("%") : QString()));
+        return field + QStringLiteral(" LIKE ? ESCAPE '\\'");
+    }
+    case FieldType::AutoIncrement:
+    case FieldType::Integer:
+    case FieldType::Float: {
+        if (!n.typed)
+            return {};
+        static const char *const ops[] = {"=", "=", "<>", "<", "<=", ">", ">="};
+        if (n.integer)
+            binds << QVariant::fromValue(qint64(*n.integer));
+        else
+            binds << n.number;
+        return field + u' ' + QLatin1String(ops[int(n.op)]) + QStringLiteral(" ?");
+    }
+    case FieldType::DateTime: {
+        if (!n.typed || n.op == Op::NotEqual)
+            return {};
+        // Stored as "yyyy-mm-dd", maybe with a time after: compared as text, a day's rows lie
+        // from its own text up to the next day's.
+        auto iso = [](int32_t day) {
+            return QDate::fromJulianDay(day).toString(Qt::ISODate);
+        };
+        QStringList parts;
+        if (n.op == Op::Like || n.op == Op::Equal || n.op == Op::GreaterOrEqual) {
+            parts << field + QStringLiteral(" >= ?");
+            binds << iso(n.day);
+        }
+        if (n.op == Op::Greater) {
+            parts << field + QStringLiteral(" >= ?");
+            binds << iso(n.day + 1);
+        }
+        if (n.op == Op::Like || n.op == Op::Equal || n.op == Op::LessOrEqual) {
+            parts << field + QStringLiteral(" < ?");
+            binds << iso(n.day + 1);
+        }
+        if (n.op == Op::Less) {
+            parts << field + QStringLiteral(" < ?");
+            binds << iso(n.day);
+        }
+        return u'(' + parts.join(QStringLiteral(" AND ")) + u')';
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+QString FilterExpression::narrowingSql(const TableDef &table, QVariantList &binds) const
+{
+    binds.clear();
+    if (!m_root)
+        return {};
+    QString sql = narrowing(*m_root, table, binds);
+    if (sql.isEmpty())
+        binds.clear();
+    return sql;
+}
+
 QString FilterExpression::quoted(QStringView value)
 {
     QString q = value.toString();

@@ -4,6 +4,7 @@
 #include "schema.h"
 
 #include <QString>
+#include <QVariant>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +34,11 @@ public:
     // One byte per row: 1 where the row matches. An empty expression matches every row.
     void evaluate(const std::vector<Column> &columns, size_t rowCount,
                   std::vector<uint8_t> &result) const;
+
+    // A condition for the engine that keeps at least every row this expression matches, so
+    // that a reader fetches only those rows and then evaluates the expression on them; empty
+    // when no part of it can be said safely in SQL. Values go to `binds`, in order.
+    QString narrowingSql(const TableDef &table, QVariantList &binds) const;
 
     struct Node;
 

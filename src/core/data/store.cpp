@@ -1,5 +1,6 @@
 #include "store.h"
 
+#include "changelog.h"
 #include "fieldvalue.h"
 
 #include <QAtomicInt>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <sqlite3.h>
 #include <thread>
 #include <unistd.h>
@@ -200,6 +202,10 @@ bool Store::open(const QString &path, const QString &password, QString *error, A
         }
     }
     m_path = path;
+    m_readOnly = access == Access::ReadOnly;
+    m_generation = 0;
+    m_dataVersion = -1;
+    loadLoggedTables();
     return true;
 }
 
@@ -263,6 +269,7 @@ void Store::close()
     }
     QSqlDatabase::removeDatabase(m_connectionName);
     m_path.clear();
+    m_logged.clear();
 }
 
 bool Store::checkTable(const TableDef &table, QString *error)
@@ -296,60 +303,94 @@ void emptyColumns(const TableDef &table, std::vector<Column> &columns)
 
 } // namespace
 
-bool Store::readTable(const TableDef &table, std::vector<Column> &columns, QString *error)
+bool Store::readTable(const TableDef &table, std::vector<Column> &columns, QString *error,
+                      qint64 *mark)
 {
     emptyColumns(table, columns);
+    if (mark)
+        *mark = -1;
+    qint64 unused = -1;
     if (sqlite3 *db = sqliteHandle(connection()))
-        return readTableFast(db, table, columns, error);
+        return readTableFast(db, table, isLogged(table), columns, error, mark ? mark : &unused,
+                             &m_rowsRead);
     return readTableGeneric(table, columns, error);
 }
 
-void Store::readTables(const std::vector<const TableDef *> &tables,
-                       std::vector<std::vector<Column>> &columns, std::vector<QString> &errors)
+void Store::readTables(const std::vector<const TableDef *> &tables, std::vector<TableRead> &reads)
 {
-    columns.clear();
-    columns.resize(tables.size());
-    errors.assign(tables.size(), QString());
+    reads.clear();
+    reads.resize(tables.size());
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned workers = std::min({2u, cores, unsigned(tables.size())});
-    if (!sqliteHandle(connection()) || workers < 2) {
+    if (!sqliteHandle(connection()) || std::min(2u, cores) < 2 || tables.size() < 2) {
         for (size_t i = 0; i < tables.size(); ++i)
-            readTable(*tables[i], columns[i], &errors[i]);
+            readTable(*tables[i], reads[i].columns, &reads[i].error, &reads[i].mark);
         return;
     }
-    // Biggest tables first, so that the two threads end together.
-    std::vector<std::pair<qint64, size_t>> order;
-    for (size_t i = 0; i < tables.size(); ++i) {
-        QSqlQuery q(connection());
-        qint64 rows = 0;
-        if (q.exec(
-                QStringLiteral("SELECT max(%1) FROM %2")
-                    .arg(quoteIdentifier(tables[i]->key().name), quoteIdentifier(tables[i]->name)))
-            && q.next())
-            rows = q.value(0).toLongLong();
-        order.emplace_back(rows, i);
-    }
-    std::sort(order.begin(), order.end(), std::greater<>());
-    std::atomic<size_t> next{0};
-    const QByteArray path = m_path.toUtf8();
-    auto work = [&] {
-        sqlite3 *db = nullptr;
-        const bool opened = sqlite3_open_v2(path.constData(), &db,
+    std::vector<bool> logged;
+    for (const TableDef *t : tables)
+        logged.push_back(isLogged(*t));
+    readTablesAt(m_path, tables, logged, reads, nullptr, &m_rowsRead);
+}
+
+void Store::readTablesAt(const QString &path, const std::vector<const TableDef *> &tables,
+                         const std::vector<bool> &logged, std::vector<TableRead> &reads,
+                         std::atomic<int> *done, std::atomic<quint64> *rowsRead)
+{
+    reads.clear();
+    reads.resize(tables.size());
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned workers = std::min({2u, cores, unsigned(std::max<size_t>(tables.size(), 1))});
+    const QByteArray file = path.toUtf8();
+    auto connect = [&file](sqlite3 **db) {
+        const bool opened = sqlite3_open_v2(file.constData(), db,
                                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
             == SQLITE_OK;
         if (opened)
-            sqlite3_busy_timeout(db, 10000);
+            sqlite3_busy_timeout(*db, 10000);
+        return opened;
+    };
+    // Biggest tables first, so that the threads end together.
+    std::vector<std::pair<qint64, size_t>> order;
+    {
+        sqlite3 *db = nullptr;
+        const bool opened = connect(&db);
+        for (size_t i = 0; i < tables.size(); ++i) {
+            qint64 rows = 0;
+            sqlite3_stmt *statement = nullptr;
+            const QByteArray sql
+                = QStringLiteral("SELECT max(%1) FROM %2")
+                      .arg(quoteIdentifier(tables[i]->key().name), quoteIdentifier(tables[i]->name))
+                      .toUtf8();
+            if (opened
+                && sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr)
+                    == SQLITE_OK
+                && sqlite3_step(statement) == SQLITE_ROW)
+                rows = sqlite3_column_int64(statement, 0);
+            sqlite3_finalize(statement);
+            order.emplace_back(rows, i);
+        }
+        sqlite3_close(db);
+    }
+    std::sort(order.begin(), order.end(), std::greater<>());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        sqlite3 *db = nullptr;
+        const bool opened = connect(&db);
         for (size_t n; (n = next.fetch_add(1)) < order.size();) {
             const size_t i = order[n].second;
-            emptyColumns(*tables[i], columns[i]);
+            TableRead &read = reads[i];
+            emptyColumns(*tables[i], read.columns);
             if (!opened) {
-                errors[i] = QStringLiteral("Impossible d'ouvrir la base de données : %1")
-                                .arg(QString::fromUtf8(sqlite3_errmsg(db)));
-            } else if (!readTableFast(db, *tables[i], columns[i], &errors[i])
-                       && errors[i].isEmpty()) {
-                errors[i]
+                read.error = QStringLiteral("Impossible d'ouvrir la base de données : %1")
+                                 .arg(QString::fromUtf8(sqlite3_errmsg(db)));
+            } else if (!readTableFast(db, *tables[i], logged[i], read.columns, &read.error,
+                                      &read.mark, rowsRead)
+                       && read.error.isEmpty()) {
+                read.error
                     = QStringLiteral("Lecture de la table « %1 » impossible.").arg(tables[i]->name);
             }
+            if (done)
+                done->fetch_add(1);
         }
         sqlite3_close(db);
     };
@@ -361,19 +402,76 @@ void Store::readTables(const std::vector<const TableDef *> &tables,
         t.join();
 }
 
+namespace {
+
+bool exec(sqlite3 *db, const char *sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// The newest log position, 0 for an empty log; -1 when it cannot be read.
+qint64 logPosition(sqlite3 *db)
+{
+    const QByteArray sql
+        = QStringLiteral("SELECT max(%1) FROM %2")
+              .arg(quoteIdentifier(changelog::Position), quoteIdentifier(changelog::Table))
+              .toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    qint64 position = -1;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        position = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return position;
+}
+
+} // namespace
+
+bool Store::readTableFast(void *sqlite, const TableDef &table, bool logged,
+                          std::vector<Column> &columns, QString *error, qint64 *mark,
+                          std::atomic<quint64> *rowsRead)
+{
+    auto *db = static_cast<sqlite3 *>(sqlite);
+    *mark = -1;
+    // The rows and the log position from one snapshot: a change is either in the rows read or
+    // after the mark, never lost between them.
+    const bool snapshot = logged && exec(db, "BEGIN");
+    if (snapshot)
+        *mark = logPosition(db);
+    const bool ok
+        = readRowsFast(db, table, selectAll(table).toUtf8(), {}, columns, error, rowsRead);
+    if (snapshot)
+        exec(db, "COMMIT");
+    return ok;
+}
+
 // Straight through the SQLite handle: no QVariant per value, texts interned from their bytes.
-bool Store::readTableFast(void *sqlite, const TableDef &table, std::vector<Column> &columns,
-                          QString *error)
+// `keys` are bound to the statement's parameters in order.
+bool Store::readRowsFast(void *sqlite, const TableDef &table, const QByteArray &sql,
+                         const QVariantList &binds, std::vector<Column> &columns, QString *error,
+                         std::atomic<quint64> *rowsRead)
 {
     auto *db = static_cast<sqlite3 *>(sqlite);
     sqlite3_stmt *statement = nullptr;
-    const QByteArray sql = selectAll(table).toUtf8();
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr)
         != SQLITE_OK) {
         return fail(error,
                     QStringLiteral("Lecture de la table « %1 » impossible : %2")
                         .arg(table.name, QString::fromUtf8(sqlite3_errmsg(db))));
     }
+    for (qsizetype b = 0; b < binds.size(); ++b) {
+        const QVariant &v = binds[b];
+        if (v.typeId() == QMetaType::QString) {
+            const QByteArray text = v.toString().toUtf8();
+            sqlite3_bind_text(statement, int(b) + 1, text.constData(), int(text.size()),
+                              SQLITE_TRANSIENT);
+        } else if (v.typeId() == QMetaType::Double) {
+            sqlite3_bind_double(statement, int(b) + 1, v.toDouble());
+        } else {
+            sqlite3_bind_int64(statement, int(b) + 1, v.toLongLong());
+        }
+    }
+    quint64 rows = 0;
     const int count = int(table.fields.size());
     const int keyColumn = table.keyIndex();
     auto rowKey = [&] {
@@ -386,6 +484,7 @@ bool Store::readTableFast(void *sqlite, const TableDef &table, std::vector<Colum
     QString fault;
     int status;
     while (fault.isEmpty() && (status = sqlite3_step(statement)) == SQLITE_ROW) {
+        ++rows;
         for (int i = 0; i < count && fault.isEmpty(); ++i) {
             Column &column = columns[size_t(i)];
             const int kind = sqlite3_column_type(statement, i);
@@ -447,6 +546,8 @@ bool Store::readTableFast(void *sqlite, const TableDef &table, std::vector<Colum
         }
     }
     sqlite3_finalize(statement);
+    if (rowsRead)
+        rowsRead->fetch_add(rows);
     if (!fault.isEmpty())
         return fail(error, fault);
     // The first search then costs what the next ones do.
@@ -462,8 +563,28 @@ bool Store::readTableFast(void *sqlite, const TableDef &table, std::vector<Colum
     return true;
 }
 
+bool Store::readMatching(const TableDef &table, const FilterExpression &filter,
+                         std::vector<Column> &columns, QString *error)
+{
+    QVariantList binds;
+    const QString where = filter.narrowingSql(table, binds);
+    sqlite3 *db = sqliteHandle(connection());
+    if (where.isEmpty() || !db)
+        return readTable(table, columns, error);
+    emptyColumns(table, columns);
+    QStringList names;
+    for (const FieldDef &f : table.fields)
+        names << quoteIdentifier(f.name);
+    const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                               .arg(names.join(u','), quoteIdentifier(table.name), where,
+                                    quoteIdentifier(table.key().name))
+                               .toUtf8();
+    return readRowsFast(db, table, sql, binds, columns, error, &m_rowsRead);
+}
+
 bool Store::readTableGeneric(const TableDef &table, std::vector<Column> &columns, QString *error)
 {
+    // Another engine keeps no log position here yet: its tables are refreshed whole.
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!q.exec(selectAll(table))) {
@@ -472,6 +593,7 @@ bool Store::readTableGeneric(const TableDef &table, std::vector<Column> &columns
                         .arg(table.name, q.lastError().text()));
     }
     while (q.next()) {
+        m_rowsRead.fetch_add(1);
         for (size_t i = 0; i < table.fields.size(); ++i) {
             QVariant v = q.value(int(i));
             if (table.fields[i].type == FieldType::DateTime && !v.isNull())
@@ -484,6 +606,7 @@ bool Store::readTableGeneric(const TableDef &table, std::vector<Column> &columns
 
 bool Store::begin(QString *error)
 {
+    m_lastWrite = {-1, -1};
     QSqlDatabase db = connection();
     if (!db.transaction())
         return fail(error, writeFailed(db.lastError()));
@@ -498,6 +621,7 @@ bool Store::commit(QString *error)
         db.rollback();
         return fail(error, message);
     }
+    ++m_generation;
     return true;
 }
 
@@ -583,12 +707,14 @@ bool Store::BulkInsert::add(const std::vector<QVariant> &row, QString *error, qi
         return fail(error, writeFailed(m_query->lastError()));
     if (newKey)
         *newKey = m_query->lastInsertId().toLongLong();
+    ++m_added;
     return true;
 }
 
 bool Store::BulkInsert::commit(QString *error)
 {
     m_query->finish();
+    m_store.noteWrite(m_table, m_added);
     m_open = false;
     return m_store.commit(error);
 }
@@ -623,6 +749,7 @@ bool Store::update(const TableDef &table, qint64 key,
         return fail(error, goneRow(table));
     }
     q.finish();
+    noteWrite(table, 1);
     return commit(error);
 }
 
@@ -646,7 +773,201 @@ bool Store::remove(const TableDef &table, qint64 key, QString *error)
         rollback();
         return fail(error, goneRow(table));
     }
+    noteWrite(table, 1);
     return commit(error);
+}
+
+void Store::loadLoggedTables()
+{
+    m_logged.clear();
+    QSqlQuery q(connection());
+    // Which tables carry all three triggers: a table without them is refreshed whole.
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
+        return;
+    QStringList triggers;
+    while (q.next())
+        triggers << q.value(0).toString();
+    if (!connection().tables().contains(changelog::Table.toString()))
+        return;
+    for (const TableDef &t : Schema::tables()) {
+        bool all = true;
+        for (QStringView kind : {u"ajout", u"modification", u"suppression"})
+            all = all && triggers.contains(changelog::triggerName(t, kind));
+        if (all)
+            m_logged.push_back(t.name.toString());
+    }
+}
+
+bool Store::isLogged(const TableDef &table) const
+{
+    return std::find(m_logged.begin(), m_logged.end(), table.name) != m_logged.end();
+}
+
+bool Store::trackChanges(const std::vector<const TableDef *> &tables, QString *error)
+{
+    if (!isOpen() || m_readOnly)
+        return true;
+    QSqlDatabase db = connection();
+    bool logExists = db.tables().contains(changelog::Table.toString());
+    qint64 trimTo = -1;
+    if (logExists) {
+        QSqlQuery q(db);
+        if (q.exec(
+                QStringLiteral("SELECT min(%1), max(%1) FROM %2")
+                    .arg(quoteIdentifier(changelog::Position), quoteIdentifier(changelog::Table)))
+            && q.next() && !q.value(0).isNull()
+            && q.value(1).toLongLong() - q.value(0).toLongLong() >= changelog::Kept)
+            trimTo = q.value(1).toLongLong() - changelog::Kept;
+    }
+    QStringList statements;
+    if (!logExists)
+        statements << changelog::createStatements();
+    for (const TableDef *t : tables) {
+        if (!isLogged(*t))
+            statements << changelog::triggerStatements(*t);
+    }
+    if (trimTo >= 0) {
+        statements << QStringLiteral("DELETE FROM %1 WHERE %2 <= %3")
+                          .arg(quoteIdentifier(changelog::Table),
+                               quoteIdentifier(changelog::Position))
+                          .arg(trimTo);
+    }
+    if (statements.isEmpty())
+        return true;
+    if (!begin(error))
+        return false;
+    for (const QString &sql : statements) {
+        if (!execute(db, sql, error)) {
+            rollback();
+            return false;
+        }
+    }
+    if (!commit(error))
+        return false;
+    loadLoggedTables();
+    return true;
+}
+
+quint64 Store::generation()
+{
+    sqlite3 *db = sqliteHandle(connection());
+    if (!db)
+        return ++m_generation;
+    sqlite3_stmt *statement = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        version = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    if (version < 0 || version != m_dataVersion)
+        ++m_generation;
+    m_dataVersion = version;
+    return m_generation;
+}
+
+void Store::noteWrite(const TableDef &table, qint64 count)
+{
+    m_lastWrite = {-1, -1};
+    sqlite3 *db = sqliteHandle(connection());
+    if (!db || !isLogged(table) || count <= 0)
+        return;
+    // Within the write's transaction its entries are the newest ones.
+    const qint64 last = logPosition(db);
+    if (last > 0)
+        m_lastWrite = {last - count + 1, last};
+}
+
+bool Store::readChanges(const TableDef &table, qint64 since,
+                        const std::vector<std::pair<qint64, qint64>> &own, Changes &changes,
+                        QString *error)
+{
+    changes = Changes();
+    sqlite3 *db = sqliteHandle(connection());
+    if (!db || !isLogged(table) || since < 0) {
+        changes.whole = true;
+        return true;
+    }
+    auto failed = [&] {
+        const QString message = QStringLiteral("Lecture de la table « %1 » impossible : %2")
+                                    .arg(table.name, QString::fromUtf8(sqlite3_errmsg(db)));
+        exec(db, "ROLLBACK");
+        return fail(error, message);
+    };
+    // The log and the rows from one snapshot.
+    if (!exec(db, "BEGIN"))
+        return failed();
+    const QByteArray oldest
+        = QStringLiteral("SELECT min(%1) FROM %2")
+              .arg(quoteIdentifier(changelog::Position), quoteIdentifier(changelog::Table))
+              .toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, oldest.constData(), -1, &statement, nullptr) != SQLITE_OK
+        || sqlite3_step(statement) != SQLITE_ROW) {
+        sqlite3_finalize(statement);
+        return failed();
+    }
+    const bool trimmed = sqlite3_column_type(statement, 0) != SQLITE_NULL
+        && sqlite3_column_int64(statement, 0) > since + 1;
+    sqlite3_finalize(statement);
+    if (trimmed) {
+        exec(db, "COMMIT");
+        changes.whole = true;
+        return true;
+    }
+    const QByteArray entries
+        = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?1 AND %1 > ?2")
+              .arg(quoteIdentifier(changelog::Position), quoteIdentifier(changelog::Key),
+                   quoteIdentifier(changelog::Table), quoteIdentifier(changelog::TableName))
+              .toUtf8();
+    if (sqlite3_prepare_v2(db, entries.constData(), -1, &statement, nullptr) != SQLITE_OK)
+        return failed();
+    const QByteArray name = table.name.toUtf8();
+    sqlite3_bind_text(statement, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(statement, 2, since);
+    changes.mark = since;
+    std::vector<qint64> keys;
+    int status;
+    while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
+        const qint64 position = sqlite3_column_int64(statement, 0);
+        changes.mark = std::max(changes.mark, position);
+        const bool mine = std::any_of(own.begin(), own.end(), [position](const auto &range) {
+            return range.first <= position && position <= range.second;
+        });
+        if (!mine && sqlite3_column_type(statement, 1) != SQLITE_NULL)
+            keys.push_back(sqlite3_column_int64(statement, 1));
+    }
+    sqlite3_finalize(statement);
+    if (status != SQLITE_DONE)
+        return failed();
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    emptyColumns(table, changes.columns);
+    // A few hundred keys a statement keeps well under any engine's parameter limit.
+    constexpr size_t Chunk = 500;
+    QStringList names;
+    for (const FieldDef &f : table.fields)
+        names << quoteIdentifier(f.name);
+    for (size_t from = 0; from < keys.size(); from += Chunk) {
+        QVariantList chunk;
+        QStringList marks;
+        for (size_t i = from; i < std::min(keys.size(), from + Chunk); ++i) {
+            chunk << QVariant::fromValue(keys[i]);
+            marks << QStringLiteral("?");
+        }
+        const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4) ORDER BY %3")
+                                   .arg(names.join(u','), quoteIdentifier(table.name),
+                                        quoteIdentifier(table.key().name), marks.join(u','))
+                                   .toUtf8();
+        if (!readRowsFast(db, table, sql, chunk, changes.columns, error, &m_rowsRead)) {
+            exec(db, "ROLLBACK");
+            return false;
+        }
+    }
+    exec(db, "COMMIT");
+    const std::vector<int64_t> &found = changes.columns[size_t(table.keyIndex())].integers();
+    std::set_difference(keys.begin(), keys.end(), found.begin(), found.end(),
+                        std::back_inserter(changes.gone));
+    return true;
 }
 
 } // namespace tavelo

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "column.h"
+#include "filterexpression.h"
 #include "schema.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -40,12 +42,58 @@ public:
     QSqlDatabase connection() const;
 
     bool checkTable(const TableDef &table, QString *error);
-    bool readTable(const TableDef &table, std::vector<Column> &columns, QString *error);
+    // `mark` receives the change log position the rows were read at (see ChangeLog), or -1
+    // when the table's changes are not logged.
+    bool readTable(const TableDef &table, std::vector<Column> &columns, QString *error,
+                   qint64 *mark = nullptr);
+    // Reads the rows of `table` that `filter` may match, fewer than the whole table when part
+    // of it can be asked of the engine; the filter itself is still to be applied to them.
+    bool readMatching(const TableDef &table, const FilterExpression &filter,
+                      std::vector<Column> &columns, QString *error);
     // Reads several tables whole, on as many threads as the machine has cores (two at most
     // are worth it), each with its own read connection. `errors[i]` is empty when table i was
     // read.
-    void readTables(const std::vector<const TableDef *> &tables,
-                    std::vector<std::vector<Column>> &columns, std::vector<QString> &errors);
+    struct TableRead
+    {
+        std::vector<Column> columns;
+        QString error;
+        qint64 mark = -1;
+    };
+    void readTables(const std::vector<const TableDef *> &tables, std::vector<TableRead> &reads);
+    // The same on connections of its own, so that it may run on a worker thread while this
+    // store serves the GUI thread; `done` counts the tables read so far.
+    static void readTablesAt(const QString &path, const std::vector<const TableDef *> &tables,
+                             const std::vector<bool> &logged, std::vector<TableRead> &reads,
+                             std::atomic<int> *done, std::atomic<quint64> *rowsRead);
+
+    // Change tracking, so that a refresh reads only the rows other desks changed. Adds the log
+    // and its triggers where they are missing, in one transaction; a read-only or locked file
+    // stays without them and its tables are then re-read whole.
+    bool trackChanges(const std::vector<const TableDef *> &tables, QString *error);
+    bool isLogged(const TableDef &table) const;
+    // Moves on whenever the file may hold changes this connection has not seen: its own
+    // commits and, on SQLite, any other connection's commit (data_version). An engine without
+    // such a signal moves on at every call.
+    quint64 generation();
+    // The log positions of this connection's last write, first and last; empty for a table
+    // whose changes are not logged.
+    std::pair<qint64, qint64> lastWrite() const { return m_lastWrite; }
+    // The rows of `table` changed after log position `since`, except the ones only this desk
+    // changed (`own`, ranges of log positions): `columns` holds those still there, `gone` the
+    // keys no longer there. `whole` asks for the table to be read whole instead (the log was
+    // trimmed past `since`).
+    struct Changes
+    {
+        std::vector<Column> columns;
+        std::vector<qint64> gone;
+        qint64 mark = -1;
+        bool whole = false;
+    };
+    bool readChanges(const TableDef &table, qint64 since,
+                     const std::vector<std::pair<qint64, qint64>> &own, Changes &changes,
+                     QString *error);
+    // Rows read from the tables by this store since it was made: what refreshes cost.
+    quint64 rowsRead() const { return m_rowsRead.load(); }
 
     // `values` holds one value per field, in schema order, already of the field's type; the key
     // is assigned by the engine and returned.
@@ -76,21 +124,35 @@ public:
     private:
         Store &m_store;
         const TableDef &m_table;
+        qint64 m_added = 0;
         std::vector<int> m_bound;
         std::unique_ptr<QSqlQuery> m_query;
         bool m_open = false;
     };
 
 private:
-    static bool readTableFast(void *sqlite, const TableDef &table, std::vector<Column> &columns,
-                              QString *error);
+    static bool readRowsFast(void *sqlite, const TableDef &table, const QByteArray &sql,
+                             const QVariantList &binds, std::vector<Column> &columns,
+                             QString *error, std::atomic<quint64> *rowsRead);
+    static bool readTableFast(void *sqlite, const TableDef &table, bool logged,
+                              std::vector<Column> &columns, QString *error, qint64 *mark,
+                              std::atomic<quint64> *rowsRead);
     bool readTableGeneric(const TableDef &table, std::vector<Column> &columns, QString *error);
     bool begin(QString *error);
     bool commit(QString *error);
     void rollback();
+    // Called inside a write's transaction, once its `count` log entries are in.
+    void noteWrite(const TableDef &table, qint64 count);
+    void loadLoggedTables();
 
     QString m_connectionName;
     QString m_path;
+    bool m_readOnly = false;
+    std::vector<QString> m_logged; // tables whose writes the triggers log
+    quint64 m_generation = 0;
+    int m_dataVersion = -1;
+    std::pair<qint64, qint64> m_lastWrite{-1, -1};
+    std::atomic<quint64> m_rowsRead{0};
 };
 
 QVariant toBindValue(const FieldDef &field, const QVariant &value);

@@ -38,19 +38,86 @@ bool Table::Refresh()
 {
     if (!checkBrowseMode())
         return false;
+    m_error.clear();
+    // Polled before reading: a change committed meanwhile moves it on again for the next one.
+    const quint64 generation = m_store.generation();
+    if (m_mark >= 0 && generation == m_syncedGeneration)
+        return true;
+    if (m_mark >= 0) {
+        Store::Changes changes;
+        if (!m_store.readChanges(m_def, m_mark, m_own, changes, &m_error))
+            return false;
+        if (!changes.whole && applyChanges(changes.columns, changes.gone)) {
+            m_mark = changes.mark;
+            std::erase_if(m_own, [this](const auto &range) { return range.second <= m_mark; });
+            m_syncedGeneration = generation;
+            return true;
+        }
+    }
+    return refreshWhole(generation);
+}
+
+bool Table::refreshWhole(quint64 generation)
+{
     std::vector<Column> columns;
-    if (!m_store.readTable(m_def, columns, &m_error))
+    qint64 mark = -1;
+    if (!m_store.readTable(m_def, columns, &m_error, &mark))
         return false;
     const int key = m_def.keyIndex();
     const QVariant currentKey = m_current >= 0 ? value(key) : QVariant();
-    adopt(std::move(columns));
+    adopt(std::move(columns), mark, generation);
     if (currentKey.isValid())
         Locate(m_def.key().name.toString(), {currentKey});
     return true;
 }
 
-void Table::adopt(std::vector<Column> columns)
+bool Table::applyChanges(const std::vector<Column> &rows, const std::vector<qint64> &gone)
 {
+    const auto key = size_t(m_def.keyIndex());
+    const std::vector<int64_t> &changedKeys = rows[key].integers();
+    const std::vector<int64_t> &keys = m_columns[key].integers();
+    std::vector<int> at(changedKeys.size());
+    for (size_t i = 0; i < changedKeys.size(); ++i) {
+        at[i] = physicalRow(changedKeys[i]);
+        // A new row must come after every row held, where a whole read would place it.
+        if (at[i] < 0 && (!m_keysAscending || (!keys.empty() && changedKeys[i] <= keys.back())))
+            return false;
+    }
+    if (changedKeys.empty() && gone.empty())
+        return true;
+    for (size_t i = 0; i < changedKeys.size(); ++i) {
+        if (at[i] >= 0) {
+            for (size_t f = 0; f < m_columns.size(); ++f)
+                m_columns[f].set(size_t(at[i]), rows[f].get(i));
+        } else {
+            for (size_t f = 0; f < m_columns.size(); ++f)
+                m_columns[f].append(rows[f].get(i));
+            m_alive.push_back(1);
+        }
+    }
+    for (const qint64 k : gone) {
+        if (const int row = physicalRow(k); row >= 0)
+            m_alive[size_t(row)] = 0;
+    }
+    rebuildVisible(true);
+    return true;
+}
+
+void Table::noteOwnWrite(quint64 before)
+{
+    const auto written = m_store.lastWrite();
+    if (written.first >= 0)
+        m_own.push_back(written);
+    // Only this write happened since the rows were in step with the file: they still are.
+    if (before == m_syncedGeneration && m_store.generation() == before + 1)
+        m_syncedGeneration = before + 1;
+}
+
+void Table::adopt(std::vector<Column> columns, qint64 mark, quint64 generation)
+{
+    m_mark = mark;
+    m_syncedGeneration = generation;
+    m_own.clear();
     m_columns = std::move(columns);
     m_alive.assign(m_columns.front().size(), 1);
     const std::vector<int64_t> &keys = m_columns[size_t(m_def.keyIndex())].integers();
@@ -408,10 +475,12 @@ bool Table::Post()
     if (!toStoredValues(m_pending, values))
         return false;
     const int key = m_def.keyIndex();
+    const quint64 before = m_store.generation();
     if (m_state == State::Insert) {
         qint64 newKey = 0;
         if (!m_store.insert(m_def, values, &newKey, &m_error))
             return false;
+        noteOwnWrite(before);
         values[size_t(key)] = newKey;
         noteNewKey(newKey);
         appendStoredRow(values);
@@ -433,6 +502,8 @@ bool Table::Post()
     }
     if (!m_store.update(m_def, m_columns[size_t(key)].get(row).toLongLong(), changes, &m_error))
         return false;
+    if (!changes.empty())
+        noteOwnWrite(before);
     for (const auto &[field, v] : changes)
         m_columns[size_t(field)].set(row, v);
     m_pending.clear();
@@ -455,8 +526,10 @@ bool Table::DeleteCurrent()
         return fail(QStringLiteral("Aucune ligne à supprimer dans « %1 ».").arg(name()));
     const auto row = size_t(m_visible[size_t(m_current)]);
     const qint64 key = m_columns[size_t(m_def.keyIndex())].get(row).toLongLong();
+    const quint64 before = m_store.generation();
     if (!m_store.remove(m_def, key, &m_error))
         return false;
+    noteOwnWrite(before);
     m_alive[row] = 0;
     const int position = m_current;
     Q_EMIT aboutToRemoveRow(position);
@@ -687,8 +760,11 @@ bool Table::updateRow(qint64 key, const FieldValues &values)
         if (int(f) != m_def.keyIndex() && stored[f] != m_columns[f].get(size_t(row)))
             changes.emplace_back(int(f), stored[f]);
     }
+    const quint64 before = m_store.generation();
     if (!changes.empty() && !m_store.update(m_def, key, changes, &m_error))
         return false;
+    if (!changes.empty())
+        noteOwnWrite(before);
     for (const auto &[field, v] : changes)
         m_columns[size_t(field)].set(size_t(row), v);
     const auto it = std::find(m_visible.begin(), m_visible.end(), int32_t(row));
@@ -707,8 +783,10 @@ bool Table::deleteRow(qint64 key)
     const int position = it == m_visible.end() ? -1 : int(it - m_visible.begin());
     if (position >= 0 && position == m_current && m_state != State::Browse)
         Cancel();
+    const quint64 before = m_store.generation();
     if (!m_store.remove(m_def, key, &m_error))
         return false;
+    noteOwnWrite(before);
     m_alive[size_t(row)] = 0;
     if (position < 0)
         return true;
@@ -749,8 +827,11 @@ bool Table::appendRows(const std::vector<std::vector<QVariant>> &rows)
         }
     }
     std::vector<qint64> keys;
+    const quint64 before = m_store.generation();
     if (!m_store.insertMany(m_def, stored, &keys, &m_error))
         return false;
+    if (!stored.empty())
+        noteOwnWrite(before);
     if (stored.empty())
         return true;
     const auto key = size_t(m_def.keyIndex());

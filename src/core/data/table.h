@@ -61,9 +61,14 @@ public:
     QString lastError() const { return m_error; }
 
     bool Open();
+    // Brings the rows up to what the file holds. Reads only the rows other desks or programs
+    // changed since the last read, and nothing at all when nobody did; the rows this desk wrote
+    // are in memory already.
     bool Refresh();
-    // Takes rows read elsewhere (several tables are read at once at start-up).
-    void adopt(std::vector<Column> columns);
+    // Takes rows read elsewhere (several tables are read at once at start-up). `mark` and
+    // `generation` are the store's log position and generation they were read at; without
+    // them the next refresh reads the table whole.
+    void adopt(std::vector<Column> columns, qint64 mark = -1, quint64 generation = 0);
 
     bool SetFilter(const QString &expression);
     void ClearFilter();
@@ -164,6 +169,10 @@ private:
     bool matchRows(const QString &where, std::vector<uint8_t> &match) const;
     int physicalRow(qint64 key) const;
     bool goneKey(qint64 key);
+    bool refreshWhole(quint64 generation);
+    bool applyChanges(const std::vector<Column> &rows, const std::vector<qint64> &gone);
+    // Called after each write of this table with the store's generation before it.
+    void noteOwnWrite(quint64 before);
 
     Store &m_store;
     const TableDef &m_def;
@@ -186,6 +195,12 @@ private:
 
     State m_state = State::Browse;
     std::vector<QVariant> m_pending;
+
+    // Where the rows stand against the file: the log position read up to, the store's
+    // generation then, and the log entries of this desk's own writes since.
+    qint64 m_mark = -1;
+    quint64 m_syncedGeneration = 0;
+    std::vector<std::pair<qint64, qint64>> m_own;
 };
 
 } // namespace tavelo

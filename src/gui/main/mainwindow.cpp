@@ -101,6 +101,11 @@ MainWindow::MainWindow(const WorkFolder &folder, QWidget *parent)
     m_clock.start();
     UpdateClock();
 
+    // A table that fails to read in the background is reported as a failed open is.
+    connect(&m_db, &Database::loaded, this, [this] {
+        if (!m_db.loadError().isEmpty())
+            Messages::critical(isVisible() ? this : nullptr, m_db.loadError());
+    });
     m_session = new Session(m_db, *this, this);
     connect(m_session, &Session::opened, this, &MainWindow::showForSession);
     connect(m_session, &Session::endRequested, this, &MainWindow::endProgram);
@@ -147,7 +152,10 @@ void MainWindow::OpenDatabase()
     m_ui->dateLabel->setText(schoolLocale().toString(today, QStringLiteral("ddd d MMM yyyy")));
 
     QString error;
-    const bool opened = m_db.open(path, m_folder.databasePassword(), &error);
+    // The login and the year list need two small tables; the others are read while the clerk
+    // types the password.
+    const bool opened = m_db.openInBackground(path, m_folder.databasePassword(),
+                                              {tables::Utilisateurs, tables::Annee}, &error);
     // Before the window is on screen a box would hang off an invisible parent.
     QWidget *messageParent = isVisible() ? this : nullptr;
     if (!opened) {

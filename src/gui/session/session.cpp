@@ -7,8 +7,11 @@
 #include "gui/session/loginwindow.h"
 #include "gui/widgets/messages.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QProgressDialog>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace tavelo {
@@ -114,7 +117,33 @@ void Session::OpenSession(const QString &userName, int rightsLevel)
     m_firstLogin = false;
     m_login->close();
     setUser(userName, rightsLevel);
+    waitForTables();
     Q_EMIT opened();
+}
+
+void Session::waitForTables()
+{
+    if (!m_db.isLoading())
+        return;
+    QProgressDialog progress(QStringLiteral("Chargement des tables de l'école…"), QString(), 0,
+                             m_db.tablesToLoad());
+    progress.setObjectName(QStringLiteral("loadingProgress"));
+    progress.setWindowTitle(QStringLiteral("Tavelo"));
+    progress.setCancelButton(nullptr);
+    progress.setMinimumDuration(0);
+    progress.setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(&m_db, &Database::loaded, &loop, &QEventLoop::quit);
+    QTimer tick;
+    tick.setInterval(50);
+    connect(&tick, &QTimer::timeout, &progress,
+            [this, &progress] { progress.setValue(m_db.loadedTables()); });
+    tick.start();
+    progress.show();
+    // The hand-over runs on this thread, inside the loop; it may have run already.
+    if (m_db.isLoading())
+        loop.exec();
+    m_db.awaitLoad();
 }
 
 void Session::loginClosed()

@@ -66,6 +66,8 @@ Q_SIGNALS:
 private:
     void fillUsers();
     void loginClosed();
+    // The clerk was quicker than the background read: a progress window until it ends.
+    void waitForTables();
 
     Database &m_db;
     QWidget &m_guarded;

@@ -266,6 +266,90 @@ private Q_SLOTS:
         QVERIFY(!Store::create(path, &error));
         QVERIFY(error.contains("existe déjà"));
     }
+
+    void readsOnlyWhatAFilterMayMatch_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("narrowed");
+        QTest::newRow("period, a time of day on its last day")
+            << "DatePaiement >= '01/03/2025'and DatePaiement <='28/03/2025'" << true;
+        QTest::newRow("after, before")
+            << "DatePaiement > '01/03/2025' and DatePaiement < '28/03/2025'" << true;
+        QTest::newRow("one day") << "DatePaiement like '28/03/2025'" << true;
+        QTest::newRow("student code") << "CodeEtudiant like '2'" << true;
+        QTest::newRow("amount") << "Montant >= 600" << true;
+        QTest::newRow("name, any letter case") << "NomPrénom like '*mir*'" << true;
+        QTest::newRow("wildcards of the engine taken as letters") << "Badge like '*0%_*'" << true;
+        QTest::newRow("prefix and suffix") << "Badge like 'B*' or Badge like '*9'" << true;
+        // The Kelvin sign and the long s fold to k and s: the engine cannot be asked.
+        QTest::newRow("k") << "NomPrénom like '*karim*'" << false;
+        QTest::newRow("s") << "NomPrénom like '*ines*'" << false;
+        QTest::newRow("accented needle") << "NomPrénom like '*émir*'" << false;
+        QTest::newRow("or with a part the engine cannot take")
+            << "CodeEtudiant like '2' or NomPrénom like '*émir*'" << false;
+        QTest::newRow("and with such a part")
+            << "CodeEtudiant like '2' and NomPrénom like '*émir*'" << true;
+    }
+
+    void readsOnlyWhatAFilterMayMatch()
+    {
+        QFETCH(QString, filter);
+        QFETCH(bool, narrowed);
+        TestSchool school;
+        const struct
+        {
+            int student;
+            const char *name;
+            const char *badge;
+            double amount;
+            const char *day;
+        } payments[] = {{1, "BENALI Karim", "B100", 500, "2025-02-28"},
+                        {2, "\u212AARIM Ali", "50%_OFF", 600, "2025-03-01"},
+                        {2, "ÉMIR Ines", "5000FF", 700, "2025-03-28T17:30:00"},
+                        {3, "Emir \u017FINES", "X9", 800, "2025-03-29"},
+                        {4, "émir", "B9", 900, "2025-03-15"}};
+        QStringList insert;
+        for (const auto &p : payments) {
+            insert << QStringLiteral("INSERT INTO \"Paiement\" (\"CodeEtudiant\", \"NomPrénom\", "
+                                     "\"Badge\", \"Montant\", \"DatePaiement\") VALUES (%1, "
+                                     "'%2', '%3', %4, '%5')")
+                          .arg(p.student)
+                          .arg(QString::fromUtf8(p.name), QString::fromUtf8(p.badge))
+                          .arg(p.amount)
+                          .arg(QString::fromUtf8(p.day));
+        }
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "other");
+            db.setDatabaseName(school.databasePath());
+            QVERIFY(db.open());
+            for (const QString &sql : insert)
+                QVERIFY2(QSqlQuery(db).exec(sql), qPrintable(sql));
+        }
+        QSqlDatabase::removeDatabase("other");
+
+        const TableDef &def = *Schema::table(tables::Paiement);
+        Store store;
+        QVERIFY(store.open(school.databasePath(), QString(), nullptr, Store::Access::ReadOnly));
+        Table whole(store, def);
+        QVERIFY(whole.Open());
+        QVERIFY(whole.SetFilter(filter));
+        QString error;
+        const auto parsed = FilterExpression::parse(filter, def, &error);
+        QVERIFY2(parsed, qPrintable(error));
+        std::vector<Column> columns;
+        const quint64 before = store.rowsRead();
+        QVERIFY2(store.readMatching(def, *parsed, columns, &error), qPrintable(error));
+        QCOMPARE(store.rowsRead() - before < 5, narrowed);
+        Table part(store, def);
+        part.adopt(std::move(columns));
+        QVERIFY(part.SetFilter(filter));
+        QVERIFY(whole.RecordCount() > 0);
+        QCOMPARE(part.RecordCount(), whole.RecordCount());
+        for (int p = 0; p < whole.RecordCount(); ++p) {
+            for (int f = 0; f < int(def.fields.size()); ++f)
+                QCOMPARE(part.valueAt(p, f), whole.valueAt(p, f));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStore)

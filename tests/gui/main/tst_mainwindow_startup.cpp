@@ -106,6 +106,44 @@ private Q_SLOTS:
         QCOMPARE(figure(window, "revenueTotalLabel"), QStringLiteral("0,00 DA"));
     }
 
+    void aClerkQuickerThanTheLoadWaitsForIt()
+    {
+        TestSchool school;
+        QVERIFY2(school.isReady(), qPrintable(school.error()));
+        addStudents(school);
+
+        MessageScript script;
+        MainWindow window(school.folder());
+        // The password is right before the event loop has handed any table over.
+        QVERIFY(window.database().isLoading());
+        window.session().OpenSession(QStringLiteral("DIRECTEUR"), 1);
+        QVERIFY(!window.database().isLoading());
+        QVERIFY(window.isVisible());
+        QVERIFY(window.isDatabaseOpen());
+        QCOMPARE(figure(window, "studentsLabel"), QStringLiteral("2"));
+        QCOMPARE(script.texts(), QStringList());
+    }
+
+    void aTableThatFailsToLoadIsShownInItsOwnWords()
+    {
+        TestSchool school;
+        QVERIFY2(school.isReady(), qPrintable(school.error()));
+        addStudents(school);
+        QVERIFY(execInFile(school.databasePath(),
+                           R"(UPDATE "Etudiant" SET "DateInscription" = 'hier' WHERE "Code" = 2)"));
+
+        MessageScript script;
+        MainWindow window(school.folder());
+        QTRY_COMPARE(script.texts().size(), 1);
+        QCOMPARE(script.texts().front(),
+                 QStringLiteral("Table « Etudiant », ligne de clé 2, champ « DateInscription » : "
+                                "« hier » n'est pas une date aaaa-mm-jj."));
+        QCOMPARE(script.messages().front().icon, QMessageBox::Critical);
+        QVERIFY(!window.isDatabaseOpen());
+        // The year list, read before the login, is kept current all the same.
+        QCOMPARE(school.countInFile(tables::Annee), 1);
+    }
+
     void addsTheCurrentYearOncePerYear_data()
     {
         QTest::addColumn<QStringList>("before");
