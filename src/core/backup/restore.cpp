@@ -117,13 +117,40 @@ QVariant queryValue(sqlite3 *db, const QString &sql, const QStringList &bound, Q
     return result;
 }
 
-QString quotedIdentifier(QStringView name)
+// Triggers and views are no part of a school's data: none that came in an archive may ever run
+// here. The program puts its own change-log triggers back when it opens the file.
+bool dropForeignCode(sqlite3 *db, QString *error)
 {
-    return u'"' + name.toString().replace(u'"', QStringLiteral("\"\"")) + u'"';
+    std::vector<std::pair<QString, QString>> objects;
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT type, name FROM sqlite_schema WHERE type IN ('trigger', 'view')",
+                           -1, &statement, nullptr)
+        != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        return false;
+    }
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        objects.emplace_back(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))),
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 1))));
+    }
+    sqlite3_finalize(statement);
+    for (const auto &[type, name] : objects) {
+        const QByteArray drop = (type == u"view" ? QStringLiteral("DROP VIEW IF EXISTS %1")
+                                                 : QStringLiteral("DROP TRIGGER IF EXISTS %1"))
+                                    .arg(quoteIdentifier(name))
+                                    .toUtf8();
+        if (sqlite3_exec(db, drop.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
+            return false;
+        }
+    }
+    return true;
 }
 
-// The extracted file as a school database: whole, every table and field, nothing that would
-// run SQL of its own when the program writes.
+// The extracted file as a school database: whole, every table and field, and nothing left that
+// would run SQL of its own when the program writes.
 bool checkDatabase(const QString &path, RestoredSchool *school, QString *error)
 {
     const QString notDatabase
@@ -148,18 +175,6 @@ bool checkDatabase(const QString &path, RestoredSchool *school, QString *error)
         return fail(error,
                     QStringLiteral("La base de données de l'archive est endommagée : %1")
                         .arg(integrity.toString().simplified()));
-    }
-    const QVariant foreign = queryValue(
-        c.db,
-        QStringLiteral("SELECT name FROM sqlite_schema WHERE type IN ('trigger', 'view') LIMIT 1"),
-        {}, &sqlError);
-    if (!sqlError.isEmpty())
-        return fail(error, notDatabase + u' ' + sqlError);
-    if (!foreign.toString().isEmpty()) {
-        return fail(error,
-                    QStringLiteral("La base de données de l'archive contient un objet étranger à "
-                                   "Tavelo (déclencheur ou vue) : « %1 ».")
-                        .arg(foreign.toString()));
     }
     for (const TableDef &table : Schema::tables()) {
         const QVariant present = queryValue(
@@ -189,12 +204,14 @@ bool checkDatabase(const QString &path, RestoredSchool *school, QString *error)
     }
     const auto count = [&](QStringView table) {
         return queryValue(c.db,
-                          QStringLiteral("SELECT count(*) FROM %1").arg(quotedIdentifier(table)),
-                          {}, &sqlError)
+                          QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table)), {},
+                          &sqlError)
             .toLongLong();
     };
     school->students = count(tables::Etudiant);
     school->payments = count(tables::Paiement);
+    if (!dropForeignCode(c.db, &sqlError))
+        return fail(error, notDatabase + u' ' + sqlError);
     // Out of WAL, so that the file alone is the whole database when it moves into place.
     sqlite3_exec(c.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     if (!sqlError.isEmpty())

@@ -109,6 +109,28 @@ std::vector<Entry> readZip(const QString &path)
     return out;
 }
 
+// Names of the triggers and views of a database file.
+QStringList triggersAndViews(const QString &path)
+{
+    QStringList names;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
+        == SQLITE_OK) {
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT name FROM sqlite_schema WHERE type IN ('trigger', 'view')",
+                               -1, &s, nullptr)
+            == SQLITE_OK) {
+            while (sqlite3_step(s) == SQLITE_ROW)
+                names << QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return names;
+}
+
 int modeOf(const QString &path)
 {
     struct stat st
@@ -305,8 +327,6 @@ private Q_SLOTS:
                                        << "La table « Classes » est absente";
         QTest::newRow("field missing") << "field missing"
                                        << "Le champ « DateSave » est absent";
-        QTest::newRow("trigger") << "trigger"
-                                 << "déclencheur";
         QTest::newRow("damaged pages") << "damaged"
                                        << "base de données de l'archive est endommagée";
     }
@@ -377,10 +397,6 @@ private Q_SLOTS:
             entries = {{EntryName, variant("DROP TABLE \"Classes\"")}};
         } else if (kind == "field missing") {
             entries = {{EntryName, variant("ALTER TABLE \"Paramètres\" DROP COLUMN \"DateSave\"")}};
-        } else if (kind == "trigger") {
-            entries = {{EntryName,
-                        variant("CREATE TRIGGER t AFTER INSERT ON \"Etudiant\" BEGIN "
-                                "DELETE FROM \"Paiement\"; END")}};
         } else if (kind == "damaged") {
             QByteArray bytes = goodBytes;
             // The last pages hold the students' rows: garbage there, header intact.
@@ -484,6 +500,38 @@ private Q_SLOTS:
         QCOMPARE(countRows(kept, "Etudiant"), 7);
         QCOMPARE(modeOf(school.databasePath()), 0600);
         QVERIFY(restoredText(plan.school(), plan.keptCopy()).contains("(4 étudiant(s), 0 "));
+    }
+
+    // SQL that came in an archive never runs: its triggers and views are gone from the restored
+    // file, and the program's own change log works on it.
+    void foreignTriggersAndViewsAreDropped()
+    {
+        TestSchool school;
+        QVERIFY(school.isReady());
+        QVERIFY(TestSchool::add(school[tables::Paiement], {{fields::Paiement::Montant, 4000.0}})
+                > 0);
+        const QString root = school.folder().root();
+        const QString planted = QDir(root).filePath("planted.mdb");
+        QString error;
+        QVERIFY(SnapshotDatabase(school.databasePath(), planted, &error));
+        QVERIFY(execIn(planted,
+                       "CREATE TRIGGER \"vide\"\"caisse\" AFTER INSERT ON \"Etudiant\" BEGIN "
+                       "DELETE FROM \"Paiement\"; END; CREATE VIEW \"Vue\" AS SELECT 1"));
+        QVERIFY(triggersAndViews(planted).contains("vide\"caisse"));
+        const QString archive = QDir(root).filePath("piegee.zip");
+        QVERIFY(writeZip(archive, {{EntryName, readAll(planted)}}));
+        school.db().close();
+
+        RestorePlan plan(school.folder(), archive);
+        QVERIFY2(plan.prepare(QDateTime::currentDateTime(), &error), qPrintable(error));
+        QVERIFY2(plan.install(&error), qPrintable(error));
+        QCOMPARE(triggersAndViews(school.databasePath()), QStringList());
+        Database db;
+        QVERIFY2(db.open(school.databasePath(), QString(), &error), qPrintable(error));
+        QVERIFY(TestSchool::add(db[tables::Etudiant], {{fields::Etudiant::NomPrenom, "NOUVEAU"}})
+                > 0);
+        QCOMPARE(countRows(school.databasePath(), "Paiement"), 1);
+        QVERIFY(!triggersAndViews(school.databasePath()).isEmpty());
     }
 
     // The first-run window restores into a working folder without a database.
