@@ -2,7 +2,6 @@
 
 #include "core/backup/archive.h"
 #include "core/backup/files.h"
-#include "core/data/changelog.h"
 #include "core/data/fields.h"
 #include "core/data/schema.h"
 #include "core/data/store.h"
@@ -118,13 +117,40 @@ QVariant queryValue(sqlite3 *db, const QString &sql, const QStringList &bound, Q
     return result;
 }
 
-QString quotedIdentifier(QStringView name)
+// Triggers and views are no part of a school's data: none that came in an archive may ever run
+// here. The program puts its own change-log triggers back when it opens the file.
+bool dropForeignCode(sqlite3 *db, QString *error)
 {
-    return u'"' + name.toString().replace(u'"', QStringLiteral("\"\"")) + u'"';
+    std::vector<std::pair<QString, QString>> objects;
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT type, name FROM sqlite_schema WHERE type IN ('trigger', 'view')",
+                           -1, &statement, nullptr)
+        != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        return false;
+    }
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        objects.emplace_back(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))),
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 1))));
+    }
+    sqlite3_finalize(statement);
+    for (const auto &[type, name] : objects) {
+        const QByteArray drop = (type == u"view" ? QStringLiteral("DROP VIEW IF EXISTS %1")
+                                                 : QStringLiteral("DROP TRIGGER IF EXISTS %1"))
+                                    .arg(quoteIdentifier(name))
+                                    .toUtf8();
+        if (sqlite3_exec(db, drop.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
+            return false;
+        }
+    }
+    return true;
 }
 
-// The extracted file as a school database: whole, every table and field, nothing that would
-// run SQL of its own when the program writes.
+// The extracted file as a school database: whole, every table and field, and nothing left that
+// would run SQL of its own when the program writes.
 bool checkDatabase(const QString &path, RestoredSchool *school, QString *error)
 {
     const QString notDatabase
@@ -149,31 +175,6 @@ bool checkDatabase(const QString &path, RestoredSchool *school, QString *error)
         return fail(error,
                     QStringLiteral("La base de données de l'archive est endommagée : %1")
                         .arg(integrity.toString().simplified()));
-    }
-    // The change log a desk keeps in the file goes: the program lays it again on the next open,
-    // and dropping runs nothing of what the archive holds. Any other trigger or view is foreign.
-    for (const TableDef &table : Schema::tables()) {
-        for (QStringView kind : {u"ajout", u"modification", u"suppression"}) {
-            const QByteArray drop = QStringLiteral("DROP TRIGGER IF EXISTS %1")
-                                        .arg(quotedIdentifier(changelog::triggerName(table, kind)))
-                                        .toUtf8();
-            sqlite3_exec(c.db, drop.constData(), nullptr, nullptr, nullptr);
-        }
-    }
-    const QByteArray dropLog
-        = QStringLiteral("DROP TABLE IF EXISTS %1").arg(quotedIdentifier(changelog::Table)).toUtf8();
-    sqlite3_exec(c.db, dropLog.constData(), nullptr, nullptr, nullptr);
-    const QVariant foreign = queryValue(
-        c.db,
-        QStringLiteral("SELECT name FROM sqlite_schema WHERE type IN ('trigger', 'view') LIMIT 1"),
-        {}, &sqlError);
-    if (!sqlError.isEmpty())
-        return fail(error, notDatabase + u' ' + sqlError);
-    if (!foreign.toString().isEmpty()) {
-        return fail(error,
-                    QStringLiteral("La base de données de l'archive contient un objet étranger à "
-                                   "Tavelo (déclencheur ou vue) : « %1 ».")
-                        .arg(foreign.toString()));
     }
     for (const TableDef &table : Schema::tables()) {
         const QVariant present = queryValue(
@@ -203,12 +204,14 @@ bool checkDatabase(const QString &path, RestoredSchool *school, QString *error)
     }
     const auto count = [&](QStringView table) {
         return queryValue(c.db,
-                          QStringLiteral("SELECT count(*) FROM %1").arg(quotedIdentifier(table)),
-                          {}, &sqlError)
+                          QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table)), {},
+                          &sqlError)
             .toLongLong();
     };
     school->students = count(tables::Etudiant);
     school->payments = count(tables::Paiement);
+    if (!dropForeignCode(c.db, &sqlError))
+        return fail(error, notDatabase + u' ' + sqlError);
     // Out of WAL, so that the file alone is the whole database when it moves into place.
     sqlite3_exec(c.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     if (!sqlError.isEmpty())
@@ -436,8 +439,13 @@ RestorePlan::RestorePlan(const WorkFolder &folder, QString archivePath, RestoreO
 
 RestorePlan::~RestorePlan()
 {
-    if (!m_installed && !m_extracted.isEmpty())
-        backupfiles::TemporaryFile remove(m_extracted);
+    if (m_installed)
+        return;
+    // Nothing restored: the copy of the current database has no reason to be.
+    if (!m_extracted.isEmpty())
+        backupfiles::TemporaryFile removeExtracted(m_extracted);
+    if (!m_keptCopy.isEmpty())
+        QFile::remove(m_keptCopy);
 }
 
 bool RestorePlan::prepare(const QDateTime &now, QString *error, const CopyProgress &progress)
@@ -467,7 +475,6 @@ bool RestorePlan::prepare(const QDateTime &now, QString *error, const CopyProgre
     QString snapshotError;
     if (!SnapshotDatabase(database, copy, &snapshotError, copyProgress)) {
         // A file SQLite cannot read (the very reason for a restore, often) is kept as it is.
-        QFile::remove(copy);
         if (!QFile::copy(database, copy)) {
             return fail(error,
                         QStringLiteral("La copie de la base de données actuelle n'a pas pu être "
@@ -485,8 +492,17 @@ bool RestorePlan::install(QString *error)
     if (m_extracted.isEmpty())
         return fail(error, Interrupted);
     const QString database = m_folder.databasePath();
-    // SQLite deletes a -wal file with the last connection: one still there means another desk has
-    // the database open, and it would be replayed over the restored file.
+    // SQLite deletes a -wal file with the last connection that may write: one still there after
+    // ours means another desk has the database open, and it would be replayed over the restored
+    // file. (A reader, or a crash, leaves one that nobody holds; our connection clears it.)
+    if (QFileInfo::exists(database)) {
+        Connection settle;
+        if (sqlite3_open_v2(QFile::encodeName(database).constData(), &settle.db,
+                            SQLITE_OPEN_READWRITE, nullptr)
+            == SQLITE_OK)
+            sqlite3_exec(settle.db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr,
+                         nullptr);
+    }
     if (QFileInfo::exists(database + QStringLiteral("-wal"))) {
         return fail(error,
                     QStringLiteral("La base de données est ouverte par un autre poste ou un autre "

@@ -33,9 +33,9 @@ struct RestoreOptions
 // Reads the database out of a zip archive chosen by the user into `extracted` (a new file,
 // owner-only) and checks it: a zip file, the entry databaseEntryName() found by name ("\" taken
 // for "/", as older archives wrote it), no dangerous name or link anywhere in the archive, the
-// size limit, the CRC, then a database that passes `PRAGMA integrity_check`, holds every table
-// and field of the schema and no trigger or view. A refusal says why in French and leaves no
-// file. Runs on any thread.
+// size limit, the CRC, then a database that passes `PRAGMA integrity_check` and holds every table
+// and field of the schema; its triggers and views, if any, are dropped. A refusal says why in
+// French and leaves no file. Runs on any thread.
 bool ExtractRestoreArchive(const WorkFolder &folder, const QString &archivePath,
                            const QString &extracted, RestoredSchool *school, QString *error,
                            const RestoreOptions &options = {});
@@ -43,7 +43,7 @@ bool ExtractRestoreArchive(const WorkFolder &folder, const QString &archivePath,
 // A restore in two halves: prepare() does the slow work while the current database is still in
 // use (the checked extraction and a dated copy of the current database beside it); install()
 // moves the restored file into place, atomically, once every connection to the current
-// database is closed. A plan dropped before install() leaves no file behind but the copy.
+// database is closed. A plan dropped before install() succeeds leaves no file behind.
 class RestorePlan
 {
 public:

@@ -41,6 +41,8 @@ bool SnapshotDatabase(const QString &source, const QString &target, QString *err
     }
     if (!backupfiles::createPrivateFile(target, error))
         return false;
+    // The connections close first (declared after), then a failed copy goes.
+    backupfiles::TemporaryFile copy(target);
 
     Connection from;
     // Read-write so that it can read a -wal file another desk left; it writes nothing.
@@ -105,6 +107,7 @@ bool SnapshotDatabase(const QString &source, const QString &target, QString *err
             error, QStringLiteral("La copie %1 n'a pas pu être écrite sur le disque.").arg(target));
     }
     to.db = nullptr;
+    copy.keep();
     return true;
 }
 

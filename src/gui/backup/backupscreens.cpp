@@ -9,6 +9,7 @@
 #include "gui/main/mainwindow.h"
 #include "gui/widgets/messages.h"
 
+#include <QDebug>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -181,16 +182,30 @@ bool BackupScreens::replaceDatabase(RestorePlan &plan, QString *error)
     }
     // Whichever file is in place now, the restored one or the one kept, is opened again.
     const bool installed = plan.install(error);
+    Store &store = db.store();
     QString openError;
     bool reopened
-        = whole && db.store().open(folder.databasePath(), folder.databasePassword(), &openError);
+        = whole && store.open(folder.databasePath(), folder.databasePassword(), &openError);
+    std::vector<const TableDef *> defs;
     for (QStringView name : Schema::openingOrder()) {
-        if (!reopened)
+        defs.push_back(Schema::table(name));
+        reopened = reopened && store.checkTable(*defs.back(), &openError);
+    }
+    if (reopened && !store.trackChanges(defs, &openError))
+        qWarning() << "Suivi des modifications indisponible :" << openError;
+    // Read whole, never brought up to date: the rows in memory belong to another file.
+    const quint64 generation = reopened ? store.generation() : 0;
+    for (const TableDef *def : defs) {
+        std::vector<Column> columns;
+        qint64 mark = -1;
+        if (!reopened || !store.readTable(*def, columns, &openError, &mark)) {
+            reopened = false;
             break;
-        Table &table = db[name];
+        }
+        Table &table = db[def->name];
         table.ClearFilter();
         table.SetSort(QString());
-        reopened = db.store().checkTable(table.def(), &openError) && table.Refresh();
+        table.adopt(std::move(columns), mark, generation);
     }
     if (reopened) {
         Table &years = db[tables::Annee];

@@ -63,7 +63,7 @@ private:
     std::atomic<bool> m_allowed = false;
     std::atomic<int> m_percent = 0;
     // Tells a stopped work's late report from the current one's.
-    quint64 m_generation = 0;
+    std::atomic<quint64> m_generation = 0;
 };
 
 } // namespace tavelo

@@ -109,6 +109,28 @@ std::vector<Entry> readZip(const QString &path)
     return out;
 }
 
+// Names of the triggers and views of a database file.
+QStringList triggersAndViews(const QString &path)
+{
+    QStringList names;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
+        == SQLITE_OK) {
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT name FROM sqlite_schema WHERE type IN ('trigger', 'view')",
+                               -1, &s, nullptr)
+            == SQLITE_OK) {
+            while (sqlite3_step(s) == SQLITE_ROW)
+                names << QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return names;
+}
+
 int modeOf(const QString &path)
 {
     struct stat st
@@ -129,11 +151,14 @@ private:
     // A school of `students` students in a fresh working folder.
     static void addStudents(TestSchool &school, int students, const QString &prefix = "ELEVE")
     {
-        for (int i = 0; i < students; ++i) {
-            QVERIFY(TestSchool::add(school[tables::Etudiant],
-                                    {{fields::Etudiant::NomPrenom, prefix + QString::number(i)}})
-                    > 0);
-        }
+        // One transaction: a commit each would spend the test's time in fsync.
+        Table &table = school[tables::Etudiant];
+        const int name = table.fieldIndex(fields::Etudiant::NomPrenom);
+        std::vector<std::vector<QVariant>> rows(size_t(students),
+                                                std::vector<QVariant>(table.def().fields.size()));
+        for (int i = 0; i < students; ++i)
+            rows[size_t(i)][size_t(name)] = prefix + QString::number(i);
+        QVERIFY2(table.appendRows(rows), qPrintable(table.lastError()));
     }
 
 private Q_SLOTS:
@@ -302,8 +327,6 @@ private Q_SLOTS:
                                        << "La table « Classes » est absente";
         QTest::newRow("field missing") << "field missing"
                                        << "Le champ « DateSave » est absent";
-        QTest::newRow("trigger") << "trigger"
-                                 << "déclencheur";
         QTest::newRow("damaged pages") << "damaged"
                                        << "base de données de l'archive est endommagée";
     }
@@ -374,10 +397,6 @@ private Q_SLOTS:
             entries = {{EntryName, variant("DROP TABLE \"Classes\"")}};
         } else if (kind == "field missing") {
             entries = {{EntryName, variant("ALTER TABLE \"Paramètres\" DROP COLUMN \"DateSave\"")}};
-        } else if (kind == "trigger") {
-            entries = {{EntryName,
-                        variant("CREATE TRIGGER t AFTER INSERT ON \"Etudiant\" BEGIN "
-                                "DELETE FROM \"Paiement\"; END")}};
         } else if (kind == "damaged") {
             QByteArray bytes = goodBytes;
             // The last pages hold the students' rows: garbage there, header intact.
@@ -456,6 +475,8 @@ private Q_SLOTS:
             QVERIFY(error.contains("interrompue"));
         }
         QCOMPARE(countRows(school.databasePath(), "Etudiant"), 7);
+        const QString dbDir = QFileInfo(school.databasePath()).absolutePath();
+        QCOMPARE(filesIn(dbDir).filter("avant_restauration"), QStringList());
 
         RestorePlan plan(school.folder(), archive);
         QVERIFY2(plan.prepare(now, &error), qPrintable(error));
@@ -468,6 +489,9 @@ private Q_SLOTS:
             QVERIFY(!plan.install(&error));
             QVERIFY2(error.contains("ouverte par un autre poste"), qPrintable(error));
         }
+        // A reader that has gone leaves a -wal file that holds nothing back.
+        QCOMPARE(countRows(school.databasePath(), "Etudiant"), 7);
+        QVERIFY(QFile::exists(school.databasePath() + "-wal"));
         QVERIFY2(plan.install(&error), qPrintable(error));
         QCOMPARE(countRows(school.databasePath(), "Etudiant"), 4);
         const QString kept = QFileInfo(school.databasePath()).absolutePath()
@@ -476,6 +500,38 @@ private Q_SLOTS:
         QCOMPARE(countRows(kept, "Etudiant"), 7);
         QCOMPARE(modeOf(school.databasePath()), 0600);
         QVERIFY(restoredText(plan.school(), plan.keptCopy()).contains("(4 étudiant(s), 0 "));
+    }
+
+    // SQL that came in an archive never runs: its triggers and views are gone from the restored
+    // file, and the program's own change log works on it.
+    void foreignTriggersAndViewsAreDropped()
+    {
+        TestSchool school;
+        QVERIFY(school.isReady());
+        QVERIFY(TestSchool::add(school[tables::Paiement], {{fields::Paiement::Montant, 4000.0}})
+                > 0);
+        const QString root = school.folder().root();
+        const QString planted = QDir(root).filePath("planted.mdb");
+        QString error;
+        QVERIFY(SnapshotDatabase(school.databasePath(), planted, &error));
+        QVERIFY(execIn(planted,
+                       "CREATE TRIGGER \"vide\"\"caisse\" AFTER INSERT ON \"Etudiant\" BEGIN "
+                       "DELETE FROM \"Paiement\"; END; CREATE VIEW \"Vue\" AS SELECT 1"));
+        QVERIFY(triggersAndViews(planted).contains("vide\"caisse"));
+        const QString archive = QDir(root).filePath("piegee.zip");
+        QVERIFY(writeZip(archive, {{EntryName, readAll(planted)}}));
+        school.db().close();
+
+        RestorePlan plan(school.folder(), archive);
+        QVERIFY2(plan.prepare(QDateTime::currentDateTime(), &error), qPrintable(error));
+        QVERIFY2(plan.install(&error), qPrintable(error));
+        QCOMPARE(triggersAndViews(school.databasePath()), QStringList());
+        Database db;
+        QVERIFY2(db.open(school.databasePath(), QString(), &error), qPrintable(error));
+        QVERIFY(TestSchool::add(db[tables::Etudiant], {{fields::Etudiant::NomPrenom, "NOUVEAU"}})
+                > 0);
+        QCOMPARE(countRows(school.databasePath(), "Paiement"), 1);
+        QVERIFY(!triggersAndViews(school.databasePath()).isEmpty());
     }
 
     // The first-run window restores into a working folder without a database.
