@@ -1,25 +1,32 @@
 #include "core/catalogue/subjectdeletion.h"
 
-#include "core/catalogue/subjects.h"
 #include "core/data/database.h"
+#include "core/data/fields.h"
+#include "core/data/filterexpression.h"
 
 namespace tavelo {
 
 namespace {
 
-template<typename Find> DeletionOutcome deleteFound(Table &table, Find find)
+// The subject named in the list, looked for in the whole price list without moving what a
+// screen shows of it, and deleted by its key.
+DeletionOutcome deleteFound(Table &table, const QString &where)
 {
     DeletionOutcome outcome;
-    // The subject is looked for in the whole list, whatever filter a screen left.
-    table.ClearFilter();
-    if (!find(table))
+    const std::optional<qint64> key = table.findKey(where);
+    if (!key)
         return outcome;
-    if (!table.DeleteCurrent()) {
+    if (!table.deleteRow(*key)) {
         outcome.error = table.lastError();
         return outcome;
     }
     outcome.deleted = true;
     return outcome;
+}
+
+QString equals(QStringView field, const QString &value)
+{
+    return field.toString() + QStringLiteral(" = ") + FilterExpression::quoted(value);
 }
 
 } // namespace
@@ -28,18 +35,18 @@ DeletionOutcome DeleteSupportSubject(Database &db, const DeletionRequest &reques
 {
     if (request.listText.isEmpty() || request.schoolLevel.isEmpty())
         return {};
-    return deleteFound(db[tables::MatiereSoutiens], [&](Table &table) {
-        return LocateSupportSubject(table, request.listText, request.schoolLevel);
-    });
+    namespace F = fields::MatiereSoutiens;
+    return deleteFound(db[tables::MatiereSoutiens],
+                       equals(F::Matiere, request.listText) + QStringLiteral(" and ")
+                           + equals(F::NiveauScolaire, request.schoolLevel));
 }
 
 DeletionOutcome DeleteImprovementSubject(Database &db, const DeletionRequest &request)
 {
     if (request.listText.isEmpty())
         return {};
-    return deleteFound(db[tables::MatierePerfectionnement], [&](Table &table) {
-        return LocateImprovementSubject(table, request.listText);
-    });
+    return deleteFound(db[tables::MatierePerfectionnement],
+                       equals(fields::MatierePerfectionnement::Matiere, request.listText));
 }
 
 void addSubjectDeletions(DeletionRegistry &registry)

@@ -142,6 +142,42 @@ int Database::tablesToLoad() const
     return m_loader ? int(m_loader->tables.size()) : 0;
 }
 
+void Database::suspend()
+{
+    awaitLoad();
+    for (const auto &table : m_tables)
+        table->Cancel();
+    m_store.close();
+}
+
+bool Database::reopenWhole(const QString &path, const QString &password, QString *error)
+{
+    if (!m_store.open(path, password, error))
+        return false;
+    std::vector<const TableDef *> defs;
+    for (QStringView name : Schema::openingOrder()) {
+        defs.push_back(Schema::table(name));
+        if (!m_store.checkTable(*defs.back(), error))
+            return false;
+    }
+    QString trackError;
+    if (!m_store.trackChanges(defs, &trackError))
+        qWarning() << "Suivi des modifications indisponible :" << trackError;
+    // Read whole, never brought up to date from the log of another file.
+    const quint64 generation = m_store.generation();
+    for (const TableDef *def : defs) {
+        std::vector<Column> columns;
+        qint64 mark = -1;
+        Table *table = findTable(def->name);
+        if (!table || !m_store.readTable(*def, columns, error, &mark))
+            return false;
+        table->ClearFilter();
+        table->SetSort(QString());
+        table->adopt(std::move(columns), mark, generation);
+    }
+    return true;
+}
+
 void Database::close()
 {
     if (m_loader) {

@@ -33,6 +33,13 @@ public:
     bool openInBackground(const QString &path, const QString &password,
                           const std::vector<QStringView> &first, QString *error);
     void close();
+    // For a file replaced underneath (a restore): drops pending edits and closes the connection,
+    // keeping the table objects that screens hold.
+    void suspend();
+    // Opens the connection again and reads every table whole into the same objects, their
+    // filters and sorts lifted: the rows in memory belonged to the file replaced. False, with
+    // the error's own text, when a table is missing or cannot be read.
+    bool reopenWhole(const QString &path, const QString &password, QString *error);
 
     // The tables are still being read in the background.
     bool isLoading() const { return m_loader != nullptr; }

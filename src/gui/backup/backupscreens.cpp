@@ -9,7 +9,6 @@
 #include "gui/main/mainwindow.h"
 #include "gui/widgets/messages.h"
 
-#include <QDebug>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -173,40 +172,15 @@ bool BackupScreens::replaceDatabase(RestorePlan &plan, QString *error)
     // Whole, the tables stay the same objects, so that every screen holding one follows the new
     // rows; a partly opened database (often the reason for the restore) is opened afresh.
     const bool whole = m_window.isDatabaseOpen();
-    if (whole) {
-        for (QStringView name : Schema::openingOrder())
-            db[name].Cancel();
-        db.store().close();
-    } else {
+    if (whole)
+        db.suspend();
+    else
         db.close();
-    }
     // Whichever file is in place now, the restored one or the one kept, is opened again.
     const bool installed = plan.install(error);
-    Store &store = db.store();
     QString openError;
-    bool reopened
-        = whole && store.open(folder.databasePath(), folder.databasePassword(), &openError);
-    std::vector<const TableDef *> defs;
-    for (QStringView name : Schema::openingOrder()) {
-        defs.push_back(Schema::table(name));
-        reopened = reopened && store.checkTable(*defs.back(), &openError);
-    }
-    if (reopened && !store.trackChanges(defs, &openError))
-        qWarning() << "Suivi des modifications indisponible :" << openError;
-    // Read whole, never brought up to date: the rows in memory belong to another file.
-    const quint64 generation = reopened ? store.generation() : 0;
-    for (const TableDef *def : defs) {
-        std::vector<Column> columns;
-        qint64 mark = -1;
-        if (!reopened || !store.readTable(*def, columns, &openError, &mark)) {
-            reopened = false;
-            break;
-        }
-        Table &table = db[def->name];
-        table.ClearFilter();
-        table.SetSort(QString());
-        table.adopt(std::move(columns), mark, generation);
-    }
+    const bool reopened
+        = whole && db.reopenWhole(folder.databasePath(), folder.databasePassword(), &openError);
     if (reopened) {
         Table &years = db[tables::Annee];
         if (!AppendCurrentYear(years, Clock::today()))
