@@ -2,9 +2,11 @@
 
 #include "core/data/store.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace tavelo::test {
@@ -63,6 +65,26 @@ int TestSchool::addAccount(const QString &name, const QString &stored, int level
                 {u"Passe", stored},
                 {u"Type", level == 1 ? QStringLiteral("Administrateur") : QStringLiteral("Simple")},
                 {u"Numéro", level}});
+}
+
+bool TestSchool::execInFile(const QString &path, const QStringList &statements)
+{
+    const QString name = QStringLiteral("another-tool");
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        ok = db.open();
+        for (const QString &sql : statements) {
+            QSqlQuery q(db);
+            if (ok && !q.exec(sql)) {
+                qWarning() << sql << q.lastError().text();
+                ok = false;
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
 }
 
 int TestSchool::countInFile(QStringView table, const QString &where) const

@@ -3,6 +3,7 @@
 #include "core/data/database.h"
 #include "core/startup/workfolder.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <initializer_list>
@@ -27,6 +28,9 @@ public:
 
     // Appends one row and returns its key, or -1.
     static int add(Table &table, Fields fields);
+    // Runs statements on the file through a connection of its own, as another tool would; stops
+    // at the first that fails.
+    static bool execInFile(const QString &path, const QStringList &statements);
     // Rows of a table as another program sees them in the file.
     int countInFile(QStringView table, const QString &where = QString()) const;
 

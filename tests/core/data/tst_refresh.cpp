@@ -29,22 +29,7 @@ Rows visibleRows(const Table &t)
 // Another program on the same file: plain SQL on its own connection.
 bool execInFile(const QString &path, const QStringList &statements)
 {
-    const QString name = QStringLiteral("another-tool");
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        ok = db.open();
-        for (const QString &sql : statements) {
-            QSqlQuery q(db);
-            if (ok && !q.exec(sql)) {
-                qWarning() << sql << q.lastError().text();
-                ok = false;
-            }
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
+    return TestSchool::execInFile(path, statements);
 }
 
 } // namespace

@@ -25,18 +25,7 @@ namespace {
 
 bool execInFile(const QString &path, const QString &sql)
 {
-    const QString name = QStringLiteral("alter");
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        QSqlQuery q(db);
-        ok = db.open() && q.exec(sql);
-        if (!ok)
-            qWarning() << sql << q.lastError().text();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
+    return TestSchool::execInFile(path, {sql});
 }
 
 QString figure(MainWindow &window, const char *name)
