@@ -5,15 +5,14 @@
 #include "core/data/tablemodel.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
+#include "gui/widgets/placement.h"
 
 #include <QDialog>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTableView>
 
@@ -24,8 +23,7 @@ namespace subjectscreen {
 void placeCentred(QDialog &dialog)
 {
     dialog.resize(dialog.minimumSize());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        dialog.move(screen->availableGeometry().center() - dialog.rect().center());
+    centreOnDesktop(dialog);
 }
 
 void attachPriceInput(QLineEdit *edit)

@@ -1,11 +1,10 @@
 #include "gui/session/deletiondialog.h"
 
 #include "gui/widgets/messages.h"
+#include "gui/widgets/placement.h"
 #include "ui_deletiondialog.h"
 
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 
 namespace tavelo {
 
@@ -37,8 +36,7 @@ DeletionOutcome DeletionDialog::ConfirmDeletion(const DeletionRequest &request)
 
 void DeletionDialog::showEvent(QShowEvent *event)
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnDesktop(*this);
     QDialog::showEvent(event);
 }
 

@@ -1,13 +1,12 @@
 #include "gui/session/loginwindow.h"
 
 #include "gui/widgets/icons.h"
+#include "gui/widgets/placement.h"
 #include "ui_loginwindow.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 
 namespace tavelo {
 
@@ -85,8 +84,7 @@ void LoginWindow::fitHeight()
 void LoginWindow::present()
 {
     fitHeight();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnDesktop(*this);
     show();
     raise();
     activateWindow();

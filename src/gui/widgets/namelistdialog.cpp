@@ -5,12 +5,11 @@
 #include "core/data/filterexpression.h"
 #include "core/data/keyrules.h"
 #include "gui/widgets/messages.h"
+#include "gui/widgets/placement.h"
 #include "ui_namelistdialog.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 
 namespace tavelo {
 
@@ -54,8 +53,7 @@ void NameListDialog::setTargetList(Kind kind, QComboBox *list)
 void NameListDialog::OpenNameListDialog(Kind kind)
 {
     m_kind = kind;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnDesktop(*this);
     Messages::exec(*this);
 }
 

@@ -2,12 +2,11 @@
 
 #include "core/data/table.h"
 #include "gui/widgets/messages.h"
+#include "gui/widgets/placement.h"
 
-#include <QGuiApplication>
 #include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 
 namespace tavelo {
@@ -79,8 +78,7 @@ void RecordEditor::showEvent(QShowEvent *event)
         lock();
         // At the fixed size of its form, centred on the desktop.
         resize(minimumSize());
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
+        centreOnDesktop(*this);
     }
     QDialog::showEvent(event);
 }
