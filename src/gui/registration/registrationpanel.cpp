@@ -20,6 +20,7 @@
 #include "gui/widgets/picturefield.h"
 #include "ui_registrationpanel.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QToolTip>
@@ -134,7 +135,11 @@ void RegistrationPanel::setUpInputs()
 bool RegistrationPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {
-        if (auto *list = qobject_cast<QComboBox *>(watched))
+        // Focus coming back from the list's own drop-down or from another window is no entry:
+        // refilling then would drop the item just chosen.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        auto *list = qobject_cast<QComboBox *>(watched);
+        if (list && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             fillListOnEntry(list);
         return false;
     }
