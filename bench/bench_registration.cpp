@@ -95,12 +95,13 @@ void AddLine(benchmark::State &state)
         }
         benchmark::DoNotOptimize(draft.lines().back().price);
     }
-    state.SetLabel("6 lines each, the last timed with the five before");
+    state.SetLabel("six lines: five support, then one improvement");
 }
 
 // "Enregistrer l'étudiant": a student with two courses in one transaction, the teacher looked
-// up for each, then the open tables take the new rows.
-void SaveStudent(benchmark::State &state)
+// up for each, then the open tables take the new rows. With `show`, also what "OK" does next:
+// every student listed, the new one current, its courses filtered beside it.
+void saveStudent(benchmark::State &state, bool show)
 {
     Database &db = g_copy->db;
     DraftCourseList draft;
@@ -131,6 +132,18 @@ void SaveStudent(benchmark::State &state)
             state.SkipWithError(error.c_str());
             return;
         }
+        if (show) {
+            Table &students = db[tables::Etudiant];
+            students.ClearFilter();
+            students.Refresh();
+            students.locateKey(saved.studentKey);
+            Table &courses = db[tables::PlanningCours];
+            courses.SetFilter(QStringLiteral("CodeEtudiant like '%1'").arg(saved.studentKey));
+            if (courses.RecordCount() != 2) {
+                state.SkipWithError("the new student's courses are not shown");
+                return;
+            }
+        }
     }
     state.counters["students"] = double(db[tables::Etudiant].count(QString()));
 }
@@ -158,7 +171,9 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(count, remaining.data()))
         return 1;
     benchmark::RegisterBenchmark("AddLine", AddLine)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SaveStudent", SaveStudent)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SaveStudent", saveStudent, false)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SaveAndShowStudent", saveStudent, true)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_copy.reset();

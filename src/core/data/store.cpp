@@ -593,8 +593,9 @@ bool Store::begin(QString *error)
     m_lastWrite = {-1, -1};
     if (m_depth > 0) {
         if (m_failedInside)
-            return fail(error, QStringLiteral("L'écriture dans la base de données a échoué : "
-                                              "une écriture précédente a été refusée."));
+            return fail(error,
+                        QStringLiteral("L'écriture dans la base de données a échoué : "
+                                       "une écriture précédente a été refusée."));
         ++m_depth;
         return true;
     }
@@ -661,8 +662,9 @@ bool Store::Transaction::commit(QString *error)
     m_open = false;
     if (m_store.m_failedInside) {
         m_store.rollback();
-        return fail(error, QStringLiteral("L'écriture dans la base de données a échoué : "
-                                          "rien n'a été enregistré."));
+        return fail(error,
+                    QStringLiteral("L'écriture dans la base de données a échoué : "
+                                   "rien n'a été enregistré."));
     }
     return m_store.commit(error);
 }

@@ -16,10 +16,9 @@ bool DraftCourseList::isDuplicate(const LineChoice &choice) const
 {
     const bool group = choice.bookingType == vocabulary::GroupBooking;
     for (const DraftLine &line : m_lines) {
-        if (line.type == choice.type && line.subject == choice.subject
-            && line.level == choice.level && line.bookingType == choice.bookingType
-            && line.day1 == choice.day1 && line.hour1 == choice.hour1
-            && (!group || line.group == choice.group))
+        if (line.type == choice.type && line.subject == choice.subject && line.level == choice.level
+            && line.bookingType == choice.bookingType && line.day1 == choice.day1
+            && line.hour1 == choice.hour1 && (!group || line.group == choice.group))
             return true;
     }
     return false;
@@ -31,10 +30,9 @@ AddLineOutcome DraftCourseList::add(const Table &supportSubjects, const Table &i
     if (isDuplicate(choice))
         return AddLineOutcome::Duplicate;
     const bool aLaCarte = choice.bookingType == vocabulary::CardBooking;
-    const PricedCourseLine priced
-        = PriceCourseLine(supportSubjects, improvementSubjects,
-                          {choice.type, choice.level, choice.subject, choice.group, aLaCarte,
-                           choice.category});
+    const PricedCourseLine priced = PriceCourseLine(
+        supportSubjects, improvementSubjects,
+        {choice.type, choice.level, choice.subject, choice.group, aLaCarte, choice.category});
     if (!priced.found)
         return AddLineOutcome::SubjectMissing;
 

@@ -24,8 +24,8 @@ Loaded LoadPictureFile(const QString &path)
     // Decoding a huge photograph whole only to shrink it would waste memory: the reader
     // scales while it decodes when it can.
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > StoredBound.width() * 4
-                           || size.height() > StoredBound.height() * 4))
+    if (size.isValid()
+        && (size.width() > StoredBound.width() * 4 || size.height() > StoredBound.height() * 4))
         reader.setScaledSize(size.scaled(StoredBound * 4, Qt::KeepAspectRatio));
     QImage image = reader.read();
     if (image.isNull()) {

@@ -29,15 +29,14 @@ bool CheckRegistrationComplete(const StudentInput &input, int draftLines)
         && !input.category.isEmpty() && !input.family.isEmpty() && isDate(input.registrationDate);
 }
 
-bool CheckSupportLineReady(const QString &level, const QString &subject,
-                           const QString &bookingType, const QString &day1, QStringView hour1)
+bool CheckSupportLineReady(const QString &level, const QString &subject, const QString &bookingType,
+                           const QString &day1, QStringView hour1)
 {
     return lineReady(level, subject, bookingType, day1, hour1);
 }
 
 bool CheckImprovementLineReady(const QString &subject, const QString &improvementLevel,
-                               const QString &bookingType, const QString &day1,
-                               QStringView hour1)
+                               const QString &bookingType, const QString &day1, QStringView hour1)
 {
     return lineReady(improvementLevel, subject, bookingType, day1, hour1);
 }

@@ -32,11 +32,10 @@ bool CheckRegistrationComplete(const StudentInput &input, int draftLines);
 
 // "Ajouter à la liste des cours" of each block: a level, a subject, a booking type, a first day
 // and a first hour. The group takes no part.
-bool CheckSupportLineReady(const QString &level, const QString &subject,
-                           const QString &bookingType, const QString &day1, QStringView hour1);
+bool CheckSupportLineReady(const QString &level, const QString &subject, const QString &bookingType,
+                           const QString &day1, QStringView hour1);
 bool CheckImprovementLineReady(const QString &subject, const QString &improvementLevel,
-                               const QString &bookingType, const QString &day1,
-                               QStringView hour1);
+                               const QString &bookingType, const QString &day1, QStringView hour1);
 
 // A typed date later than today, which leaving the input clears.
 bool isFutureDate(QStringView text, const QDate &today);

@@ -73,8 +73,7 @@ Teacher teacherOf(const Table &subjects, const DraftLine &line)
 
 } // namespace
 
-SaveOutcome SaveRegistration(Database &db, const StudentInput &input,
-                             const DraftCourseList &draft)
+SaveOutcome SaveRegistration(Database &db, const StudentInput &input, const DraftCourseList &draft)
 {
     SaveOutcome outcome;
     Table &students = db[tables::Etudiant];

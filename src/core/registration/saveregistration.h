@@ -20,7 +20,6 @@ struct SaveOutcome
 // none of it. Each enrolment takes the first teacher of its subject, or "RIEN !". The open
 // tables `Etudiant` and `PlanningCours` then hold the new rows; their filters, sorts and
 // current rows stay as they were.
-SaveOutcome SaveRegistration(Database &db, const StudentInput &input,
-                             const DraftCourseList &draft);
+SaveOutcome SaveRegistration(Database &db, const StudentInput &input, const DraftCourseList &draft);
 
 } // namespace tavelo

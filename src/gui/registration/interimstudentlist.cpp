@@ -61,7 +61,7 @@ void InterimStudentList::build()
     m_details = new QWidget(this);
     auto *form = new QFormLayout(m_details);
     const char *captions[] = {"Nom et prénom :", "Date de naissance :", "Lieu de naissance :",
-                              "Adresse :",       "Téléphone :",        "Date d'inscription :"};
+                              "Adresse :",       "Téléphone :",         "Date d'inscription :"};
     for (int i = 0; i < 6; ++i) {
         m_detailValues[i] = new QLabel(m_details);
         m_detailValues[i]->setObjectName(QStringLiteral("detail%1").arg(i));
@@ -125,9 +125,9 @@ void InterimStudentList::refreshDetails()
     const Table &s = m_db[tables::Etudiant];
     if (s.RecordCount() == 0)
         return;
-    const QString values[] = {s.text(E::NomPrenom),   formatDate(s.date(E::DateNaissance)),
+    const QString values[] = {s.text(E::NomPrenom),     formatDate(s.date(E::DateNaissance)),
                               s.text(E::LieuNaissance), s.text(E::Adresse),
-                              s.text(E::Telephone),   formatDate(s.date(E::DateInscription))};
+                              s.text(E::Telephone),     formatDate(s.date(E::DateInscription))};
     for (int i = 0; i < 6; ++i)
         m_detailValues[i]->setText(values[i]);
 }

@@ -42,8 +42,7 @@ void installRegistrationScreens(MainWindow &window)
 
     window.setNavigationAction(QStringLiteral("itemStudentRegistration"),
                                [registration] { registration->OpenRegistration(); });
-    window.setNavigationAction(QStringLiteral("itemStudentList"),
-                               [list] { list->showCurrent(); });
+    window.setNavigationAction(QStringLiteral("itemStudentList"), [list] { list->showCurrent(); });
     window.addEscapeHook([registration] { registration->CancelRegistration(); });
 
     QObject::connect(registration, &RegistrationPanel::saved, &window,

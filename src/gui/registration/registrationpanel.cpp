@@ -104,9 +104,12 @@ void RegistrationPanel::setUpInputs()
 
     namespace E = fields::Etudiant;
     const std::pair<QLineEdit *, QStringView> limited[] = {
-        {m_ui->nameEdit, E::Nom},         {m_ui->givenNameEdit, E::Prenom},
-        {m_ui->birthPlaceEdit, E::LieuNaissance}, {m_ui->addressEdit, E::Adresse},
-        {m_ui->telephoneEdit, E::Telephone}, {m_ui->emailEdit, E::Email},
+        {m_ui->nameEdit, E::Nom},
+        {m_ui->givenNameEdit, E::Prenom},
+        {m_ui->birthPlaceEdit, E::LieuNaissance},
+        {m_ui->addressEdit, E::Adresse},
+        {m_ui->telephoneEdit, E::Telephone},
+        {m_ui->emailEdit, E::Email},
     };
     for (const auto &[edit, field] : limited)
         inputrules::limitToField(edit, tables::Etudiant, field);
@@ -124,11 +127,11 @@ void RegistrationPanel::setUpInputs()
     // entering a list refills it from its table.
     for (QWidget *w : std::initializer_list<QWidget *>{
              m_ui->nameEdit, m_ui->givenNameEdit, m_ui->birthPlaceEdit, m_ui->addressEdit,
-             m_ui->birthDateEdit, m_ui->registrationDateEdit, m_ui->emailEdit,
-             m_ui->telephoneEdit, m_ui->supportHour1Edit, m_ui->supportHour2Edit,
-             m_ui->improvementHour1Edit, m_ui->improvementHour2Edit, m_ui->portraitLabel,
-             m_ui->observationEdit, m_ui->supportSubjectList, m_ui->improvementSubjectList,
-             m_ui->improvementLevelList, m_ui->supportGroupList, m_ui->improvementGroupList})
+             m_ui->birthDateEdit, m_ui->registrationDateEdit, m_ui->emailEdit, m_ui->telephoneEdit,
+             m_ui->supportHour1Edit, m_ui->supportHour2Edit, m_ui->improvementHour1Edit,
+             m_ui->improvementHour2Edit, m_ui->portraitLabel, m_ui->observationEdit,
+             m_ui->supportSubjectList, m_ui->improvementSubjectList, m_ui->improvementLevelList,
+             m_ui->supportGroupList, m_ui->improvementGroupList})
         w->installEventFilter(this);
 }
 
@@ -255,9 +258,8 @@ void RegistrationPanel::setUpMenus()
     hour->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(hour, &QWidget::customContextMenuRequested, this, [this, hour](const QPoint &at) {
         QMenu menu;
-        menu.addAction(AddNameEntry, this, [this] {
-            m_nameList.OpenNameListDialog(NameListDialog::ImprovementGroup);
-        });
+        menu.addAction(AddNameEntry, this,
+                       [this] { m_nameList.OpenNameListDialog(NameListDialog::ImprovementGroup); });
         menu.addAction(DeleteNameEntry, this, [this] {
             QComboBox *list = m_ui->improvementGroupList;
             if (list->currentIndex() < 0)
@@ -290,8 +292,9 @@ void RegistrationPanel::groupMenu(QComboBox *list, int nameListKind, DeletionKin
                     if (!m_confirm(request).deleted)
                         return;
                     const bool level = deletion == DeletionKind::ImprovementLevel;
-                    refill(list, level ? allTexts(m_db[tables::Niveau], fields::Niveau::Niveau)
-                                       : allTexts(m_db[tables::Groupe], fields::Groupe::Groupe));
+                    refill(list,
+                           level ? allTexts(m_db[tables::Niveau], fields::Niveau::Niveau)
+                                 : allTexts(m_db[tables::Groupe], fields::Groupe::Groupe));
                 });
                 menu.exec(list->mapToGlobal(at));
             });
@@ -299,10 +302,12 @@ void RegistrationPanel::groupMenu(QComboBox *list, int nameListKind, DeletionKin
 
 void RegistrationPanel::connectRules()
 {
-    const auto complete = [this] { CheckRegistrationComplete(); };
-    for (QLineEdit *edit : {m_ui->nameEdit, m_ui->givenNameEdit, m_ui->birthDateEdit,
-                            m_ui->birthPlaceEdit, m_ui->addressEdit, m_ui->registrationDateEdit,
-                            m_ui->telephoneEdit, m_ui->emailEdit}) {
+    const auto complete = [this] {
+        CheckRegistrationComplete();
+    };
+    for (QLineEdit *edit :
+         {m_ui->nameEdit, m_ui->givenNameEdit, m_ui->birthDateEdit, m_ui->birthPlaceEdit,
+          m_ui->addressEdit, m_ui->registrationDateEdit, m_ui->telephoneEdit, m_ui->emailEdit}) {
         connect(edit, &QLineEdit::textChanged, this, complete);
         connect(edit, &QLineEdit::editingFinished, this, complete);
     }
@@ -320,14 +325,18 @@ void RegistrationPanel::connectRules()
             &RegistrationPanel::ChangeSupportBooking);
     connect(m_ui->improvementBookingList, &QComboBox::currentIndexChanged, this,
             &RegistrationPanel::ChangeImprovementBooking);
-    const auto supportReady = [this] { CheckSupportLineReady(); };
-    const auto improvementReady = [this] { CheckImprovementLineReady(); };
-    for (QComboBox *list : {m_ui->supportSubjectList, m_ui->supportGroupList,
-                            m_ui->supportDay1List, m_ui->supportDay2List})
+    const auto supportReady = [this] {
+        CheckSupportLineReady();
+    };
+    const auto improvementReady = [this] {
+        CheckImprovementLineReady();
+    };
+    for (QComboBox *list : {m_ui->supportSubjectList, m_ui->supportGroupList, m_ui->supportDay1List,
+                            m_ui->supportDay2List})
         connect(list, &QComboBox::currentIndexChanged, this, supportReady);
-    for (QComboBox *list : {m_ui->improvementSubjectList, m_ui->improvementLevelList,
-                            m_ui->improvementGroupList, m_ui->improvementDay1List,
-                            m_ui->improvementDay2List})
+    for (QComboBox *list :
+         {m_ui->improvementSubjectList, m_ui->improvementLevelList, m_ui->improvementGroupList,
+          m_ui->improvementDay1List, m_ui->improvementDay2List})
         connect(list, &QComboBox::currentIndexChanged, this, improvementReady);
     for (QLineEdit *edit : {m_ui->supportHour1Edit, m_ui->supportHour2Edit}) {
         connect(edit, &QLineEdit::textChanged, this, supportReady);
@@ -394,9 +403,9 @@ void RegistrationPanel::ResetRegistration()
     m_portrait.clear();
     showPortrait();
 
-    for (QLineEdit *edit : {m_ui->nameEdit, m_ui->givenNameEdit, m_ui->birthPlaceEdit,
-                            m_ui->addressEdit, m_ui->telephoneEdit, m_ui->emailEdit,
-                            m_ui->birthDateEdit})
+    for (QLineEdit *edit :
+         {m_ui->nameEdit, m_ui->givenNameEdit, m_ui->birthPlaceEdit, m_ui->addressEdit,
+          m_ui->telephoneEdit, m_ui->emailEdit, m_ui->birthDateEdit})
         edit->clear();
     m_ui->observationEdit->clear();
     m_ui->registrationDateEdit->setText(formatDate(Clock::today()));
@@ -480,8 +489,8 @@ void RegistrationPanel::ChangeImprovementBooking()
     if (group) {
         if (m_ui->improvementGroupList->count() == 0)
             fillListOnEntry(m_ui->improvementGroupList);
-        m_ui->improvementGroupList->setCurrentIndex(
-            m_ui->improvementGroupList->count() > 0 ? 0 : -1);
+        m_ui->improvementGroupList->setCurrentIndex(m_ui->improvementGroupList->count() > 0 ? 0
+                                                                                            : -1);
     } else {
         m_ui->improvementGroupList->setCurrentIndex(-1);
     }
@@ -505,10 +514,9 @@ StudentInput RegistrationPanel::studentInput() const
     s.birthPlace = m_ui->birthPlaceEdit->text();
     s.address = m_ui->addressEdit->text();
     s.province = m_ui->provinceList->currentText();
-    s.category = m_ui->categoryList->currentIndex() >= 0 ? m_ui->categoryList->currentText()
-                                                          : QString();
-    s.family = m_ui->familyList->currentIndex() >= 0 ? m_ui->familyList->currentText()
-                                                      : QString();
+    s.category
+        = m_ui->categoryList->currentIndex() >= 0 ? m_ui->categoryList->currentText() : QString();
+    s.family = m_ui->familyList->currentIndex() >= 0 ? m_ui->familyList->currentText() : QString();
     s.schoolLevel = m_ui->supportLevelList->currentText();
     s.registrationDate = m_ui->registrationDateEdit->displayText();
     s.telephone = m_ui->telephoneEdit->text();
@@ -590,8 +598,8 @@ void RegistrationPanel::AddImprovementLine()
 
 void RegistrationPanel::addLine(const LineChoice &choice, QWidget *addButton)
 {
-    const AddLineOutcome outcome = m_draft.add(
-        m_db[tables::MatiereSoutiens], m_db[tables::MatierePerfectionnement], choice);
+    const AddLineOutcome outcome
+        = m_draft.add(m_db[tables::MatiereSoutiens], m_db[tables::MatierePerfectionnement], choice);
     const QString hint = outcome == AddLineOutcome::Duplicate ? registrationtexts::DuplicateHint
                                                               : registrationtexts::ListHint;
     m_ui->draftGrid->setToolTip(hint);
@@ -649,8 +657,8 @@ void RegistrationPanel::SaveRegistration()
     const SaveOutcome outcome = tavelo::SaveRegistration(m_db, studentInput(), m_draft);
     if (!outcome.saved) {
         // What the clerk typed stays on the panel, to try again.
-        Messages::critical(this, QStringLiteral("L'étudiant n'a pas été enregistré : %1")
-                                     .arg(outcome.error));
+        Messages::critical(
+            this, QStringLiteral("L'étudiant n'a pas été enregistré : %1").arg(outcome.error));
         return;
     }
     Q_EMIT saved(outcome.studentKey);

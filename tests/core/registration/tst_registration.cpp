@@ -96,16 +96,38 @@ private Q_SLOTS:
         QTest::addColumn<double>("price");
         const QString g = vocabulary::GroupBooking;
         const QString c = vocabulary::CardBooking;
-        QTest::newRow("support group") << false << g << "AD" << "AP3.FR.B" << "B" << "NON" << 400.0;
-        QTest::newRow("support card") << false << c << "EP" << "AP3.FR.CARTE" << "RIEN !" << "OUI"
-                                      << 400.0;
-        QTest::newRow("improvement AD") << true << g << "AD" << "EN.2.A" << "A" << "NON" << 1500.0;
-        QTest::newRow("improvement EN") << true << g << "EN" << "EN.2.A" << "A" << "NON" << 900.0;
-        QTest::newRow("improvement ET") << true << g << "ET" << "EN.2.A" << "A" << "NON" << 1100.0;
-        QTest::newRow("improvement AL") << true << g << "AL" << "EN.2.A" << "A" << "NON" << 0.0;
-        QTest::newRow("improvement EP") << true << g << "EP" << "EN.2.A" << "A" << "NON" << 0.0;
-        QTest::newRow("improvement EP card")
-            << true << c << "EP" << "EN.2.CARTE" << "RIEN !" << "OUI" << 2500.0;
+        QTest::newRow("support group") << false << g << "AD"
+                                       << "AP3.FR.B"
+                                       << "B"
+                                       << "NON" << 400.0;
+        QTest::newRow("support card") << false << c << "EP"
+                                      << "AP3.FR.CARTE"
+                                      << "RIEN !"
+                                      << "OUI" << 400.0;
+        QTest::newRow("improvement AD") << true << g << "AD"
+                                        << "EN.2.A"
+                                        << "A"
+                                        << "NON" << 1500.0;
+        QTest::newRow("improvement EN") << true << g << "EN"
+                                        << "EN.2.A"
+                                        << "A"
+                                        << "NON" << 900.0;
+        QTest::newRow("improvement ET") << true << g << "ET"
+                                        << "EN.2.A"
+                                        << "A"
+                                        << "NON" << 1100.0;
+        QTest::newRow("improvement AL") << true << g << "AL"
+                                        << "EN.2.A"
+                                        << "A"
+                                        << "NON" << 0.0;
+        QTest::newRow("improvement EP") << true << g << "EP"
+                                        << "EN.2.A"
+                                        << "A"
+                                        << "NON" << 0.0;
+        QTest::newRow("improvement EP card") << true << c << "EP"
+                                             << "EN.2.CARTE"
+                                             << "RIEN !"
+                                             << "OUI" << 2500.0;
     }
 
     void lineClassCodeAndPrice()
@@ -136,16 +158,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("added");
-        QTest::newRow("same line") << "" << "" << false;
-        QTest::newRow("other group") << "group" << "C" << true;
-        QTest::newRow("other hour") << "hour1" << "09:00" << true;
-        QTest::newRow("other day") << "day1" << "LUNDI" << true;
-        QTest::newRow("other level") << "level" << "AP4" << true;
-        QTest::newRow("other subject") << "subject" << "MATHÉMATIQUES" << true;
-        QTest::newRow("other booking") << "booking" << "Cours à la carte" << true;
-        QTest::newRow("other second day") << "day2" << "MARDI" << false;
-        QTest::newRow("other status") << "status" << "" << false;
-        QTest::newRow("improvement type") << "type" << "" << true;
+        QTest::newRow("same line") << ""
+                                   << "" << false;
+        QTest::newRow("other group") << "group"
+                                     << "C" << true;
+        QTest::newRow("other hour") << "hour1"
+                                    << "09:00" << true;
+        QTest::newRow("other day") << "day1"
+                                   << "LUNDI" << true;
+        QTest::newRow("other level") << "level"
+                                     << "AP4" << true;
+        QTest::newRow("other subject") << "subject"
+                                       << "MATHÉMATIQUES" << true;
+        QTest::newRow("other booking") << "booking"
+                                       << "Cours à la carte" << true;
+        QTest::newRow("other second day") << "day2"
+                                          << "MARDI" << false;
+        QTest::newRow("other status") << "status"
+                                      << "" << false;
+        QTest::newRow("improvement type") << "type"
+                                          << "" << true;
     }
 
     void duplicates()
@@ -206,13 +238,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("storedHour2");
         QTest::addColumn<QString>("status");
         QTest::addColumn<int>("statusCode");
-        QTest::newRow("two days, active") << "MARDI" << "10:30" << true << false << "MARDI"
-                                          << "10:30" << "Actif" << 1;
-        QTest::newRow("day without hour") << "MARDI" << "  :  " << false << true << ""
-                                          << "" << "En attente" << 2;
-        QTest::newRow("hour without day") << "" << "10:30" << false << false << "" << ""
+        QTest::newRow("two days, active") << "MARDI"
+                                          << "10:30" << true << false << "MARDI"
+                                          << "10:30"
+                                          << "Actif" << 1;
+        QTest::newRow("day without hour") << "MARDI"
+                                          << "  :  " << false << true << ""
+                                          << ""
+                                          << "En attente" << 2;
+        QTest::newRow("hour without day") << ""
+                                          << "10:30" << false << false << ""
+                                          << ""
                                           << "RIEN !" << 0;
-        QTest::newRow("empty hour") << "JEUDI" << "" << true << true << "" << "" << "Actif" << 1;
+        QTest::newRow("empty hour") << "JEUDI"
+                                    << "" << true << true << ""
+                                    << ""
+                                    << "Actif" << 1;
     }
 
     void secondDayAndStatus()
@@ -271,20 +312,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("lines");
         QTest::addColumn<bool>("complete");
-        QTest::newRow("all filled") << "" << "" << 1 << true;
-        QTest::newRow("no line") << "" << "" << 0 << false;
-        QTest::newRow("no name") << "name" << "" << 1 << false;
-        QTest::newRow("no given name") << "givenName" << "" << 1 << false;
-        QTest::newRow("no address") << "address" << "" << 1 << false;
-        QTest::newRow("no telephone") << "telephone" << "" << 1 << false;
-        QTest::newRow("empty birth date") << "birthDate" << "  /  /    " << 1 << false;
-        QTest::newRow("half a birth date") << "birthDate" << "14/03/    " << 1 << false;
-        QTest::newRow("empty registration date") << "registrationDate" << "  /  /    " << 1
-                                                 << false;
-        QTest::newRow("no category") << "category" << "" << 1 << false;
-        QTest::newRow("no family") << "family" << "" << 1 << false;
-        QTest::newRow("no birthplace") << "birthPlace" << "" << 1 << true;
-        QTest::newRow("no e-mail") << "email" << "" << 1 << true;
+        QTest::newRow("all filled") << ""
+                                    << "" << 1 << true;
+        QTest::newRow("no line") << ""
+                                 << "" << 0 << false;
+        QTest::newRow("no name") << "name"
+                                 << "" << 1 << false;
+        QTest::newRow("no given name") << "givenName"
+                                       << "" << 1 << false;
+        QTest::newRow("no address") << "address"
+                                    << "" << 1 << false;
+        QTest::newRow("no telephone") << "telephone"
+                                      << "" << 1 << false;
+        QTest::newRow("empty birth date") << "birthDate"
+                                          << "  /  /    " << 1 << false;
+        QTest::newRow("half a birth date") << "birthDate"
+                                           << "14/03/    " << 1 << false;
+        QTest::newRow("empty registration date") << "registrationDate"
+                                                 << "  /  /    " << 1 << false;
+        QTest::newRow("no category") << "category"
+                                     << "" << 1 << false;
+        QTest::newRow("no family") << "family"
+                                   << "" << 1 << false;
+        QTest::newRow("no birthplace") << "birthPlace"
+                                       << "" << 1 << true;
+        QTest::newRow("no e-mail") << "email"
+                                   << "" << 1 << true;
     }
 
     void registrationComplete()
@@ -292,17 +345,17 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(QString, value);
         StudentInput s = completeStudent();
-        QString *target = field == "name"           ? &s.name
-            : field == "givenName"                  ? &s.givenName
-            : field == "address"                    ? &s.address
-            : field == "telephone"                  ? &s.telephone
-            : field == "birthDate"                  ? &s.birthDate
-            : field == "registrationDate"           ? &s.registrationDate
-            : field == "category"                   ? &s.category
-            : field == "family"                     ? &s.family
-            : field == "birthPlace"                 ? &s.birthPlace
-            : field == "email"                      ? &s.email
-                                                    : nullptr;
+        QString *target = field == "name" ? &s.name
+            : field == "givenName"        ? &s.givenName
+            : field == "address"          ? &s.address
+            : field == "telephone"        ? &s.telephone
+            : field == "birthDate"        ? &s.birthDate
+            : field == "registrationDate" ? &s.registrationDate
+            : field == "category"         ? &s.category
+            : field == "family"           ? &s.family
+            : field == "birthPlace"       ? &s.birthPlace
+            : field == "email"            ? &s.email
+                                          : nullptr;
         if (target)
             *target = value;
         QFETCH(int, lines);
@@ -317,18 +370,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("day1");
         QTest::addColumn<QString>("hour1");
         QTest::addColumn<bool>("ready");
-        QTest::newRow("all chosen") << "AP3" << "FRANÇAIS" << "Groupe" << "DIMANCHE" << "08:00"
-                                    << true;
-        QTest::newRow("hour blank first digit") << "AP3" << "FRANÇAIS" << "Groupe" << "LUNDI"
+        QTest::newRow("all chosen") << "AP3"
+                                    << "FRANÇAIS"
+                                    << "Groupe"
+                                    << "DIMANCHE"
+                                    << "08:00" << true;
+        QTest::newRow("hour blank first digit") << "AP3"
+                                                << "FRANÇAIS"
+                                                << "Groupe"
+                                                << "LUNDI"
                                                 << " 8:00" << true;
-        QTest::newRow("empty hour") << "AP3" << "FRANÇAIS" << "Groupe" << "DIMANCHE" << "  :  "
-                                    << false;
-        QTest::newRow("no subject") << "AP3" << "" << "Groupe" << "DIMANCHE" << "08:00" << false;
-        QTest::newRow("no level") << "" << "FRANÇAIS" << "Groupe" << "DIMANCHE" << "08:00"
-                                  << false;
-        QTest::newRow("no booking") << "AP3" << "FRANÇAIS" << "" << "DIMANCHE" << "08:00"
-                                    << false;
-        QTest::newRow("no day") << "AP3" << "FRANÇAIS" << "Groupe" << "" << "08:00" << false;
+        QTest::newRow("empty hour") << "AP3"
+                                    << "FRANÇAIS"
+                                    << "Groupe"
+                                    << "DIMANCHE"
+                                    << "  :  " << false;
+        QTest::newRow("no subject") << "AP3"
+                                    << ""
+                                    << "Groupe"
+                                    << "DIMANCHE"
+                                    << "08:00" << false;
+        QTest::newRow("no level") << ""
+                                  << "FRANÇAIS"
+                                  << "Groupe"
+                                  << "DIMANCHE"
+                                  << "08:00" << false;
+        QTest::newRow("no booking") << "AP3"
+                                    << "FRANÇAIS"
+                                    << ""
+                                    << "DIMANCHE"
+                                    << "08:00" << false;
+        QTest::newRow("no day") << "AP3"
+                                << "FRANÇAIS"
+                                << "Groupe"
+                                << ""
+                                << "08:00" << false;
     }
 
     void lineReady()
@@ -401,22 +477,22 @@ private Q_SLOTS:
                    << QString::fromLatin1(row.value(E::Portrait).toByteArray());
             return false;
         });
-        QCOMPARE(stored, QStringList({"0002", "BENALI Amina Sara", "EN", "AP3", "Oran",
-                                      "0550 12 34 56", "amina@example.dz", "2012-03-14",
-                                      "2026-09-02", "BM-picture"}));
+        QCOMPARE(stored,
+                 QStringList({"0002", "BENALI Amina Sara", "EN", "AP3", "Oran", "0550 12 34 56",
+                              "amina@example.dz", "2012-03-14", "2026-09-02", "BM-picture"}));
 
         namespace P = fields::PlanningCours;
         QCOMPARE(m_school->countInFile(tables::PlanningCours, "\"CodeEtudiant\" = 2"), 2);
         Table &courses = table(tables::PlanningCours);
         QStringList rows;
         courses.visit("CodeEtudiant like '2'", [&](const RowRef &row) {
-            rows << QStringList{row.text(P::Etudiant),  row.text(P::Telephone),
-                                row.text(P::CodeBadge), row.text(P::Cours),
-                                row.text(P::Matiere),   row.text(P::Jours2),
-                                row.text(P::Heure2),    row.text(P::Statu),
-                                row.text(P::CodeStatu), row.text(P::Paiement),
+            rows << QStringList{row.text(P::Etudiant),   row.text(P::Telephone),
+                                row.text(P::CodeBadge),  row.text(P::Cours),
+                                row.text(P::Matiere),    row.text(P::Jours2),
+                                row.text(P::Heure2),     row.text(P::Statu),
+                                row.text(P::CodeStatu),  row.text(P::Paiement),
                                 row.text(P::Professeur), row.text(P::CodeProfesseur),
-                                row.text(P::Montant),   row.text(P::NiveauScolaire)}
+                                row.text(P::Montant),    row.text(P::NiveauScolaire)}
                         .join('|');
             return true;
         });

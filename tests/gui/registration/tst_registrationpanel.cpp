@@ -34,8 +34,7 @@ private:
     std::unique_ptr<MainWindow> m_window;
     RegistrationPanel *m_panel = nullptr;
 
-    template<typename T>
-    T *find(const char *name)
+    template<typename T> T *find(const char *name)
     {
         T *w = m_panel->findChild<T *>(QString::fromLatin1(name));
         if (!w)
