@@ -293,6 +293,25 @@ private Q_SLOTS:
         QCOMPARE(list("supportGroupList")->currentText(), QString("A"));
     }
 
+    void subjectScreensOpenFromTheBlocks()
+    {
+        MessageScript script;
+        find<QToolButton>("supportNewSubjectButton")->click();
+        // Enter opens the chosen subject; without a choice it opens nothing.
+        QComboBox *subjects = list("supportSubjectList");
+        QTest::keyClick(subjects, Qt::Key_Return);
+        enter(subjects);
+        subjects->setCurrentIndex(subjects->findText("MATHÉMATIQUES"));
+        QTest::keyClick(subjects, Qt::Key_Return);
+        QCOMPARE(m_window->database()[tables::MatiereSoutiens].text(u"Matiere"),
+                 QString("MATHÉMATIQUES"));
+        list("courseTypeList")->setCurrentIndex(1);
+        find<QToolButton>("improvementNewSubjectButton")->click();
+        enter(list("improvementSubjectList"));
+        QTest::keyClick(list("improvementSubjectList"), Qt::Key_Enter);
+        QCOMPARE(script.dialogs(), QStringList({"Form3", "Form12", "Form11", "Form13"}));
+    }
+
     void pictureIsChosenShownAndSaved()
     {
         QTemporaryDir dir;
