@@ -48,6 +48,8 @@ PricedCourseLine PriceCourseLine(const Table &supportSubjects, const Table &impr
                                   + equals(F::NiveauScolaire, choice.level),
                               [&](const RowRef &row) {
                                   line.found = true;
+                                  line.subjectKey = row.key();
+                                  line.subjectName = row.text(F::Matiere);
                                   line.subjectCode = row.text(F::SimpleMatiere);
                                   prices.support = row.value(F::Montant).toDouble();
                                   return false;
@@ -56,6 +58,8 @@ PricedCourseLine PriceCourseLine(const Table &supportSubjects, const Table &impr
         namespace F = fields::MatierePerfectionnement;
         improvementSubjects.visit(equals(F::Matiere, choice.subject), [&](const RowRef &row) {
             line.found = true;
+            line.subjectKey = row.key();
+            line.subjectName = row.text(F::Matiere);
             line.subjectCode = row.text(F::SimpleMatiere);
             prices.adult = row.value(F::Adulte).toDouble();
             prices.child = row.value(F::Enfant).toDouble();

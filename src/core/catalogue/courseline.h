@@ -41,6 +41,8 @@ double SessionPrice(vocabulary::CourseType type, bool aLaCarte, const QString &c
 struct PricedCourseLine
 {
     bool found = false; // the subject is in its price list
+    qint64 subjectKey = 0; // the price-list row's `Code`
+    QString subjectName; // its `Matiere`, as stored
     QString subjectCode;
     QString classCode;
     double sessionPrice = 0;

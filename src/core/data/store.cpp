@@ -591,14 +591,29 @@ bool Store::readTableGeneric(const TableDef &table, std::vector<Column> &columns
 bool Store::begin(QString *error)
 {
     m_lastWrite = {-1, -1};
+    if (m_depth > 0) {
+        if (m_failedInside)
+            return fail(error,
+                        QStringLiteral("L'écriture dans la base de données a échoué : "
+                                       "une écriture précédente a été refusée."));
+        ++m_depth;
+        return true;
+    }
     QSqlDatabase db = connection();
     if (!db.transaction())
         return fail(error, writeFailed(db.lastError()));
+    m_depth = 1;
+    m_failedInside = false;
     return true;
 }
 
 bool Store::commit(QString *error)
 {
+    if (m_depth > 1) {
+        --m_depth;
+        return true;
+    }
+    m_depth = 0;
     QSqlDatabase db = connection();
     if (!db.commit()) {
         const QString message = writeFailed(db.lastError());
@@ -611,7 +626,47 @@ bool Store::commit(QString *error)
 
 void Store::rollback()
 {
+    // Inside a transaction of several writes, the whole of it goes when it ends.
+    if (m_depth > 1) {
+        --m_depth;
+        m_failedInside = true;
+        return;
+    }
+    m_depth = 0;
     connection().rollback();
+}
+
+Store::Transaction::Transaction(Store &store)
+    : m_store(store)
+{
+}
+
+Store::Transaction::~Transaction()
+{
+    if (m_open)
+        m_store.rollback();
+}
+
+bool Store::Transaction::start(QString *error)
+{
+    if (m_store.m_depth > 0)
+        return fail(error, QStringLiteral("Une écriture est déjà en cours."));
+    m_open = m_store.begin(error);
+    return m_open;
+}
+
+bool Store::Transaction::commit(QString *error)
+{
+    if (!m_open)
+        return fail(error, QStringLiteral("Aucune écriture en cours."));
+    m_open = false;
+    if (m_store.m_failedInside) {
+        m_store.rollback();
+        return fail(error,
+                    QStringLiteral("L'écriture dans la base de données a échoué : "
+                                   "rien n'a été enregistré."));
+    }
+    return m_store.commit(error);
 }
 
 bool Store::insert(const TableDef &table, const std::vector<QVariant> &values, qint64 *newKey,

@@ -128,6 +128,24 @@ public:
         bool m_open = false;
     };
 
+    // Several writes, of one table or several, in one transaction: the writes made while it is
+    // open land together at commit() or not at all. A write that fails inside it fails the whole
+    // transaction. The open tables do not see these rows until they are refreshed.
+    class Transaction
+    {
+    public:
+        explicit Transaction(Store &store);
+        ~Transaction();
+        Q_DISABLE_COPY_MOVE(Transaction)
+
+        bool start(QString *error);
+        bool commit(QString *error);
+
+    private:
+        Store &m_store;
+        bool m_open = false;
+    };
+
 private:
     static bool readRowsFast(void *sqlite, const TableDef &table, const QByteArray &sql,
                              const QVariantList &binds, std::vector<Column> &columns,
@@ -151,6 +169,9 @@ private:
     int m_dataVersion = -1;
     std::pair<qint64, qint64> m_lastWrite{-1, -1};
     std::atomic<quint64> m_rowsRead{0};
+    // Writes within a Transaction open their own transaction at depth 2 and more.
+    int m_depth = 0;
+    bool m_failedInside = false;
 };
 
 QVariant toBindValue(const FieldDef &field, const QVariant &value);

@@ -2,6 +2,7 @@
 
 #include "gui/backup/backupinstall.h"
 #include "gui/catalogue/catalogueinstall.h"
+#include "gui/registration/registrationinstall.h"
 #include "gui/session/sessioninstall.h"
 
 namespace tavelo {
@@ -10,6 +11,7 @@ void installSubsystems(MainWindow &window)
 {
     installSessionScreens(window);
     installCatalogueScreens(window);
+    installRegistrationScreens(window);
     installBackupScreens(window);
 }
 

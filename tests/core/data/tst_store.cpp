@@ -89,6 +89,51 @@ private Q_SLOTS:
         QCOMPARE(students.text(u"Nom"), QStringLiteral("HADJ"));
     }
 
+    void writesOfOneTransactionLandTogetherOrNotAtAll()
+    {
+        TestSchool school;
+        QVERIFY(school.isReady());
+        Store &store = school.db().store();
+        const TableDef &groups = school[tables::Groupe].def();
+        const auto row = [&groups](const char *name) {
+            std::vector<QVariant> values(groups.fields.size());
+            values[size_t(groups.fieldIndex(u"Groupe"))] = QString::fromUtf8(name);
+            return values;
+        };
+        QString error;
+        {
+            Store::Transaction transaction(store);
+            QVERIFY(transaction.start(&error));
+            QVERIFY(store.insert(groups, row("A"), nullptr, &error));
+            QVERIFY(store.insertMany(groups, {row("B"), row("C")}, nullptr, &error));
+            QCOMPARE(school.countInFile(tables::Groupe), 0);
+            QVERIFY2(transaction.commit(&error), qPrintable(error));
+        }
+        QCOMPARE(school.countInFile(tables::Groupe), 3);
+
+        // A write refused inside it takes the earlier ones with it, and so does an unfinished one.
+        QVERIFY(TestSchool::execInFile(school.databasePath(),
+                                       {"CREATE TRIGGER refuse BEFORE INSERT ON \"Groupe\" WHEN "
+                                        "NEW.\"Groupe\" = 'X' BEGIN SELECT RAISE(ABORT, 'non'); "
+                                        "END"}));
+        {
+            Store::Transaction transaction(store);
+            QVERIFY(transaction.start(&error));
+            QVERIFY(store.insert(groups, row("D"), nullptr, &error));
+            QVERIFY(!store.insert(groups, row("X"), nullptr, &error));
+            QVERIFY(!store.insert(groups, row("E"), nullptr, &error));
+            QVERIFY(!transaction.commit(&error));
+        }
+        {
+            Store::Transaction transaction(store);
+            QVERIFY(transaction.start(&error));
+            QVERIFY(store.insert(groups, row("F"), nullptr, &error));
+        }
+        QCOMPARE(school.countInFile(tables::Groupe), 3);
+        QVERIFY(store.insert(groups, row("G"), nullptr, &error));
+        QCOMPARE(school.countInFile(tables::Groupe), 4);
+    }
+
     void secondWriterWaitsForTheFirst()
     {
         TestSchool school;

@@ -1,0 +1,47 @@
+#include "core/registration/namedeletion.h"
+
+#include "core/data/database.h"
+#include "core/data/fields.h"
+#include "core/data/filterexpression.h"
+
+namespace tavelo {
+
+namespace {
+
+DeletionOutcome deleteNamed(Table &table, QStringView field, const QString &name)
+{
+    DeletionOutcome outcome;
+    if (name.isEmpty())
+        return outcome;
+    const std::optional<qint64> key
+        = table.findKey(field.toString() + QStringLiteral(" = ") + FilterExpression::quoted(name));
+    if (!key)
+        return outcome;
+    if (!table.deleteRow(*key)) {
+        outcome.error = table.lastError();
+        return outcome;
+    }
+    outcome.deleted = true;
+    return outcome;
+}
+
+} // namespace
+
+DeletionOutcome DeleteGroupName(Database &db, const DeletionRequest &request)
+{
+    return deleteNamed(db[tables::Groupe], fields::Groupe::Groupe, request.listText);
+}
+
+DeletionOutcome DeleteLevelName(Database &db, const DeletionRequest &request)
+{
+    return deleteNamed(db[tables::Niveau], fields::Niveau::Niveau, request.listText);
+}
+
+void addRegistrationDeletions(DeletionRegistry &registry)
+{
+    registry.add(DeletionKind::ImprovementGroup, DeleteGroupName);
+    registry.add(DeletionKind::SupportGroup, DeleteGroupName);
+    registry.add(DeletionKind::ImprovementLevel, DeleteLevelName);
+}
+
+} // namespace tavelo

@@ -1,0 +1,165 @@
+#include "core/registration/saveregistration.h"
+
+#include "core/catalogue/vocabulary.h"
+#include "core/data/database.h"
+#include "core/data/fields.h"
+#include "core/data/fieldvalue.h"
+#include "core/data/filterexpression.h"
+
+namespace tavelo {
+
+namespace {
+
+// One row of a table in schema order, each value turned into its field's type.
+class RowBuilder
+{
+public:
+    explicit RowBuilder(const TableDef &def)
+        : m_def(def)
+        , m_values(def.fields.size())
+    {
+    }
+    void set(QStringView field, const QVariant &value)
+    {
+        const int index = m_def.fieldIndex(field);
+        if (index < 0 || !m_error.isEmpty())
+            return;
+        QString why;
+        if (!toFieldValue(m_def.fields[size_t(index)], value, &m_values[size_t(index)], &why))
+            m_error = QStringLiteral("%1 : %2").arg(field.toString(), why);
+    }
+    const std::vector<QVariant> &values() const { return m_values; }
+    QString error() const { return m_error; }
+
+private:
+    const TableDef &m_def;
+    std::vector<QVariant> m_values;
+    QString m_error;
+};
+
+QVariant dateOrNull(const QString &text)
+{
+    const std::optional<QDate> date = parseDate(text);
+    return date ? QVariant(*date) : QVariant();
+}
+
+QVariant textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+struct Teacher
+{
+    QVariant key;
+    QString name = vocabulary::Nothing;
+};
+
+Teacher teacherOf(const Table &subjects, const DraftLine &line)
+{
+    namespace L = fields::ListeMatiere;
+    Teacher teacher;
+    subjects.visit(L::CodeMatiere.toString() + QStringLiteral(" like ")
+                       + FilterExpression::quoted(QString::number(line.subjectKey))
+                       + QStringLiteral(" and ") + L::CodeCours.toString()
+                       + QStringLiteral(" like ")
+                       + FilterExpression::quoted(QString::number(int(line.type))),
+                   [&teacher](const RowRef &row) {
+                       teacher.key = row.value(L::CodeProfesseurs);
+                       teacher.name = row.text(L::Professeurs);
+                       return false;
+                   });
+    return teacher;
+}
+
+} // namespace
+
+SaveOutcome SaveRegistration(Database &db, const StudentInput &input, const DraftCourseList &draft)
+{
+    SaveOutcome outcome;
+    Table &students = db[tables::Etudiant];
+    Table &enrolments = db[tables::PlanningCours];
+    const QString fullName = input.name + u' ' + input.givenName;
+
+    namespace E = fields::Etudiant;
+    RowBuilder student(students.def());
+    student.set(E::Nom, input.name);
+    student.set(E::Prenom, input.givenName);
+    student.set(E::NomPrenom, fullName);
+    student.set(E::DateNaissance, dateOrNull(input.birthDate));
+    student.set(E::LieuNaissance, textOrNull(input.birthPlace));
+    student.set(E::Adresse, input.address);
+    student.set(E::Ville, textOrNull(input.province));
+    student.set(E::Categorie, vocabulary::categoryCode(input.category));
+    student.set(E::NiveauScolaire, input.schoolLevel);
+    student.set(E::DateInscription, dateOrNull(input.registrationDate));
+    student.set(E::Telephone, input.telephone);
+    student.set(E::Email, textOrNull(input.email));
+    student.set(E::Observation, textOrNull(input.observation));
+    student.set(E::Portrait, input.portrait.isEmpty() ? QVariant() : QVariant(input.portrait));
+    if (!student.error().isEmpty()) {
+        outcome.error = student.error();
+        return outcome;
+    }
+
+    namespace P = fields::PlanningCours;
+    std::vector<std::vector<QVariant>> courses;
+    courses.reserve(size_t(draft.size()));
+    const Table &teacherSubjects = db[tables::ListeMatiere];
+    for (const DraftLine &line : draft.lines()) {
+        const Teacher teacher = teacherOf(teacherSubjects, line);
+        RowBuilder course(enrolments.def());
+        course.set(P::Etudiant, fullName);
+        course.set(P::Telephone, input.telephone);
+        course.set(P::CodeCours, int(line.type));
+        course.set(P::Cours, line.course);
+        course.set(P::CodeMatiere, line.subjectKey);
+        course.set(P::Matiere, line.subject);
+        course.set(P::Type, line.bookingType);
+        course.set(P::Groupe, line.group);
+        course.set(P::Niveau, line.level);
+        course.set(P::NiveauScolaire, line.schoolLevel);
+        course.set(P::Jours1, line.day1);
+        course.set(P::Heure1, line.hour1);
+        course.set(P::Jours2, textOrNull(line.day2));
+        course.set(P::Heure2, textOrNull(line.hour2));
+        course.set(P::Montant, line.price);
+        course.set(P::Carte, line.card);
+        course.set(P::CodeBadge, line.classCode);
+        course.set(P::Statu, line.status);
+        course.set(P::CodeStatu, line.statusCode ? QVariant(line.statusCode) : QVariant());
+        course.set(P::Paiement, vocabulary::No);
+        course.set(P::CodeProfesseur, teacher.key);
+        course.set(P::Professeur, teacher.name);
+        if (!course.error().isEmpty()) {
+            outcome.error = course.error();
+            return outcome;
+        }
+        courses.push_back(course.values());
+    }
+
+    Store &store = db.store();
+    Store::Transaction transaction(store);
+    qint64 key = 0;
+    if (!transaction.start(&outcome.error)
+        || !store.insert(students.def(), student.values(), &key, &outcome.error))
+        return outcome;
+    const int badge = students.fieldIndex(E::NBadge);
+    const int link = enrolments.fieldIndex(P::CodeEtudiant);
+    for (auto &course : courses)
+        course[size_t(link)] = key;
+    if (!store.update(students.def(), key, {{badge, badgeNumber(key)}}, &outcome.error)
+        || !store.insertMany(enrolments.def(), courses, nullptr, &outcome.error)
+        || !transaction.commit(&outcome.error))
+        return outcome;
+
+    outcome.saved = true;
+    outcome.studentKey = key;
+    // The open tables take the new rows from the file, without moving what the screens show.
+    if (!students.Refresh())
+        outcome.error = students.lastError();
+    else if (!enrolments.Refresh())
+        outcome.error = enrolments.lastError();
+    return outcome;
+}
+
+} // namespace tavelo

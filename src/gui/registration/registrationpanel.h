@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/registration/draftcourses.h"
+#include "core/registration/registrationrules.h"
+#include "core/session/deletion.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+
+namespace Ui {
+class RegistrationPanel;
+}
+
+namespace tavelo {
+
+class Database;
+class DraftCourseModel;
+class ImprovementSubjectEditor;
+class ImprovementSubjectWindow;
+class NameListDialog;
+class SupportSubjectEditor;
+class SupportSubjectWindow;
+
+// "Inscription des étudiants": the student's inputs, the two course blocks, the draft course list
+// and the picture, all held by this desk until "Enregistrer l'étudiant" writes them at once.
+class RegistrationPanel final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using ConfirmDeletion = std::function<DeletionOutcome(const DeletionRequest &)>;
+
+    RegistrationPanel(Database &db, NameListDialog &nameList, ConfirmDeletion confirm,
+                      QWidget *parent = nullptr);
+    ~RegistrationPanel() override;
+    Q_DISABLE_COPY_MOVE(RegistrationPanel)
+
+    void OpenRegistration();
+    void ResetRegistration();
+    void CheckRegistrationComplete();
+    void CheckSupportLineReady();
+    void CheckImprovementLineReady();
+    void AddSupportLine();
+    void AddImprovementLine();
+    void RemoveDraftLine();
+    // The picture file chooser; the chosen picture waits here until the save.
+    void LoadPictureIntoField();
+    void SaveRegistration();
+    void CancelRegistration();
+
+    const DraftCourseList &draft() const { return m_draft; }
+    QByteArray portrait() const { return m_portrait; }
+    StudentInput studentInput() const;
+
+Q_SIGNALS:
+    // The student and its courses are in the file under this key.
+    void saved(qint64 studentKey);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ChangeCourseType(int index);
+    void ChangeFamily();
+    void ChangeLevel();
+    void ChangeSupportBooking();
+    void ChangeImprovementBooking();
+    void checkDate(QWidget *edit);
+    void fillListOnEntry(QComboBox *list);
+    void openSubjectEditor(QComboBox *list);
+    void showDraftGrid();
+    void showPortrait();
+    LineChoice supportChoice() const;
+    LineChoice improvementChoice() const;
+    void addLine(const LineChoice &choice, QWidget *addButton);
+    void setUpInputs();
+    void setUpMenus();
+    void connectRules();
+    void groupMenu(QComboBox *list, int nameListKind, DeletionKind deletion);
+
+    std::unique_ptr<Ui::RegistrationPanel> m_ui;
+    Database &m_db;
+    NameListDialog &m_nameList;
+    ConfirmDeletion m_confirm;
+    DraftCourseList m_draft;
+    QByteArray m_portrait;
+    DraftCourseModel *m_draftModel = nullptr;
+    std::unique_ptr<SupportSubjectWindow> m_newSupportSubject;
+    std::unique_ptr<ImprovementSubjectWindow> m_newImprovementSubject;
+    std::unique_ptr<SupportSubjectEditor> m_supportEditor;
+    std::unique_ptr<ImprovementSubjectEditor> m_improvementEditor;
+};
+
+} // namespace tavelo

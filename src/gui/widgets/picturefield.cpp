@@ -1,0 +1,37 @@
+#include "gui/widgets/picturefield.h"
+
+#include "core/registration/picture.h"
+#include "gui/widgets/messages.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+namespace tavelo {
+
+std::optional<QByteArray> ChoosePicture(QWidget *parent)
+{
+    const QString path = Messages::openFileName(
+        parent, QStringLiteral("Open picture"), QString(),
+        QStringLiteral("Image (*.jpg *.jpeg *.png *.bmp);;Image (*.jpg);;Image (*.bmp);;"
+                       "Image (*.png)"));
+    if (path.isEmpty())
+        return std::nullopt;
+    const picture::Loaded loaded = picture::LoadPictureFile(path);
+    if (!loaded.error.isEmpty()) {
+        Messages::warning(parent, loaded.error);
+        return std::nullopt;
+    }
+    return loaded.bitmap;
+}
+
+void showPicture(QLabel *box, const QByteArray &bitmap)
+{
+    QPixmap pixmap;
+    if (bitmap.isEmpty() || !pixmap.loadFromData(bitmap, "BMP")) {
+        box->clear();
+        return;
+    }
+    box->setPixmap(pixmap.scaled(box->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+} // namespace tavelo
