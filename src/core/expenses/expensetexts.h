@@ -27,10 +27,10 @@ inline const QString AllCategories = QStringLiteral("Toutes les catégories");
 // The month list of the views; the trailing spaces belong to the items, which the monthly report
 // prints as they stand. The position plus one is the month's number.
 inline const QStringList Months = {
-    QStringLiteral("Janvier "), QStringLiteral("Février "),  QStringLiteral("Mars "),
-    QStringLiteral("Avril "),   QStringLiteral("Mai "),      QStringLiteral("Juin"),
-    QStringLiteral("Juillet "), QStringLiteral("Août "),     QStringLiteral("Septembre"),
-    QStringLiteral("Octobre "), QStringLiteral("Novembre"),  QStringLiteral("Décembre"),
+    QStringLiteral("Janvier "), QStringLiteral("Février "), QStringLiteral("Mars "),
+    QStringLiteral("Avril "),   QStringLiteral("Mai "),     QStringLiteral("Juin"),
+    QStringLiteral("Juillet "), QStringLiteral("Août "),    QStringLiteral("Septembre"),
+    QStringLiteral("Octobre "), QStringLiteral("Novembre"), QStringLiteral("Décembre"),
 };
 
 } // namespace tavelo::expensetexts

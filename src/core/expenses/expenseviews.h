@@ -19,7 +19,10 @@ struct ExpenseView
     qint64 totalCentimes = 0;
     QString error; // a failed read, in words
     // The column "DATE" shows in the month and overall views, where rows span several days.
-    bool showsDate() const { return kind == ExpenseViewKind::Month || kind == ExpenseViewKind::All; }
+    bool showsDate() const
+    {
+        return kind == ExpenseViewKind::Month || kind == ExpenseViewKind::All;
+    }
     bool allowsDayPrint() const { return kind == ExpenseViewKind::Day; }
     bool allowsMonthPrint() const { return kind == ExpenseViewKind::Month; }
 };

@@ -2,6 +2,7 @@
 
 #include "gui/backup/backupinstall.h"
 #include "gui/catalogue/catalogueinstall.h"
+#include "gui/expenses/expensesinstall.h"
 #include "gui/session/sessioninstall.h"
 
 namespace tavelo {
@@ -11,6 +12,7 @@ void installSubsystems(MainWindow &window)
     installSessionScreens(window);
     installCatalogueScreens(window);
     installBackupScreens(window);
+    installExpenseScreens(window);
 }
 
 } // namespace tavelo

@@ -46,12 +46,13 @@ private:
 
     int addExpense(const char *type, const QDate &day, const char *supplier, double amount)
     {
-        return TestSchool::add(expenses(), {{F::Type, type},
-                                            {F::Date, day},
-                                            {F::Fournisseur, supplier},
-                                            {F::Montant, amount},
-                                            {F::Mois, day.toString("MM")},
-                                            {F::Annee, day.toString("yyyy")}});
+        return TestSchool::add(expenses(),
+                               {{F::Type, type},
+                                {F::Date, day},
+                                {F::Fournisseur, supplier},
+                                {F::Montant, amount},
+                                {F::Mois, day.toString("MM")},
+                                {F::Annee, day.toString("yyyy")}});
     }
 
     // A small month of expenses: amounts whose float sum drifts, two categories, a row of the
@@ -95,29 +96,29 @@ private Q_SLOTS:
             return e;
         };
         QTest::newRow("complete") << ok << true;
-        QTest::newRow("decimal amount") << with([](ExpenseEntry &e) { e.amountText = "1 250,50"; })
-                                        << true;
+        QTest::newRow("decimal amount")
+            << with([](ExpenseEntry &e) { e.amountText = "1 250,50"; }) << true;
         QTest::newRow("without invoice") << with([](ExpenseEntry &e) {
             e.documentType = T::NoInvoice;
             e.documentNumber = T::NoDocumentNumber;
         }) << true;
         QTest::newRow("cheque") << with([](ExpenseEntry &e) { e.paymentMode = T::Cheque; }) << true;
-        QTest::newRow("no observation") << with([](ExpenseEntry &e) { e.observation.clear(); })
-                                        << true;
+        QTest::newRow("no observation")
+            << with([](ExpenseEntry &e) { e.observation.clear(); }) << true;
         for (const char *zero : {"", "0", "0,00", "0,0", "00", ",", "0,000"}) {
             QTest::addRow("amount '%s'", zero)
                 << with([zero](ExpenseEntry &e) { e.amountText = zero; }) << false;
         }
         QTest::newRow("separator document")
             << with([](ExpenseEntry &e) { e.documentType = T::DocumentSeparator; }) << false;
-        QTest::newRow("no document") << with([](ExpenseEntry &e) { e.documentType.clear(); })
-                                     << false;
+        QTest::newRow("no document")
+            << with([](ExpenseEntry &e) { e.documentType.clear(); }) << false;
         QTest::newRow("invoice without number")
             << with([](ExpenseEntry &e) { e.documentNumber.clear(); }) << false;
         QTest::newRow("no supplier") << with([](ExpenseEntry &e) { e.supplier.clear(); }) << false;
         QTest::newRow("no category") << with([](ExpenseEntry &e) { e.category.clear(); }) << false;
-        QTest::newRow("no payment mode") << with([](ExpenseEntry &e) { e.paymentMode.clear(); })
-                                         << false;
+        QTest::newRow("no payment mode")
+            << with([](ExpenseEntry &e) { e.paymentMode.clear(); }) << false;
     }
 
     void saveButtonRule()
@@ -132,8 +133,10 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("day");
         QTest::addColumn<QString>("month");
         QTest::addColumn<QString>("year");
-        QTest::newRow("january") << QDate(2026, 1, 5) << "01" << "2026";
-        QTest::newRow("december") << QDate(2025, 12, 31) << "12" << "2025";
+        QTest::newRow("january") << QDate(2026, 1, 5) << "01"
+                                 << "2026";
+        QTest::newRow("december") << QDate(2025, 12, 31) << "12"
+                                  << "2025";
     }
 
     void saveExpenseWritesWhatTheReadersNeed()
@@ -182,24 +185,24 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("rows"); // positions in m_keys
         QTest::addColumn<qint64>("total");
         using K = ExpenseViewKind;
-        QTest::newRow("day") << int(K::Day) << QDate(2026, 3, 2) << 0 << "" << "" << QList{0, 1}
-                             << qint64(2500030);
-        QTest::newRow("day without expenses")
-            << int(K::Day) << QDate(2026, 3, 3) << 0 << "" << "" << QList<int>{} << qint64(0);
-        QTest::newRow("month of one category")
-            << int(K::Month) << QDate() << 3 << "2026" << "LOYER" << QList{0, 2} << qint64(2500080);
+        QTest::newRow("day") << int(K::Day) << QDate(2026, 3, 2) << 0 << ""
+                             << "" << QList{0, 1} << qint64(2500030);
+        QTest::newRow("day without expenses") << int(K::Day) << QDate(2026, 3, 3) << 0 << ""
+                                              << "" << QList<int>{} << qint64(0);
+        QTest::newRow("month of one category") << int(K::Month) << QDate() << 3 << "2026"
+                                               << "LOYER" << QList{0, 2} << qint64(2500080);
         QTest::newRow("month, category in other letter case")
-            << int(K::Month) << QDate() << 3 << "2026" << "loyer" << QList{0, 2} << qint64(2500080);
+            << int(K::Month) << QDate() << 3 << "2026"
+            << "loyer" << QList{0, 2} << qint64(2500080);
         QTest::newRow("month of all categories")
             << int(K::Month) << QDate() << 3 << "2026" << T::AllCategories << QList{0, 1, 2, 3}
             << qint64(5700100);
-        QTest::newRow("month of an unused category")
-            << int(K::Month) << QDate() << 3 << "2026" << "EAU" << QList<int>{} << qint64(0);
-        QTest::newRow("same month, other year")
-            << int(K::Month) << QDate() << 3 << "2025" << T::AllCategories << QList{4}
-            << qint64(2400000);
-        QTest::newRow("all") << int(K::All) << QDate() << 0 << "" << ""
-                             << QList{0, 1, 2, 3, 4, 5} << qint64(10600100);
+        QTest::newRow("month of an unused category") << int(K::Month) << QDate() << 3 << "2026"
+                                                     << "EAU" << QList<int>{} << qint64(0);
+        QTest::newRow("same month, other year") << int(K::Month) << QDate() << 3 << "2025"
+                                                << T::AllCategories << QList{4} << qint64(2400000);
+        QTest::newRow("all") << int(K::All) << QDate() << 0 << ""
+                             << "" << QList{0, 1, 2, 3, 4, 5} << qint64(10600100);
     }
 
     void views()
@@ -306,23 +309,26 @@ private Q_SLOTS:
         QCOMPARE(salarySeparator().count('-'), 41);
         QCOMPARE(salarySeparator().size(), 81);
         QCOMPARE(firstSalaryPerson(tavelo::salaryPersons(teachers)), 0);
-        QCOMPARE(tavelo::salaryPersons(teachers), (QStringList{T::OtherWorkers, salarySeparator()}));
+        QCOMPARE(tavelo::salaryPersons(teachers),
+                 (QStringList{T::OtherWorkers, salarySeparator()}));
 
         for (const char *name : {"SAADI Omar", "", "BELKACEM Nadia"})
             QVERIFY(TestSchool::add(teachers, {{u"NomPrénom", name}}) > 0);
         // A teacher list narrowed elsewhere stays as it is; the salary list has every teacher.
         QVERIFY(teachers.SetFilter("NomPrénom like '*NADIA*'"));
         const QStringList persons = tavelo::salaryPersons(teachers);
-        QCOMPARE(persons, (QStringList{"AUTRES TRAVAILLEURS ! . . .",
-                                       "- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - "
-                                       "- - - - - - - - - - -",
-                                       "SAADI Omar", "BELKACEM Nadia"}));
+        QCOMPARE(persons,
+                 (QStringList{"AUTRES TRAVAILLEURS ! . . .",
+                              "- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - "
+                              "- - - - - - - - - - -",
+                              "SAADI Omar", "BELKACEM Nadia"}));
         QCOMPARE(firstSalaryPerson(persons), 2);
         QCOMPARE(teachers.RecordCount(), 1);
         QCOMPARE(teachers.filterText(), QString("NomPrénom like '*NADIA*'"));
 
-        QCOMPARE(ComposeSalaryNote("SAADI Omar", "01/03/2026", "31/03/2026"),
-                 QString("Salaire de l'employé : SAADI Omar  |  Période : 01/03/2026 , 31/03/2026"));
+        QCOMPARE(
+            ComposeSalaryNote("SAADI Omar", "01/03/2026", "31/03/2026"),
+            QString("Salaire de l'employé : SAADI Omar  |  Période : 01/03/2026 , 31/03/2026"));
         QVERIFY(isSalaryCategory("SALAIRES"));
         QVERIFY(!isSalaryCategory("Salaires"));
         QVERIFY(!isSalaryCategory("SALAIRES "));
