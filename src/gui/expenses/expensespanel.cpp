@@ -16,6 +16,7 @@
 #include "ui_expensespanel.h"
 
 #include <QCalendarWidget>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -230,7 +231,9 @@ bool ExpensesPanel::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (event->type() == QEvent::FocusIn) {
+    // The focus coming back from a list's own pop-up is no entering of the list.
+    if (event->type() == QEvent::FocusIn
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
         auto *edit = qobject_cast<QLineEdit *>(w);
         if (edit && !edit->inputMask().isEmpty() && isBlankDate(edit)) {
             // A click lands the caret where it points; a blank date starts at its first digit.
@@ -245,7 +248,8 @@ bool ExpensesPanel::eventFilter(QObject *watched, QEvent *event)
             FillSuppliers();
         else if (w == m_ui->personList)
             FillSalaryPersons();
-    } else if (event->type() == QEvent::FocusOut) {
+    } else if (event->type() == QEvent::FocusOut
+               && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
         if (w == m_ui->monthList || w == m_ui->yearList || w == m_ui->viewCategoryList)
             ShowMonthExpenses();
         else if (w == m_ui->personList || w == m_ui->fromEdit || w == m_ui->toEdit)
@@ -277,6 +281,15 @@ void ExpensesPanel::replaceItems(QComboBox *list, const QStringList &names, int 
 
 void ExpensesPanel::refill(QComboBox *list, const QStringList &names)
 {
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i)
+        shown << list->itemText(i);
+    // Emptying the list would also drop a choice the clerk is making in its pop-up.
+    if (shown == names) {
+        if (list->currentIndex() < 0 && !names.isEmpty())
+            list->setCurrentIndex(0);
+        return;
+    }
     const QString before = chosenText(list);
     const int kept = before.isEmpty() ? -1 : int(names.indexOf(before));
     replaceItems(list, names, kept >= 0 ? kept : (names.isEmpty() ? -1 : 0));
@@ -322,7 +335,6 @@ void ExpensesPanel::OpenExpenses()
     m_view = ExpenseView();
     setTextQuietly(m_ui->dateEdit, formatDate(Clock::today()));
     ShowDayExpenses();
-    m_ui->expenseGrid->resizeColumnsToContents();
 }
 
 void ExpensesPanel::resetEntry()
@@ -466,6 +478,11 @@ void ExpensesPanel::FillSalaryPersons()
     teachers.Refresh();
     const QStringList persons = salaryPersons(teachers);
     const QString before = chosenText(m_ui->personList);
+    QStringList shown;
+    for (int i = 0; i < m_ui->personList->count(); ++i)
+        shown << m_ui->personList->itemText(i);
+    if (shown == persons && m_ui->personList->currentIndex() >= 0)
+        return;
     {
         const QSignalBlocker quiet(m_ui->personList);
         m_ui->personList->clear();
@@ -560,6 +577,8 @@ void ExpensesPanel::showView(const ExpenseView &view)
     showTotal();
     updatePrintItems();
     updateGridVisibility();
+    if (m_model && m_model->rowCount() > 0)
+        m_ui->expenseGrid->resizeColumnsToContents();
 }
 
 void ExpensesPanel::showTotal()
