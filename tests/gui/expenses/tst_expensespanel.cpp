@@ -11,6 +11,7 @@
 #include "support/testschool.h"
 #include "support/typing.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -379,6 +380,21 @@ private Q_SLOTS:
         QCOMPARE(list("categoryList")->currentText(), QString("INTERNET"));
         QVERIFY(items(list("viewCategoryList")).contains("INTERNET"));
         QCOMPARE(m_school->countInFile(tables::TypeFrais, "\"Type\" = 'INTERNET'"), 1);
+    }
+
+    void choosingInThePopUp()
+    {
+        MessageScript script;
+        QComboBox *categories = list("categoryList");
+        enter(categories);
+        categories->showPopup();
+        QTRY_VERIFY_WITH_TIMEOUT(categories->view()->isVisible(), 2000);
+        QAbstractItemView *popUp = categories->view();
+        const QRect salaries = popUp->visualRect(popUp->model()->index(1, 0));
+        QTest::mouseClick(popUp->viewport(), Qt::LeftButton, {}, salaries.center());
+        QTRY_VERIFY_WITH_TIMEOUT(!popUp->isVisible(), 2000);
+        QCOMPARE(categories->currentText(), QString("SALAIRES"));
+        QVERIFY(part<QGroupBox>("salaryGroup")->isEnabled());
     }
 
     void enterMovesOn()
