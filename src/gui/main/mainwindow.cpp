@@ -265,10 +265,6 @@ void MainWindow::runNavigationItem(const QString &item)
     }
     if (const auto it = m_navigationActions.find(item); it != m_navigationActions.end()) {
         it->second();
-    } else if (item == u"itemExpenseCategories") {
-        m_nameList->OpenNameListDialog(NameListDialog::ExpenseCategory);
-    } else if (item == u"itemSuppliers") {
-        m_nameList->OpenNameListDialog(NameListDialog::Supplier);
     } else if (item == u"itemAbout") {
         openAboutScreen();
     } else if (item == u"itemTechnicalSheet") {

@@ -2,6 +2,7 @@
 
 #include "gui/backup/backupinstall.h"
 #include "gui/catalogue/catalogueinstall.h"
+#include "gui/expenses/expensesinstall.h"
 #include "gui/registration/registrationinstall.h"
 #include "gui/session/sessioninstall.h"
 
@@ -13,6 +14,7 @@ void installSubsystems(MainWindow &window)
     installCatalogueScreens(window);
     installRegistrationScreens(window);
     installBackupScreens(window);
+    installExpenseScreens(window);
 }
 
 } // namespace tavelo

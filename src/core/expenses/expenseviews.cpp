@@ -1,0 +1,83 @@
+#include "core/expenses/expenseviews.h"
+
+#include "core/data/fields.h"
+#include "core/data/filterexpression.h"
+#include "core/data/table.h"
+#include "core/expenses/expensetexts.h"
+
+namespace tavelo {
+
+namespace {
+
+QString like(QStringView field, const QString &value)
+{
+    return field.toString() + QStringLiteral(" like ") + FilterExpression::quoted(value);
+}
+
+ExpenseView applyView(Table &expenses, ExpenseViewKind kind, const QString &filter)
+{
+    ExpenseView view;
+    view.kind = kind;
+    view.filter = filter;
+    // Expenses another desk entered meanwhile belong in the view and its total.
+    if (!expenses.Refresh()) {
+        view.error = expenses.lastError();
+        return view;
+    }
+    if (filter.isEmpty()) {
+        expenses.ClearFilter();
+    } else if (!expenses.SetFilter(filter)) {
+        view.error = expenses.lastError();
+        return view;
+    }
+    view.totalCentimes = expenses.sumCentimes(fields::Frais::Montant, filter);
+    return view;
+}
+
+} // namespace
+
+QString dayExpensesFilter(const QDate &day)
+{
+    return like(fields::Frais::Date, day.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+QString monthExpensesFilter(int month, const QString &year, const QString &category)
+{
+    namespace F = fields::Frais;
+    QString filter = like(F::Mois, QStringLiteral("%1").arg(month, 2, 10, QChar(u'0')))
+        + QStringLiteral(" and ") + like(F::Annee, year);
+    // Equality, so that a "*" in a category's name is only a character.
+    if (!category.isEmpty() && category != expensetexts::AllCategories)
+        filter += QStringLiteral(" and ") + F::Type.toString() + QStringLiteral(" = ")
+            + FilterExpression::quoted(category);
+    return filter;
+}
+
+bool isFutureDay(const QDate &day, const QDate &today)
+{
+    return day > today;
+}
+
+ExpenseView ShowDayExpenses(Table &expenses, const QDate &day)
+{
+    return applyView(expenses, ExpenseViewKind::Day, dayExpensesFilter(day));
+}
+
+ExpenseView ShowMonthExpenses(Table &expenses, int month, const QString &year,
+                              const QString &category)
+{
+    return applyView(expenses, ExpenseViewKind::Month, monthExpensesFilter(month, year, category));
+}
+
+ExpenseView ShowAllExpenses(Table &expenses)
+{
+    return applyView(expenses, ExpenseViewKind::All, QString());
+}
+
+qint64 shownExpensesTotal(const Table &expenses)
+{
+    return expenses.sumCentimes(fields::Frais::Montant,
+                                expenses.isFiltered() ? expenses.filterText() : QString());
+}
+
+} // namespace tavelo

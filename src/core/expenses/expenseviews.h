@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace tavelo {
+
+class Table;
+
+// The three ways the expense panel lists `Frais`. The view narrows the shared table, which the
+// grid shows; its total is added here in whole centimes and kept by the panel, never written
+// into a row.
+enum class ExpenseViewKind { None, Day, Month, All };
+
+struct ExpenseView
+{
+    ExpenseViewKind kind = ExpenseViewKind::None;
+    QString filter; // what `Frais` is narrowed by; empty for every expense
+    qint64 totalCentimes = 0;
+    QString error; // a failed read, in words
+    // The column "DATE" shows in the month and overall views, where rows span several days.
+    bool showsDate() const
+    {
+        return kind == ExpenseViewKind::Month || kind == ExpenseViewKind::All;
+    }
+    bool allowsDayPrint() const { return kind == ExpenseViewKind::Day; }
+    bool allowsMonthPrint() const { return kind == ExpenseViewKind::Month; }
+};
+
+// "Date like '15/03/2026'".
+QString dayExpensesFilter(const QDate &day);
+// "Mois like '03' and Année like '2026'", then " and Type = 'LOYER'" unless the category is
+// empty or "Toutes les catégories". `month` is 1 to 12.
+QString monthExpensesFilter(int month, const QString &year, const QString &category);
+
+// A date after today empties "DATE :" instead of showing a day to come.
+bool isFutureDay(const QDate &day, const QDate &today);
+
+// Each brings `Frais` up to the file, narrows it and adds up what it shows.
+ExpenseView ShowDayExpenses(Table &expenses, const QDate &day);
+ExpenseView ShowMonthExpenses(Table &expenses, int month, const QString &year,
+                              const QString &category);
+ExpenseView ShowAllExpenses(Table &expenses);
+
+// The total of the rows `Frais` shows now, as after a deletion.
+qint64 shownExpensesTotal(const Table &expenses);
+
+} // namespace tavelo

@@ -1,0 +1,428 @@
+#include "core/data/clock.h"
+#include "core/data/fields.h"
+#include "core/data/formats.h"
+#include "core/data/tablemodel.h"
+#include "core/expenses/salaries.h"
+#include "gui/expenses/expensespanel.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/navigationbar.h"
+#include "gui/session/session.h"
+#include "gui/widgets/messages.h"
+#include "support/testschool.h"
+#include "support/typing.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tavelo;
+using tavelo::test::TestSchool;
+namespace F = tavelo::fields::Frais;
+
+namespace {
+
+QStringList items(const QComboBox *list)
+{
+    QStringList all;
+    for (int i = 0; i < list->count(); ++i)
+        all << list->itemText(i);
+    return all;
+}
+
+void choose(QComboBox *list, const QString &item)
+{
+    const int index = list->findText(item, Qt::MatchExactly);
+    QVERIFY2(index >= 0, qPrintable(item));
+    list->setCurrentIndex(index);
+}
+
+QString money(qint64 centimes)
+{
+    return formatMoney(double(centimes) / 100.0);
+}
+
+} // namespace
+
+// The expense panel inside the main window, used as a clerk does, and what lands in `Frais`.
+class TestExpensesPanel : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSchool> m_school;
+    std::unique_ptr<MainWindow> m_window;
+    ExpensesPanel *m_panel = nullptr;
+    const QDate m_today{2026, 3, 15};
+
+    template<typename T> T *part(const char *name)
+    {
+        T *found = m_panel->findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no %s", name);
+        return found;
+    }
+    QComboBox *list(const char *name) { return part<QComboBox>(name); }
+    QLineEdit *edit(const char *name) { return part<QLineEdit>(name); }
+    QTableView *grid() { return part<QTableView>("expenseGrid"); }
+    QPushButton *save() { return part<QPushButton>("saveButton"); }
+    QString total() { return part<QLabel>("totalLabel")->text(); }
+    int addExpense(const char *type, const QDate &day, const char *supplier, double amount)
+    {
+        return TestSchool::add((*m_school)[tables::Frais],
+                               {{F::Type, type},
+                                {F::Date, day},
+                                {F::Fournisseur, supplier},
+                                {F::TypeDocument, "Facture"},
+                                {F::Montant, amount},
+                                {F::Mois, day.toString("MM")},
+                                {F::Annee, day.toString("yyyy")}});
+    }
+    QStringList gridColumn(QStringView field)
+    {
+        const auto *model = static_cast<const TableModel *>(grid()->model());
+        const int column = model->columnOf(model->table().fieldIndex(field));
+        QStringList texts;
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts << model->index(row, column).data().toString();
+        return texts;
+    }
+    bool dateColumnShown()
+    {
+        const auto *model = static_cast<const TableModel *>(grid()->model());
+        return model->columnOf(model->table().fieldIndex(F::Date)) >= 0;
+    }
+    // Gives the focus to a list as a click does: the list fills.
+    void enter(QWidget *w)
+    {
+        w->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(QApplication::focusWidget(), w);
+    }
+    void fillExpense(const QString &category, const QString &supplier, const QString &amount)
+    {
+        enter(list("categoryList"));
+        choose(list("categoryList"), category);
+        enter(list("supplierList"));
+        choose(list("supplierList"), supplier);
+        if (list("documentTypeList")->currentText() != "Sans facture") {
+            choose(list("documentTypeList"), "Facture");
+            tavelo::test::type(edit("documentNumberEdit"), "125/26");
+        }
+        edit("amountEdit")->clear();
+        tavelo::test::type(edit("amountEdit"), amount);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        Clock::setNow(QDateTime(m_today, QTime(10, 0)));
+        m_school = std::make_unique<TestSchool>();
+        QVERIFY(m_school->isReady());
+        TestSchool &s = *m_school;
+        QVERIFY(TestSchool::add(s[tables::Utilisateurs],
+                                {{u"Utilisateur", "DIRECTEUR"}, {u"Numéro", 1}})
+                > 0);
+        for (const char *name : {"LOYER", "SALAIRES", "Salaires", "EAU"})
+            QVERIFY(TestSchool::add(s[tables::TypeFrais], {{u"Type", name}}) > 0);
+        for (const char *name : {"SCI EL BARAKA", "ÉCOLE", "SEAAL"})
+            QVERIFY(TestSchool::add(s[tables::Fournisseur], {{u"Fournisseur", name}}) > 0);
+        for (const char *name : {"SAADI Omar", "BELKACEM Nadia"})
+            QVERIFY(TestSchool::add(s[tables::Professeurs], {{u"NomPrénom", name}}) > 0);
+        for (const char *year : {"2025", "2026"})
+            QVERIFY(TestSchool::add(s[tables::Annee], {{u"Année", year}}) > 0);
+        QVERIFY(addExpense("LOYER", m_today, "SCI EL BARAKA", 25000.10) > 0);
+        QVERIFY(addExpense("SALAIRES", m_today, "ÉCOLE", 0.20) > 0);
+        QVERIFY(addExpense("LOYER", QDate(2026, 3, 2), "SCI EL BARAKA", 0.70) > 0);
+        QVERIFY(addExpense("LOYER", QDate(2026, 2, 2), "SCI EL BARAKA", 24000.00) > 0);
+        s.db().close();
+        m_window = std::make_unique<MainWindow>(s.folder());
+        m_window->session().OpenSession("DIRECTEUR", 1);
+        QVERIFY(m_window->isDatabaseOpen());
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_window->navigation()->item("itemExpenses")->click();
+        QCOMPARE(m_window->visiblePanel(), QString("LesFrais"));
+        m_panel = m_window->findChild<ExpensesPanel *>("expensesForm");
+        QVERIFY(m_panel);
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_school.reset();
+        Clock::reset();
+    }
+
+    void opensOnToday()
+    {
+        QCOMPARE(edit("dateEdit")->displayText(), QString("15/03/2026"));
+        QVERIFY(grid()->isVisible());
+        QCOMPARE(gridColumn(F::Type), (QStringList{"LOYER", "SALAIRES"}));
+        QVERIFY(!dateColumnShown());
+        QCOMPARE(total(), money(2500030));
+        QVERIFY(!save()->isEnabled());
+        QVERIFY(!part<QGroupBox>("salaryGroup")->isEnabled());
+        QCOMPARE(list("documentTypeList")->currentText(), QString("Facture"));
+        QCOMPARE(list("categoryList")->currentIndex(), -1);
+        QVERIFY(part<QRadioButton>("cashRadio")->isChecked());
+        QCOMPARE(items(list("monthList")).first(), QString("Janvier "));
+        QCOMPARE(items(list("yearList")), (QStringList{"2025", "2026"}));
+        QCOMPARE(items(list("viewCategoryList")),
+                 (QStringList{"Toutes les catégories", "LOYER", "SALAIRES", "Salaires", "EAU"}));
+        // The reports are not wired yet: both print items stand disabled.
+        QVERIFY(!m_panel->dayPrintAction()->isEnabled());
+        QVERIFY(!m_panel->monthPrintAction()->isEnabled());
+        // Nothing of the view is parked in a row.
+        QCOMPARE(m_school->countInFile(tables::Parametres, "\"TotalFraisMois\" IS NOT NULL"), 0);
+    }
+
+    void enteringAnExpense()
+    {
+        enter(list("categoryList"));
+        // Entering the list fills it and chooses the first name.
+        QCOMPARE(list("categoryList")->currentText(), QString("LOYER"));
+        fillExpense("LOYER", "SCI EL BARAKA", "0,00");
+        QVERIFY(!save()->isEnabled());
+        edit("amountEdit")->clear();
+        tavelo::test::type(edit("amountEdit"), "1500,5x");
+        QCOMPARE(edit("amountEdit")->text(), QString("1500,5"));
+        tavelo::test::type(edit("observationEdit"), "loyer de mars");
+        QCOMPARE(edit("observationEdit")->text(), QString("LOYER DE MARS"));
+        choose(list("documentTypeList"), "------------------------------");
+        QVERIFY(!save()->isEnabled());
+        choose(list("documentTypeList"), "Bon de livraison");
+        QCOMPARE(edit("documentNumberEdit")->text(), QString());
+        tavelo::test::type(edit("documentNumberEdit"), "BL-12/3");
+        QCOMPARE(edit("documentNumberEdit")->text(), QString("12/3"));
+        part<QRadioButton>("chequeRadio")->click();
+        QVERIFY(save()->isEnabled());
+        save()->click();
+
+        QCOMPARE(m_school->countInFile(
+                     tables::Frais,
+                     "\"Type\" = 'LOYER' AND \"Fournisseur\" = 'SCI EL BARAKA' "
+                     "AND \"TypeDocument\" = 'Bon de livraison' AND \"N°Document\" = '12/3' "
+                     "AND \"ModePaiement\" = 'CHÈQUE . .' AND \"Montant\" = 1500.5 "
+                     "AND \"NPMontant\" = 'LOYER DE MARS' AND \"Date\" = '2026-03-15' "
+                     "AND \"Mois\" = '03' AND \"Année\" = '2026'"),
+                 1);
+        // Today's view shows it with the new total; the figures are emptied for the next one.
+        QCOMPARE(gridColumn(F::Montant).size(), 3);
+        QCOMPARE(grid()->selectionModel()->selectedRows().first().row(), 2);
+        QCOMPARE(total(), money(2500030 + 150050));
+        QCOMPARE(edit("amountEdit")->text(), QString());
+        QCOMPARE(edit("observationEdit")->text(), QString());
+        QCOMPARE(list("categoryList")->currentText(), QString("LOYER"));
+        QVERIFY(!save()->isEnabled());
+    }
+
+    void salaryOptions()
+    {
+        enter(list("categoryList"));
+        choose(list("categoryList"), "SALAIRES");
+        QCOMPARE(list("documentTypeList")->currentText(), QString("Sans facture"));
+        QCOMPARE(edit("documentNumberEdit")->text(), QString(" "));
+        QVERIFY(!edit("documentNumberEdit")->isEnabled());
+        QVERIFY(part<QGroupBox>("salaryGroup")->isEnabled());
+        QCOMPARE(items(list("personList")),
+                 (QStringList{"AUTRES TRAVAILLEURS ! . . .", salarySeparator(), "SAADI Omar",
+                              "BELKACEM Nadia"}));
+        QCOMPARE(list("personList")->currentText(), QString("SAADI Omar"));
+        tavelo::test::type(edit("fromEdit"), "01032026");
+        tavelo::test::type(edit("toEdit"), "31032026");
+        choose(list("personList"), "BELKACEM Nadia");
+        QCOMPARE(edit("observationEdit")->text(),
+                 QString("Salaire de l'employé : BELKACEM Nadia  |  Période : 01/03/2026 , "
+                         "31/03/2026"));
+        // Entering the list again keeps the person chosen.
+        enter(list("personList"));
+        QCOMPARE(list("personList")->currentText(), QString("BELKACEM Nadia"));
+
+        enter(list("supplierList"));
+        choose(list("supplierList"), "ÉCOLE");
+        tavelo::test::type(edit("amountEdit"), "32000");
+        QVERIFY(save()->isEnabled());
+        save()->click();
+        QCOMPARE(m_school->countInFile(tables::Frais,
+                                       "\"Type\" = 'SALAIRES' AND \"N°Document\" = ' ' "
+                                       "AND \"TypeDocument\" = 'Sans facture' AND \"NPMontant\" "
+                                       "LIKE 'Salaire de l''employé : BELKACEM Nadia%'"),
+                 1);
+
+        // The same word in other letters opens nothing.
+        choose(list("categoryList"), "Salaires");
+        QVERIFY(!part<QGroupBox>("salaryGroup")->isEnabled());
+        QCOMPARE(list("personList")->count(), 0);
+        QCOMPARE(list("documentTypeList")->currentIndex(), -1);
+        QVERIFY(edit("documentNumberEdit")->isEnabled());
+        QCOMPARE(edit("fromEdit")->displayText(), QString("  /  /    "));
+        QVERIFY(!save()->isEnabled());
+    }
+
+    void views()
+    {
+        // A month of one category, then of all.
+        choose(list("monthList"), "Mars ");
+        choose(list("yearList"), "2026");
+        QCOMPARE(total(), money(2500030)); // still the day view until the three are chosen
+        choose(list("viewCategoryList"), "LOYER");
+        QCOMPARE(gridColumn(F::Montant).size(), 2);
+        QVERIFY(dateColumnShown());
+        QCOMPARE(gridColumn(F::Date), (QStringList{"15/03/2026", "02/03/2026"}));
+        QCOMPARE(total(), money(2500080));
+        choose(list("viewCategoryList"), "Toutes les catégories");
+        QCOMPARE(total(), money(2500100));
+        choose(list("viewCategoryList"), "EAU");
+        QVERIFY(!grid()->isVisible());
+        QCOMPARE(total(), money(0));
+
+        // Every expense.
+        part<QPushButton>("showAllButton")->click();
+        QVERIFY(grid()->isVisible());
+        QCOMPARE(gridColumn(F::Montant).size(), 4);
+        QCOMPARE(total(), money(4900100));
+        QCOMPARE(edit("dateEdit")->displayText(), QString("  /  /    "));
+        QCOMPARE(list("monthList")->currentIndex(), -1);
+        QCOMPARE(list("viewCategoryList")->currentIndex(), -1);
+
+        // A day by its date; a day to come empties the date and leaves the view.
+        tavelo::test::type(edit("dateEdit"), "02032026");
+        QCOMPARE(gridColumn(F::Montant), (QStringList{money(70)}));
+        QVERIFY(!dateColumnShown());
+        QCOMPARE(total(), money(70));
+        edit("dateEdit")->setText("16/03/2026");
+        QCOMPARE(edit("dateEdit")->displayText(), QString("  /  /    "));
+        QCOMPARE(gridColumn(F::Montant), (QStringList{money(70)}));
+        QCOMPARE(total(), money(70));
+    }
+
+    void deletingAnExpense()
+    {
+        choose(list("monthList"), "Mars ");
+        choose(list("yearList"), "2026");
+        choose(list("viewCategoryList"), "Toutes les catégories");
+        QCOMPARE(total(), money(2500100));
+        MessageScript script;
+        const auto yes = [](QDialog &d) {
+            d.findChild<QPushButton *>("yesButton")->click();
+            return d.result();
+        };
+        // Nothing chosen in the grid: nothing is asked.
+        grid()->clearSelection();
+        m_panel->deleteAction()->trigger();
+        QCOMPARE(script.dialogs(), QStringList());
+
+        // Restricted rights: asked, nothing deleted.
+        grid()->selectRow(0);
+        m_window->session().setRightsLevel(2);
+        script.answerDialog(yes);
+        m_panel->deleteAction()->trigger();
+        QCOMPARE(script.dialogs(), QStringList{"Form16"});
+        QCOMPARE(m_school->countInFile(tables::Frais), 4);
+
+        m_window->session().setRightsLevel(1);
+        grid()->selectRow(0);
+        // The table's current row is another: the chosen one goes.
+        m_window->database()[tables::Frais].Last();
+        script.answerDialog(yes);
+        m_panel->deleteAction()->trigger();
+        QCOMPARE(m_school->countInFile(tables::Frais), 3);
+        QCOMPARE(m_school->countInFile(tables::Frais, "\"Montant\" = 25000.1"), 0);
+        QCOMPARE(total(), money(2500100 - 2500010));
+        QCOMPARE(gridColumn(F::Montant), (QStringList{money(20), money(70)}));
+    }
+
+    void deletingCategoriesAndSuppliers()
+    {
+        enter(list("categoryList"));
+        choose(list("categoryList"), "LOYER");
+        m_panel->categoryMenu()->actions().first()->trigger();
+        QCOMPARE(m_school->countInFile(tables::TypeFrais, "\"Type\" = 'LOYER'"), 1);
+        choose(list("categoryList"), "EAU");
+        m_panel->categoryMenu()->actions().first()->trigger();
+        QCOMPARE(m_school->countInFile(tables::TypeFrais, "\"Type\" = 'EAU'"), 0);
+        QCOMPARE(items(list("categoryList")), (QStringList{"LOYER", "SALAIRES", "Salaires"}));
+        QCOMPARE(list("categoryList")->currentIndex(), -1);
+        QVERIFY(!items(list("viewCategoryList")).contains("EAU"));
+        // The day's view stays as it was.
+        QCOMPARE(gridColumn(F::Type), (QStringList{"LOYER", "SALAIRES"}));
+
+        enter(list("supplierList"));
+        choose(list("supplierList"), "SEAAL");
+        m_panel->supplierMenu()->actions().first()->trigger();
+        choose(list("supplierList"), "ÉCOLE");
+        m_panel->supplierMenu()->actions().first()->trigger();
+        QCOMPARE(items(list("supplierList")), (QStringList{"SCI EL BARAKA", "ÉCOLE"}));
+        QCOMPARE(m_school->countInFile(tables::Fournisseur), 2);
+    }
+
+    void addingACategoryFromThePanel()
+    {
+        MessageScript script;
+        script.answerDialog([](QDialog &dialog) {
+            auto *name = dialog.findChild<QLineEdit *>("nameEdit");
+            tavelo::test::type(name, "internet");
+            QTest::keyClick(name, Qt::Key_Return);
+            return int(QDialog::Accepted);
+        });
+        part<QToolButton>("addCategoryButton")->click();
+        QCOMPARE(script.dialogs(), QStringList{"Form8"});
+        QCOMPARE(list("categoryList")->currentText(), QString("INTERNET"));
+        QVERIFY(items(list("viewCategoryList")).contains("INTERNET"));
+        QCOMPARE(m_school->countInFile(tables::TypeFrais, "\"Type\" = 'INTERNET'"), 1);
+    }
+
+    void choosingInThePopUp()
+    {
+        MessageScript script;
+        QComboBox *categories = list("categoryList");
+        enter(categories);
+        categories->showPopup();
+        QTRY_VERIFY_WITH_TIMEOUT(categories->view()->isVisible(), 2000);
+        QAbstractItemView *popUp = categories->view();
+        const QRect salaries = popUp->visualRect(popUp->model()->index(1, 0));
+        QTest::mouseClick(popUp->viewport(), Qt::LeftButton, {}, salaries.center());
+        QTRY_VERIFY_WITH_TIMEOUT(!popUp->isVisible(), 2000);
+        QCOMPARE(categories->currentText(), QString("SALAIRES"));
+        QVERIFY(part<QGroupBox>("salaryGroup")->isEnabled());
+    }
+
+    void enterMovesOn()
+    {
+        enter(list("categoryList"));
+        QTest::keyClick(list("categoryList"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), list("supplierList"));
+        QTest::keyClick(list("supplierList"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), list("documentTypeList"));
+        choose(list("documentTypeList"), "Sans facture");
+        // "N° :" is locked for an expense without invoice: Enter goes past it.
+        QTest::keyClick(list("documentTypeList"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), edit("amountEdit"));
+        tavelo::test::type(edit("amountEdit"), "100");
+        QTest::keyClick(edit("amountEdit"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), edit("observationEdit"));
+        // Past the locked salary options, to the save button once the expense is complete.
+        QVERIFY(save()->isEnabled());
+        QTest::keyClick(edit("observationEdit"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(save()));
+
+        enter(edit("dateEdit"));
+        QTest::keyClick(edit("dateEdit"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), list("monthList"));
+        QTest::keyClick(list("monthList"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), list("yearList"));
+    }
+};
+
+QTEST_MAIN(TestExpensesPanel)
+#include "tst_expensespanel.moc"
