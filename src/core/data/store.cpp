@@ -211,9 +211,21 @@ bool Store::open(const QString &path, const QString &password, QString *error, A
 
 bool Store::isDatabaseFile(const QString &path)
 {
-    QFile file(path);
-    static const QByteArray magic("SQLite format 3", 16); // with its closing NUL
-    return file.open(QIODevice::ReadOnly) && file.read(16) == magic;
+    // Asked through SQLite, never through a descriptor of our own: closing any descriptor of a
+    // file drops every lock this process holds on it, and another program closing the school
+    // would then take the write-ahead log, and this desk's next writes, away with it. SQLite
+    // keeps its own descriptors open while a connection of this process holds locks.
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() == 0) // an empty file is an empty database to SQLite
+        return false;
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    // A file another program holds locked is still a database.
+    return rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
 }
 
 bool Store::create(const QString &path, QString *error)

@@ -5,11 +5,26 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <atomic>
+#include <QProcess>
 #include <sqlite3.h>
 #include <thread>
 
 using namespace tavelo;
 using tavelo::test::TestSchool;
+
+// Run again with this variable set, the program is another tool that opens the school, reads
+// it and closes it, before any test starts.
+static const bool readAndCloseDone = [] {
+    const QByteArray path = qgetenv("TAVELO_TEST_READ_AND_CLOSE");
+    if (path.isEmpty())
+        return false;
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    std::_Exit(rc == SQLITE_OK ? 0 : 1);
+}();
 
 // What reaches the file, and what a failed write leaves behind.
 class TestStore : public QObject
@@ -310,6 +325,46 @@ private Q_SLOTS:
         QVERIFY(Store::create(path, &error));
         QVERIFY(!Store::create(path, &error));
         QVERIFY(error.contains("existe déjà"));
+    }
+
+    // Closing any descriptor of the file drops every lock this process holds on it; another
+    // program closing the file then takes the write-ahead log away from under this desk, and
+    // this desk's next writes vanish with it.
+    void checkingAFileKeepsThisDesksLocks()
+    {
+        TestSchool school;
+        Table &groups = school[tables::Groupe];
+        QVERIFY(TestSchool::add(groups, {{u"Groupe", "A"}}) > 0);
+        QVERIFY(Store::isDatabaseFile(school.databasePath()));
+
+        // Another program reads the school and closes it.
+        QProcess reader;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TAVELO_TEST_READ_AND_CLOSE"), school.databasePath());
+        reader.setProcessEnvironment(env);
+        reader.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(reader.waitForFinished());
+        QCOMPARE(reader.exitCode(), 0);
+
+        QVERIFY(TestSchool::add(groups, {{u"Groupe", "B"}}) > 0);
+        QVERIFY(QFile::exists(school.databasePath() + "-wal"));
+        QCOMPARE(school.countInFile(tables::Groupe, "Groupe = 'B'"), 1);
+    }
+
+    void notADatabaseIsRecognised()
+    {
+        QTemporaryDir dir;
+        const QString empty = dir.filePath("vide.mdb");
+        const QString text = dir.filePath("texte.mdb");
+        QFile(empty).open(QIODevice::WriteOnly);
+        QFile f(text);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        QVERIFY(!Store::isDatabaseFile(empty));
+        QVERIFY(!Store::isDatabaseFile(text));
+        QVERIFY(!Store::isDatabaseFile(dir.filePath("absent.mdb")));
+        QVERIFY(!QFile::exists(dir.filePath("absent.mdb")));
     }
 
     void readsOnlyWhatAFilterMayMatch_data()
