@@ -681,6 +681,15 @@ bool Store::BulkInsert::start(QString *error)
     return true;
 }
 
+bool Store::BulkInsert::removeAll(QString *error)
+{
+    QSqlQuery q(m_store.connection());
+    if (!q.exec(QStringLiteral("DELETE FROM %1").arg(quoteIdentifier(m_table.name))))
+        return fail(error, writeFailed(q.lastError()));
+    m_added += q.numRowsAffected();
+    return true;
+}
+
 bool Store::BulkInsert::add(const std::vector<QVariant> &row, QString *error, qint64 *newKey)
 {
     for (size_t b = 0; b < m_bound.size(); ++b) {

@@ -115,6 +115,9 @@ public:
         Q_DISABLE_COPY_MOVE(BulkInsert)
 
         bool start(QString *error);
+        // Deletes every row of the table within the same transaction, so that a derived table
+        // is replaced whole or not at all.
+        bool removeAll(QString *error);
         // `row` as for insertMany.
         bool add(const std::vector<QVariant> &row, QString *error, qint64 *newKey = nullptr);
         bool commit(QString *error);

@@ -851,4 +851,58 @@ bool Table::appendRows(const std::vector<std::vector<QVariant>> &rows)
     return true;
 }
 
+bool Table::replaceRows(const std::vector<std::vector<QVariant>> &rows)
+{
+    if (!checkBrowseMode())
+        return false;
+    m_error.clear();
+    std::vector<std::vector<QVariant>> stored(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].size() != m_def.fields.size())
+            return fail(QStringLiteral("Ligne %1 : %2 valeurs pour les %3 champs de « %4 ».")
+                            .arg(i + 1)
+                            .arg(rows[i].size())
+                            .arg(m_def.fields.size())
+                            .arg(name()));
+        if (!toStoredValues(rows[i], stored[i])) {
+            m_error = QStringLiteral("Ligne %1 : %2").arg(i + 1).arg(m_error);
+            return false;
+        }
+    }
+    const quint64 before = m_store.generation();
+    const auto key = size_t(m_def.keyIndex());
+    {
+        Store::BulkInsert bulk(m_store, m_def);
+        if (!bulk.start(&m_error) || !bulk.removeAll(&m_error))
+            return false;
+        for (auto &row : stored) {
+            qint64 newKey = 0;
+            if (!bulk.add(row, &m_error, &newKey))
+                return false;
+            row[key] = newKey;
+        }
+        if (!bulk.commit(&m_error))
+            return false;
+    }
+    noteOwnWrite(before);
+    // Fresh columns: the old rows are gone for good, and a table rebuilt every half hour must
+    // not keep them.
+    std::vector<Column> columns;
+    columns.reserve(m_def.fields.size());
+    for (const FieldDef &f : m_def.fields) {
+        columns.emplace_back(f.type);
+        columns.back().reserve(stored.size());
+    }
+    for (const auto &row : stored) {
+        for (size_t f = 0; f < columns.size(); ++f)
+            columns[f].append(row[f]);
+    }
+    m_columns = std::move(columns);
+    m_alive.assign(stored.size(), 1);
+    const std::vector<int64_t> &keys = m_columns[key].integers();
+    m_keysAscending = std::is_sorted(keys.begin(), keys.end());
+    rebuildVisible(false);
+    return true;
+}
+
 } // namespace tavelo

@@ -142,6 +142,10 @@ public:
     // Appends many rows in one transaction: all land, or none. Each row holds one value per
     // field in schema order; the key is assigned by the store.
     bool appendRows(const std::vector<std::vector<QVariant>> &rows);
+    // Replaces every row of a derived table by `rows` (as for appendRows) in one transaction:
+    // the new rows, or the old ones when the write fails. Filter and sort stay; the first
+    // visible row becomes current.
+    bool replaceRows(const std::vector<std::vector<QVariant>> &rows);
 
 Q_SIGNALS:
     // Grids follow these: each change of the visible rows is announced before and after.
