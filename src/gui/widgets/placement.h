@@ -7,4 +7,8 @@ namespace tavelo {
 // Centres a window on the desktop's work area, at its size.
 void centreOnDesktop(QWidget &window);
 
+// Small notice windows sit in the lower right corner of the work area, 11 pixels from its right
+// edge and 11 pixels above its bottom (the taskbar's top).
+void placeInLowerRightCorner(QWidget &window);
+
 } // namespace tavelo
