@@ -80,7 +80,7 @@ void ClassRegisterCourseFilter(benchmark::State &state)
     size_t classes = 0;
     for (auto _ : state) {
         const auto rows
-            = ComputeClassRegister((*db)[tables::PlanningCours], "CodeCours like '2'", true);
+            = ComputeClassRegister((*db)[tables::PlanningCours], QStringLiteral("CodeCours like '2'"), true);
         classes = rows.size();
         benchmark::DoNotOptimize(rows.data());
     }
