@@ -79,8 +79,8 @@ void ClassRegisterCourseFilter(benchmark::State &state)
         return;
     size_t classes = 0;
     for (auto _ : state) {
-        const auto rows
-            = ComputeClassRegister((*db)[tables::PlanningCours], QStringLiteral("CodeCours like '2'"), true);
+        const auto rows = ComputeClassRegister((*db)[tables::PlanningCours],
+                                               QStringLiteral("CodeCours like '2'"), true);
         classes = rows.size();
         benchmark::DoNotOptimize(rows.data());
     }
@@ -123,8 +123,8 @@ void NotificationsCompute(benchmark::State &state)
         return;
     size_t notices = 0;
     for (auto _ : state) {
-        const auto found = ComputeRenewalNotices((*db)[tables::Paiement],
-                                                 (*db)[tables::PlanningCours], Today);
+        const auto found
+            = ComputeRenewalNotices((*db)[tables::Paiement], (*db)[tables::PlanningCours], Today);
         notices = found.size();
         benchmark::DoNotOptimize(found.data());
     }

@@ -150,8 +150,7 @@ std::vector<ClassRegisterRow> ComputeClassRegister(const Table &planning,
     return classes;
 }
 
-bool RebuildClassRegister(Database &db, const QString &courseFilter, bool copyDays,
-                          QString *error)
+bool RebuildClassRegister(Database &db, const QString &courseFilter, bool copyDays, QString *error)
 {
     QString why;
     const std::vector<ClassRegisterRow> rows

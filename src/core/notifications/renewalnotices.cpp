@@ -82,10 +82,9 @@ bool sameNotices(const Table &table, const std::vector<RenewalNotice> &notices)
         const RenewalNotice &n = notices[i++];
         same = row.text(N::Type) == RenewalType && row.value(N::CodeEtudiant) == n.student
             && row.text(N::Nom) == n.surname && row.text(N::Prenom) == n.givenName
-            && row.value(N::CodeCours) == n.courseCode
-            && row.value(N::CodeMatiere) == n.subjectCode && row.text(N::Cours) == n.course
-            && row.text(N::CodeBadge) == n.classCode && row.text(N::Matiere) == n.subject
-            && row.value(N::DateDeFin).toDate() == n.end
+            && row.value(N::CodeCours) == n.courseCode && row.value(N::CodeMatiere) == n.subjectCode
+            && row.text(N::Cours) == n.course && row.text(N::CodeBadge) == n.classCode
+            && row.text(N::Matiere) == n.subject && row.value(N::DateDeFin).toDate() == n.end
             && qRound64(row.value(N::Montant).toDouble() * 100) == qRound64(n.amount * 100);
         return same;
     });
@@ -133,9 +132,9 @@ std::vector<RenewalNotice> ComputeRenewalNotices(const Table &payments, const Ta
         if (!ends.isValid())
             return true;
         const QVariant code = row.value(classCode);
-        const auto it = lines.find(
-            LineKey{row.value(student).toLongLong(), row.value(course).toLongLong(),
-                    row.value(subject).toLongLong(), classes.id(code.toString())});
+        const auto it
+            = lines.find(LineKey{row.value(student).toLongLong(), row.value(course).toLongLong(),
+                                 row.value(subject).toLongLong(), classes.id(code.toString())});
         if (it == lines.end() || !it->second.enrolled)
             return true;
         Line &line = it->second;
@@ -143,8 +142,7 @@ std::vector<RenewalNotice> ComputeRenewalNotices(const Table &payments, const Ta
         const qint64 endDay = ends.toJulianDay();
         const qint64 paidDay = paid.isValid() ? paid.toJulianDay() : 0;
         const qint64 key = row.value(keyField).toLongLong();
-        if (line.paid
-            && std::tie(endDay, paidDay, key) < std::tie(line.end, line.paidOn, line.key))
+        if (line.paid && std::tie(endDay, paidDay, key) < std::tie(line.end, line.paidOn, line.key))
             return true;
         line.paid = true;
         line.end = endDay;
@@ -188,7 +186,9 @@ bool RebuildNotifications(Database &db, const QDate &today, QString *error)
     if (sameNotices(table, notices))
         return true;
     const TableDef &def = table.def();
-    const auto at = [&def](QStringView field) { return size_t(def.fieldIndex(field)); };
+    const auto at = [&def](QStringView field) {
+        return size_t(def.fieldIndex(field));
+    };
     std::vector<std::vector<QVariant>> rows;
     rows.reserve(notices.size());
     for (const RenewalNotice &n : notices) {

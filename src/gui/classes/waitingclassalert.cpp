@@ -13,8 +13,8 @@ WaitingClassAlert::WaitingClassAlert(QWidget *parent)
 {
     m_ui->setupUi(this);
     setModal(true);
-    m_ui->pictureLabel->setPixmap(tintedIcon("notifications", QColor(0xc0, 0x39, 0x2b), 56)
-                                      .pixmap(QSize(56, 56)));
+    m_ui->pictureLabel->setPixmap(
+        tintedIcon("notifications", QColor(0xc0, 0x39, 0x2b), 56).pixmap(QSize(56, 56)));
     m_blink.setInterval(BlinkMs);
     m_close.setInterval(CloseMs);
     m_close.setSingleShot(true);
@@ -22,6 +22,13 @@ WaitingClassAlert::WaitingClassAlert(QWidget *parent)
     connect(&m_close, &QTimer::timeout, this, &QDialog::accept);
     connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
     placeInLowerRightCorner(*this);
+    // The text keeps its place while the headings blink.
+    for (QWidget *heading : {static_cast<QWidget *>(m_ui->attentionLabel),
+                             static_cast<QWidget *>(m_ui->problemLabel)}) {
+        QSizePolicy policy = heading->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        heading->setSizePolicy(policy);
+    }
 }
 
 WaitingClassAlert::~WaitingClassAlert() = default;
@@ -46,6 +53,7 @@ void WaitingClassAlert::BlinkHeadings()
 
 void WaitingClassAlert::showEvent(QShowEvent *event)
 {
+    placeInLowerRightCorner(*this);
     QDialog::showEvent(event);
     // Started on showing rather than on activation: a window manager that does not activate the
     // window must not leave a modal alert open for good.

@@ -13,8 +13,10 @@ void installSubsystems(MainWindow &window)
     installSessionScreens(window);
     installCatalogueScreens(window);
     installBackupScreens(window);
-    installClassRegister(window);
+    // Both half-hour timers tick at the same moment; the notices' alert, which does not block,
+    // must come first, or the waiting-class alert's modal window would make it wait every time.
     installNotifications(window);
+    installClassRegister(window);
 }
 
 } // namespace tavelo

@@ -19,6 +19,13 @@ Alerter::Alerter(QWidget *parent)
     connect(m_ui->okButton, &QPushButton::clicked, this, &QWidget::close);
     connect(m_ui->detailsButton, &QPushButton::clicked, this, &Alerter::detailsRequested);
     placeInLowerRightCorner(*this);
+    // The text keeps its place while the headings blink.
+    for (QWidget *heading : {static_cast<QWidget *>(m_ui->attentionLabel),
+                             static_cast<QWidget *>(m_ui->problemLabel)}) {
+        QSizePolicy policy = heading->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        heading->setSizePolicy(policy);
+    }
 }
 
 Alerter::~Alerter() = default;
@@ -38,6 +45,7 @@ void Alerter::BlinkAlert()
 
 void Alerter::showEvent(QShowEvent *event)
 {
+    placeInLowerRightCorner(*this);
     QWidget::showEvent(event);
     m_blink.start();
 }

@@ -73,8 +73,8 @@ void NotificationsScreen::attachGrid()
         delete m_model;
         m_model = nullptr;
     });
-    connect(m_ui->notificationGrid->selectionModel(), &QItemSelectionModel::currentRowChanged,
-            this, [this](const QModelIndex &current) {
+    connect(m_ui->notificationGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
                 if (!current.isValid())
                     return;
                 m_window.database()[tables::Notifications].setCurrentPosition(current.row());
@@ -209,9 +209,8 @@ void NotificationsScreen::showDetails()
     m_ui->studentNameLabel->setText(student->name);
     QPixmap portrait;
     if (!student->portrait.isEmpty() && portrait.loadFromData(student->portrait))
-        m_ui->portraitLabel->setPixmap(portrait.scaled(m_ui->portraitLabel->size(),
-                                                       Qt::KeepAspectRatio,
-                                                       Qt::SmoothTransformation));
+        m_ui->portraitLabel->setPixmap(portrait.scaled(
+            m_ui->portraitLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     else
         m_ui->portraitLabel->clear();
     m_ui->birthDateLabel->setText(dayText(student->birthDate));

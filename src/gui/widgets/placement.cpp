@@ -1,5 +1,6 @@
 #include "gui/widgets/placement.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -19,8 +20,21 @@ void placeInLowerRightCorner(QWidget &window)
         return;
     constexpr int Margin = 11;
     const QRect area = screen->availableGeometry();
-    window.move(area.x() + area.width() - window.width() - Margin,
-                area.y() + area.height() - window.height() - Margin);
+    window.setProperty("cornerNotice", true);
+    QPoint place(area.x() + area.width() - window.width() - Margin,
+                 area.y() + area.height() - window.height() - Margin);
+    bool moved = true;
+    while (moved) {
+        moved = false;
+        for (const QWidget *other : QApplication::topLevelWidgets()) {
+            if (other == &window || !other->isVisible() || !other->property("cornerNotice").toBool()
+                || !other->frameGeometry().intersects(QRect(place, window.size())))
+                continue;
+            place.setY(other->frameGeometry().top() - window.height() - Margin);
+            moved = true;
+        }
+    }
+    window.move(place);
 }
 
 } // namespace tavelo

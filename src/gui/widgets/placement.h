@@ -8,7 +8,8 @@ namespace tavelo {
 void centreOnDesktop(QWidget &window);
 
 // Small notice windows sit in the lower right corner of the work area, 11 pixels from its right
-// edge and 11 pixels above its bottom (the taskbar's top).
+// edge and 11 pixels above its bottom (the taskbar's top). Notices on screen together (a waiting
+// class and the renewals) stack upwards instead of hiding one another.
 void placeInLowerRightCorner(QWidget &window);
 
 } // namespace tavelo

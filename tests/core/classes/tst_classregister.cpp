@@ -36,8 +36,9 @@ QStringList registerLines(const Table &classes)
 {
     QStringList lines;
     classes.visit(QString(), [&lines](const RowRef &row) {
-        lines << QStringList{row.text(C::Classe), row.text(C::NEtudiant), row.text(C::Professeurs),
-                             row.text(C::CodeStatu), row.text(C::Statu), row.text(C::Jours1),
+        lines << QStringList{row.text(C::Classe),      row.text(C::NEtudiant),
+                             row.text(C::Professeurs), row.text(C::CodeStatu),
+                             row.text(C::Statu),       row.text(C::Jours1),
                              row.text(C::Jours2)}
                      .join(u'|');
         return true;
@@ -103,8 +104,8 @@ private Q_SLOTS:
             << QStringList{"|1|1|T||", "AP2.MA.A|1||T||"} << QString() << false
             << QStringList{"AP2.MA.A|1|T||RIEN !||"};
         QTest::newRow("long codes stay distinct classes")
-            << QStringList{Long1 + "|1|2|T||", Long2 + "|1|2|T||", Long1 + "|1|2|T||"}
-            << QString() << false
+            << QStringList{Long1 + "|1|2|T||", Long2 + "|1|2|T||", Long1 + "|1|2|T||"} << QString()
+            << false
             << QStringList{registerClassCode(Long1) + "|2|T|2|En attente||",
                            registerClassCode(Long2) + "|1|T|2|En attente||"};
     }
@@ -147,7 +148,8 @@ private Q_SLOTS:
 
     void leavesTheClerksEnrolmentCursorAlone()
     {
-        for (const char *line : {"A.1.A|1|1|T||", "B.1.A|2|1|T||", "A.1.A|2|1|T||", "C.1.A|2|1|T||"})
+        for (const char *line :
+             {"A.1.A|1|1|T||", "B.1.A|2|1|T||", "A.1.A|2|1|T||", "C.1.A|2|1|T||"})
             QVERIFY(addEnrolment(*m_school, line) > 0);
         QVERIFY(planning().SetFilter("CodeCours like '2'"));
         QVERIFY(planning().SetSort("CodeBadge DESC"));
@@ -161,9 +163,9 @@ private Q_SLOTS:
         QCOMPARE(planning().sortText(), QString("CodeBadge DESC"));
         QCOMPARE(planning().value(P::Code), current);
         // Table order, not the screen's sort, decides the register's order.
-        QCOMPARE(registerLines(classes()),
-                 (QStringList{"B.1.A|1|T|1|Actif||", "A.1.A|2|T|1|Actif||",
-                              "C.1.A|1|T|1|Actif||"}));
+        QCOMPARE(
+            registerLines(classes()),
+            (QStringList{"B.1.A|1|T|1|Actif||", "A.1.A|2|T|1|Actif||", "C.1.A|1|T|1|Actif||"}));
         QCOMPARE(classes().RecordCount(), 3);
     }
 
@@ -225,8 +227,7 @@ private Q_SLOTS:
         QTest::newRow("first row active, the rest waiting")
             << QStringList{"M.1.A|1|1|T||"} + times("M.1.A|1|2|T||", 5) << QStringList();
         QTest::newRow("two crowded, in register order")
-            << times("Y.1.A|1|2|T||", 6) + times("S.1.A|1|2|T||", 3)
-                   + times("X.1.A|1|2|T||", 6)
+            << times("Y.1.A|1|2|T||", 6) + times("S.1.A|1|2|T||", 3) + times("X.1.A|1|2|T||", 6)
             << QStringList{"Y.1.A", "X.1.A"};
     }
 

@@ -125,12 +125,10 @@ private Q_SLOTS:
             << QStringList();
         QTest::newRow("archived line")
             << "15/03/2026" << QStringList{"7|1|3|AP3.FR.A|3"}
-            << QStringList{"7|1|3|AP3.FR.A|15/02/2026|01/03/2026|15/02/2026|4000"}
-            << QStringList();
+            << QStringList{"7|1|3|AP3.FR.A|15/02/2026|01/03/2026|15/02/2026|4000"} << QStringList();
         QTest::newRow("line gone")
             << "15/03/2026" << QStringList{"7|1|3|AP3.FR.B|1"}
-            << QStringList{"7|1|3|AP3.FR.A|15/02/2026|01/03/2026|15/02/2026|4000"}
-            << QStringList();
+            << QStringList{"7|1|3|AP3.FR.A|15/02/2026|01/03/2026|15/02/2026|4000"} << QStringList();
         QTest::newRow("waiting line, class in another letter case")
             << "15/03/2026" << QStringList{"7|2|5|en.1.a|2"}
             << QStringList{"7|2|5|EN.1.A|15/02/2026|01/03/2026|15/02/2026|4000"}
@@ -229,9 +227,10 @@ private Q_SLOTS:
         QVERIFY(m_school->addSupportSubject("AP2", "X", "", 300) > 0);
         QVERIFY(m_school->addImprovementSubject("EN", "ÉCRITURE") > 0);
         QVERIFY(m_school->addImprovementSubject("AN", "ANGLAIS") > 0);
-        QCOMPARE(NotificationSubjects((*m_school)[tables::MatiereSoutiens],
-                                      (*m_school)[tables::MatierePerfectionnement]),
-                 (QStringList{"ANGLAIS", "ARABE", "ÉCRITURE", "MATHS", "TOUTES LES MATIERE . . ."}));
+        QCOMPARE(
+            NotificationSubjects((*m_school)[tables::MatiereSoutiens],
+                                 (*m_school)[tables::MatierePerfectionnement]),
+            (QStringList{"ANGLAIS", "ARABE", "ÉCRITURE", "MATHS", "TOUTES LES MATIERE . . ."}));
         QCOMPARE(SubjectFilter("TOUTES LES MATIERE . . ."), QString());
         QCOMPARE(SubjectFilter(QString()), QString());
         QCOMPARE(SubjectFilter("L'ARABE"), QString("Matiere like 'L''ARABE'"));
@@ -241,7 +240,8 @@ private Q_SLOTS:
     {
         Table &students = (*m_school)[tables::Etudiant];
         const int code = TestSchool::add(
-            students, {{fields::Etudiant::NomPrenom, "BENALI Amel"}, {fields::Etudiant::NBadge, "0042"}});
+            students,
+            {{fields::Etudiant::NomPrenom, "BENALI Amel"}, {fields::Etudiant::NBadge, "0042"}});
         QVERIFY(code > 0);
         QVERIFY(students.SetFilter("NBadge like 'nobody'"));
         const auto found = FindNoticeStudent(students, code);

@@ -89,8 +89,9 @@ private Q_SLOTS:
         QCOMPARE(m_school->countInFile(tables::Classes), 4);
         // The timed rebuild copies no days.
         QCOMPARE(m_school->countInFile(tables::Classes, "\"Jours1\" <> ''"), 0);
-        QCOMPARE(m_school->countInFile(tables::Classes, "\"Classe\" = 'W.1.A' AND "
-                                                         "\"NEtudiant\" = 6"),
+        QCOMPARE(m_school->countInFile(tables::Classes,
+                                       "\"Classe\" = 'W.1.A' AND "
+                                       "\"NEtudiant\" = 6"),
                  1);
     }
 

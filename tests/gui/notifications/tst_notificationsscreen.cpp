@@ -41,8 +41,7 @@ private:
     int m_karim = 0;
 
     NotificationsScreen &screen() { return *m_window->findChild<NotificationsScreen *>(); }
-    template<typename T>
-    T *child(const char *name)
+    template<typename T> T *child(const char *name)
     {
         return m_window->panel(panels::Notifications)->findChild<T *>(QString::fromLatin1(name));
     }
@@ -126,8 +125,8 @@ private Q_SLOTS:
         QStringList headers;
         for (int c = 0; c < grid->model()->columnCount(); ++c)
             headers << grid->model()->headerData(c, Qt::Horizontal).toString();
-        QCOMPARE(headers, (QStringList{"TYPE", "NOM", "PRÉNOM", "CLASSE", "COURS", "DATE DE FIN",
-                                       "RESTE"}));
+        QCOMPARE(headers,
+                 (QStringList{"TYPE", "NOM", "PRÉNOM", "CLASSE", "COURS", "DATE DE FIN", "RESTE"}));
         // Karim paid first, so his notice comes first and his details show.
         QCOMPARE(label("studentNameLabel"), QString("SAADI Karim"));
         QCOMPARE(label("badgeLabel"), QString("0002"));
