@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <climits>
 #include <unordered_map>
 
 namespace tavelo {
@@ -62,33 +63,176 @@ struct LineKeyHash
     }
 };
 
+// The fields that make a course line, read straight from a table's columns.
+class LineReader
+{
+public:
+    LineReader(const Table &table, QStringView student, QStringView course, QStringView subject,
+               QStringView classCode, ClassIds &ids)
+        : m_student(table.column(table.fieldIndex(student)))
+        , m_course(table.column(table.fieldIndex(course)))
+        , m_subject(table.column(table.fieldIndex(subject)))
+        , m_class(table.column(table.fieldIndex(classCode)))
+        , m_ids(ids)
+        , m_classOfText(m_class.pool().size(), -1)
+    {
+    }
+    LineKey at(size_t row)
+    {
+        const uint32_t text = m_class.textIds()[row];
+        int &id = m_classOfText[text];
+        if (id < 0)
+            id = m_ids.id(m_class.pool().text(text));
+        return {integer(m_student, row), integer(m_course, row), integer(m_subject, row), id};
+    }
+
+private:
+    static qint64 integer(const Column &c, size_t row)
+    {
+        return c.nulls()[row] ? 0 : c.integers()[row];
+    }
+
+    const Column &m_student;
+    const Column &m_course;
+    const Column &m_subject;
+    const Column &m_class;
+    ClassIds &m_ids;
+    std::vector<int> m_classOfText;
+};
+
 struct Line
 {
     bool enrolled = false; // some enrolment of the line is not archived
-    bool paid = false;
-    qint64 end = 0; // Julian days
-    qint64 paidOn = 0;
+    int winner = -1; // the row of its latest payment
+    int32_t end = 0;
+    int32_t paidOn = 0;
     qint64 key = 0;
-    RenewalNotice notice;
 };
 
-bool sameNotices(const Table &table, const std::vector<RenewalNotice> &notices)
+struct Found
 {
-    if (table.count(QString()) != int(notices.size()))
-        return false;
-    size_t i = 0;
-    bool same = true;
-    table.visit(QString(), [&](const RowRef &row) {
-        const RenewalNotice &n = notices[i++];
-        same = row.text(N::Type) == RenewalType && row.value(N::CodeEtudiant) == n.student
-            && row.text(N::Nom) == n.surname && row.text(N::Prenom) == n.givenName
-            && row.value(N::CodeCours) == n.courseCode && row.value(N::CodeMatiere) == n.subjectCode
-            && row.text(N::Cours) == n.course && row.text(N::CodeBadge) == n.classCode
-            && row.text(N::Matiere) == n.subject && row.value(N::DateDeFin).toDate() == n.end
-            && qRound64(row.value(N::Montant).toDouble() * 100) == qRound64(n.amount * 100);
-        return same;
+    std::vector<RenewalNotice> notices;
+    std::vector<LineKey> lines;
+};
+
+Found findNotices(const Table &payments, const Table &planning, const QDate &today,
+                  ClassIds &classes)
+{
+    std::unordered_map<LineKey, int, LineKeyHash> lineOf;
+    std::vector<Line> lines;
+    std::vector<LineKey> keys;
+    lineOf.reserve(size_t(planning.count(QString())));
+
+    LineReader enrolment(planning, Plan::CodeEtudiant, Plan::CodeCours, Plan::CodeMatiere,
+                         Plan::CodeBadge, classes);
+    const Column &status = planning.column(planning.fieldIndex(Plan::CodeStatu));
+    planning.visit(QString(), [&](const RowRef &ref) {
+        const size_t row = ref.index();
+        const LineKey key = enrolment.at(row);
+        auto [it, added] = lineOf.try_emplace(key, int(lines.size()));
+        if (added) {
+            lines.emplace_back();
+            keys.push_back(key);
+        }
+        if (status.nulls()[row] || status.integers()[row] != ArchivedStatus)
+            lines[size_t(it->second)].enrolled = true;
+        return true;
     });
-    return same;
+
+    LineReader payment(payments, Pay::CodeEtudiant, Pay::CodeCours, Pay::CodeMatiere,
+                       Pay::CodeBadge, classes);
+    const std::vector<int32_t> &ends = payments.column(payments.fieldIndex(Pay::DateFin)).days();
+    const std::vector<int32_t> &paidOn
+        = payments.column(payments.fieldIndex(Pay::DatePaiement)).days();
+    const Column &paymentKeys = payments.column(payments.def().keyIndex());
+    payments.visit(QString(), [&](const RowRef &ref) {
+        const size_t row = ref.index();
+        const int32_t end = ends[row];
+        if (end == Column::NullDay)
+            return true;
+        const auto it = lineOf.find(payment.at(row));
+        if (it == lineOf.end())
+            return true;
+        Line &line = lines[size_t(it->second)];
+        if (!line.enrolled)
+            return true;
+        const int32_t paid = paidOn[row] == Column::NullDay ? INT32_MIN : paidOn[row];
+        const qint64 key = paymentKeys.integers()[row];
+        if (line.winner >= 0
+            && std::tie(end, paid, key) < std::tie(line.end, line.paidOn, line.key))
+            return true;
+        line.winner = int(row);
+        line.end = end;
+        line.paidOn = paid;
+        line.key = key;
+        return true;
+    });
+
+    const auto todayDay = int32_t(today.toJulianDay());
+    std::vector<size_t> ended;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].winner >= 0 && lines[i].end <= todayDay)
+            ended.push_back(i);
+    }
+    std::sort(ended.begin(), ended.end(), [&lines](size_t a, size_t b) {
+        return std::tie(lines[a].paidOn, lines[a].key) < std::tie(lines[b].paidOn, lines[b].key);
+    });
+
+    const auto field = [&payments](QStringView name) -> const Column & {
+        return payments.column(payments.fieldIndex(name));
+    };
+    const Column &student = field(Pay::CodeEtudiant);
+    const Column &surname = field(Pay::Nom);
+    const Column &givenName = field(Pay::Prenom);
+    const Column &course = field(Pay::CodeCours);
+    const Column &subject = field(Pay::CodeMatiere);
+    const Column &courseName = field(Pay::Cours);
+    const Column &classCode = field(Pay::CodeBadge);
+    const Column &subjectName = field(Pay::Matiere);
+    const Column &end = field(Pay::DateFin);
+    const Column &amount = field(Pay::Montant);
+    const Column &paid = field(Pay::DatePaiement);
+    Found found;
+    found.notices.reserve(ended.size());
+    found.lines.reserve(ended.size());
+    for (const size_t i : ended) {
+        const auto row = size_t(lines[i].winner);
+        RenewalNotice &n = found.notices.emplace_back();
+        n.paymentKey = lines[i].key;
+        n.student = student.get(row);
+        n.surname = surname.get(row).toString();
+        n.givenName = givenName.get(row).toString();
+        n.courseCode = course.get(row);
+        n.subjectCode = subject.get(row);
+        n.course = courseName.get(row).toString();
+        n.classCode = classCode.get(row).toString();
+        n.subject = subjectName.get(row).toString();
+        n.end = end.get(row).toDate();
+        n.amount = amount.get(row).toDouble();
+        n.paidOn = paid.get(row).toDate();
+        found.lines.push_back(keys[i]);
+    }
+    return found;
+}
+
+qint64 centimes(const QVariant &amount)
+{
+    return qRound64(amount.toDouble() * 100);
+}
+
+// Whether a row of `Notifications` says exactly what the notice says.
+bool holds(const Table &table, size_t row, const RenewalNotice &n)
+{
+    const auto value = [&](QStringView name) {
+        return table.column(table.fieldIndex(name)).get(row);
+    };
+    return value(N::Type).toString() == RenewalType && value(N::Nom).toString() == n.surname
+        && value(N::Prenom).toString() == n.givenName && value(N::Cours).toString() == n.course
+        && value(N::CodeBadge).toString() == n.classCode
+        && value(N::Matiere).toString() == n.subject && value(N::DateDeFin).toDate() == n.end
+        && centimes(value(N::Montant)) == qRound64(n.amount * 100)
+        && value(N::CodeEtudiant) == n.student && value(N::CodeCours) == n.courseCode
+        && value(N::CodeMatiere) == n.subjectCode;
 }
 
 } // namespace
@@ -97,102 +241,43 @@ std::vector<RenewalNotice> ComputeRenewalNotices(const Table &payments, const Ta
                                                  const QDate &today)
 {
     ClassIds classes;
-    std::unordered_map<LineKey, Line, LineKeyHash> lines;
-
-    const int pStudent = planning.fieldIndex(Plan::CodeEtudiant);
-    const int pCourse = planning.fieldIndex(Plan::CodeCours);
-    const int pSubject = planning.fieldIndex(Plan::CodeMatiere);
-    const int pClass = planning.fieldIndex(Plan::CodeBadge);
-    const int pStatus = planning.fieldIndex(Plan::CodeStatu);
-    lines.reserve(size_t(planning.count(QString())));
-    planning.visit(QString(), [&](const RowRef &row) {
-        const LineKey key{row.value(pStudent).toLongLong(), row.value(pCourse).toLongLong(),
-                          row.value(pSubject).toLongLong(),
-                          classes.id(row.value(pClass).toString())};
-        Line &line = lines[key];
-        if (row.value(pStatus).toLongLong() != ArchivedStatus)
-            line.enrolled = true;
-        return true;
-    });
-
-    const int student = payments.fieldIndex(Pay::CodeEtudiant);
-    const int course = payments.fieldIndex(Pay::CodeCours);
-    const int subject = payments.fieldIndex(Pay::CodeMatiere);
-    const int classCode = payments.fieldIndex(Pay::CodeBadge);
-    const int end = payments.fieldIndex(Pay::DateFin);
-    const int paidOn = payments.fieldIndex(Pay::DatePaiement);
-    const int keyField = payments.def().keyIndex();
-    const int surname = payments.fieldIndex(Pay::Nom);
-    const int givenName = payments.fieldIndex(Pay::Prenom);
-    const int courseName = payments.fieldIndex(Pay::Cours);
-    const int subjectName = payments.fieldIndex(Pay::Matiere);
-    const int amount = payments.fieldIndex(Pay::Montant);
-    payments.visit(QString(), [&](const RowRef &row) {
-        const QDate ends = row.value(end).toDate();
-        if (!ends.isValid())
-            return true;
-        const QVariant code = row.value(classCode);
-        const auto it
-            = lines.find(LineKey{row.value(student).toLongLong(), row.value(course).toLongLong(),
-                                 row.value(subject).toLongLong(), classes.id(code.toString())});
-        if (it == lines.end() || !it->second.enrolled)
-            return true;
-        Line &line = it->second;
-        const QDate paid = row.value(paidOn).toDate();
-        const qint64 endDay = ends.toJulianDay();
-        const qint64 paidDay = paid.isValid() ? paid.toJulianDay() : 0;
-        const qint64 key = row.value(keyField).toLongLong();
-        if (line.paid && std::tie(endDay, paidDay, key) < std::tie(line.end, line.paidOn, line.key))
-            return true;
-        line.paid = true;
-        line.end = endDay;
-        line.paidOn = paidDay;
-        line.key = key;
-        RenewalNotice &n = line.notice;
-        n.paymentKey = key;
-        n.student = row.value(student);
-        n.surname = row.value(surname).toString();
-        n.givenName = row.value(givenName).toString();
-        n.courseCode = row.value(course);
-        n.subjectCode = row.value(subject);
-        n.course = row.value(courseName).toString();
-        n.classCode = code.toString();
-        n.subject = row.value(subjectName).toString();
-        n.end = ends;
-        n.amount = row.value(amount).toDouble();
-        n.paidOn = paid;
-        return true;
-    });
-
-    const qint64 todayDay = today.toJulianDay();
-    std::vector<RenewalNotice> notices;
-    for (auto &[key, line] : lines) {
-        if (line.paid && line.end <= todayDay)
-            notices.push_back(std::move(line.notice));
-    }
-    std::sort(notices.begin(), notices.end(), [](const RenewalNotice &a, const RenewalNotice &b) {
-        if (a.paidOn != b.paidOn)
-            return a.paidOn < b.paidOn;
-        return a.paymentKey < b.paymentKey;
-    });
-    return notices;
+    return findNotices(payments, planning, today, classes).notices;
 }
 
 bool RebuildNotifications(Database &db, const QDate &today, QString *error)
 {
-    const std::vector<RenewalNotice> notices
-        = ComputeRenewalNotices(db[tables::Paiement], db[tables::PlanningCours], today);
+    ClassIds classes;
+    const Found found
+        = findNotices(db[tables::Paiement], db[tables::PlanningCours], today, classes);
     Table &table = db[tables::Notifications];
-    if (sameNotices(table, notices))
+
+    // The notices already there stay; only what changed is written.
+    std::unordered_map<LineKey, std::vector<size_t>, LineKeyHash> held;
+    LineReader notice(table, N::CodeEtudiant, N::CodeCours, N::CodeMatiere, N::CodeBadge, classes);
+    std::vector<size_t> rows;
+    table.visit(QString(), [&](const RowRef &ref) {
+        held[notice.at(ref.index())].push_back(ref.index());
+        rows.push_back(ref.index());
         return true;
+    });
+    std::vector<uint8_t> kept(rows.empty() ? 0 : rows.back() + 1, 0);
     const TableDef &def = table.def();
     const auto at = [&def](QStringView field) {
         return size_t(def.fieldIndex(field));
     };
-    std::vector<std::vector<QVariant>> rows;
-    rows.reserve(notices.size());
-    for (const RenewalNotice &n : notices) {
-        std::vector<QVariant> &v = rows.emplace_back(def.fields.size());
+    std::vector<std::vector<QVariant>> added;
+    for (size_t i = 0; i < found.notices.size(); ++i) {
+        const RenewalNotice &n = found.notices[i];
+        if (const auto it = held.find(found.lines[i]); it != held.end()) {
+            const auto same = std::find_if(it->second.begin(), it->second.end(), [&](size_t row) {
+                return !kept[row] && holds(table, row, n);
+            });
+            if (same != it->second.end()) {
+                kept[*same] = 1;
+                continue;
+            }
+        }
+        std::vector<QVariant> &v = added.emplace_back(def.fields.size());
         v[at(N::Type)] = RenewalType.toString();
         v[at(N::CodeEtudiant)] = n.student;
         v[at(N::Nom)] = n.surname;
@@ -205,7 +290,13 @@ bool RebuildNotifications(Database &db, const QDate &today, QString *error)
         v[at(N::DateDeFin)] = n.end;
         v[at(N::Montant)] = n.amount;
     }
-    if (!table.replaceRows(rows)) {
+    std::vector<qint64> removed;
+    const Column &keys = table.column(def.keyIndex());
+    for (const size_t row : rows) {
+        if (!kept[row])
+            removed.push_back(keys.integers()[row]);
+    }
+    if (!table.changeRows(removed, added)) {
         if (error)
             *error = table.lastError();
         return false;

@@ -42,8 +42,10 @@ inline constexpr QStringView RenewalType = u"RENOUVELLEMENT";
 std::vector<RenewalNotice> ComputeRenewalNotices(const Table &payments, const Table &planning,
                                                  const QDate &today);
 
-// Writes those notices to `Notifications` in one transaction, unless it holds exactly them
-// already. False with the reason when the write failed; `Notifications` is then as it was.
+// Brings `Notifications` to those notices in one transaction, writing only what changed: the
+// notices no longer due are deleted, the new ones appended, the others left as they are (so the
+// list's table order is no longer the payments' order; the panel shows it by end date). False
+// with the reason when the write failed; `Notifications` is then as it was.
 bool RebuildNotifications(Database &db, const QDate &today, QString *error = nullptr);
 
 // The subject filter's last item, which shows every notice.

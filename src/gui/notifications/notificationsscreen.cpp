@@ -103,6 +103,8 @@ bool NotificationsScreen::RebuildNotifications()
     }
     Table &notices = db[tables::Notifications];
     notices.ClearFilter();
+    // The rebuild writes only what changed: the list reads by end date, the oldest first.
+    notices.SetSort(QStringLiteral("DateDeFin ASC"));
     notices.First();
     showDetails();
     return rebuilt;

@@ -219,6 +219,52 @@ private Q_SLOTS:
         QCOMPARE(m_school->countInFile(tables::Notifications), 0);
     }
 
+    void onlyWhatChangedIsWritten()
+    {
+        for (const char *line : {"7|1|3|AP3.FR.A|1", "8|1|3|AP3.FR.A|1", "9|1|3|AP3.FR.A|1"})
+            QVERIFY(addEnrolment(*m_school, line) > 0);
+        QVERIFY(addPayment(*m_school, "7|1|3|AP3.FR.A|01/01/2026|01/02/2026|01/01/2026|1") > 0);
+        QVERIFY(addPayment(*m_school, "8|1|3|AP3.FR.A|01/01/2026|01/02/2026|02/01/2026|2") > 0);
+        QVERIFY(RebuildNotifications(m_school->db(), day("15/03/2026")));
+        const auto keyOf = [this](int student) {
+            return notifications().findValue(QString("CodeEtudiant = %1").arg(student), N::Code);
+        };
+        const QVariant kept = keyOf(8);
+        // Student 7 renews, student 9's period ends, student 8's notice stays as it was.
+        QVERIFY(addPayment(*m_school, "7|1|3|AP3.FR.A|01/03/2026|01/04/2026|01/03/2026|1") > 0);
+        QVERIFY(addPayment(*m_school, "9|1|3|AP3.FR.A|01/02/2026|01/03/2026|01/02/2026|3") > 0);
+        QVERIFY(RebuildNotifications(m_school->db(), day("15/03/2026")));
+        QCOMPARE(keyOf(8), kept);
+        QVERIFY(!keyOf(7).isValid());
+        QCOMPARE(noticeLines(notifications()),
+                 (QStringList{"8|AP3.FR.A|01/02/2026|2", "9|AP3.FR.A|01/03/2026|3"}));
+        QCOMPARE(m_school->countInFile(tables::Notifications), 2);
+        QCOMPARE(m_school->countInFile(tables::Notifications, "\"CodeEtudiant\" = 8 AND "
+                                                              "\"Code\" = " + kept.toString()),
+                 1);
+    }
+
+    void aFailedWriteKeepsTheLastNotices()
+    {
+        QVERIFY(addEnrolment(*m_school, "7|1|3|AP3.FR.A|1") > 0);
+        QVERIFY(addEnrolment(*m_school, "8|1|3|AP3.FR.A|1") > 0);
+        QVERIFY(addPayment(*m_school, "7|1|3|AP3.FR.A|01/01/2026|01/02/2026|01/01/2026|1") > 0);
+        QVERIFY(RebuildNotifications(m_school->db(), day("15/03/2026")));
+        QVERIFY(TestSchool::execInFile(
+            m_school->databasePath(),
+            {"CREATE TRIGGER refuse BEFORE INSERT ON Notifications WHEN NEW.CodeEtudiant = 8 "
+             "BEGIN SELECT RAISE(ABORT, 'refusé'); END"}));
+        // Student 7 renews (a deletion) and student 8's period ends (a refused insertion).
+        QVERIFY(addPayment(*m_school, "7|1|3|AP3.FR.A|01/03/2026|01/04/2026|01/03/2026|1") > 0);
+        QVERIFY(addPayment(*m_school, "8|1|3|AP3.FR.A|01/01/2026|01/02/2026|02/01/2026|2") > 0);
+        QString error;
+        QVERIFY(!RebuildNotifications(m_school->db(), day("15/03/2026"), &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(noticeLines(notifications()), QStringList{"7|AP3.FR.A|01/02/2026|1"});
+        QCOMPARE(m_school->countInFile(tables::Notifications, "\"CodeEtudiant\" = 7"), 1);
+        QCOMPARE(m_school->countInFile(tables::Notifications), 1);
+    }
+
     void subjectsOfBothListsThenAll()
     {
         QVERIFY(m_school->addSupportSubject("AP1", "MA", "MATHS", 300) > 0);
