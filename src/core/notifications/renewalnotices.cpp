@@ -100,44 +100,98 @@ private:
     std::vector<int> m_classOfText;
 };
 
-struct Line
-{
-    bool enrolled = false; // some enrolment of the line is not archived
-    int winner = -1; // the row of its latest payment
-    int32_t end = 0;
-    int32_t paidOn = 0;
-    qint64 key = 0;
-};
-
 struct Found
 {
     std::vector<RenewalNotice> notices;
     std::vector<LineKey> lines;
 };
 
+// Every course line of the enrolments with the state the notices need, grouped by student so that
+// a payment finds its line with two reads close together: where the student's lines start, then
+// those few lines side by side.
+class CourseLines
+{
+public:
+    struct Entry
+    {
+        LineKey key;
+        bool enrolled = false; // some enrolment of the line is not archived
+        int winner = -1; // the row of its latest payment
+        int32_t end = 0;
+        int32_t paidOn = 0;
+        qint64 payment = 0;
+    };
+
+    void build(std::vector<Entry> rows)
+    {
+        std::sort(rows.begin(), rows.end(), [](const Entry &a, const Entry &b) {
+            return std::tie(a.key.student, a.key.course, a.key.subject, a.key.classId)
+                < std::tie(b.key.student, b.key.course, b.key.subject, b.key.classId);
+        });
+        for (const Entry &row : rows) {
+            if (!m_lines.empty() && m_lines.back().key == row.key)
+                m_lines.back().enrolled = m_lines.back().enrolled || row.enrolled;
+            else
+                m_lines.push_back(row);
+        }
+        // Student keys are counted up from 1 by the store: an index by key serves unless they
+        // run far beyond the number of lines.
+        const qint64 largest = m_lines.empty() ? 0 : m_lines.back().key.student;
+        m_dense = !m_lines.empty() && m_lines.front().key.student >= 0
+            && largest <= qint64(m_lines.size()) * 4 + 1024;
+        if (m_dense) {
+            m_start.assign(size_t(largest) + 2, 0);
+            for (const Entry &line : m_lines)
+                ++m_start[size_t(line.key.student) + 1];
+            for (size_t i = 1; i < m_start.size(); ++i)
+                m_start[i] += m_start[i - 1];
+        } else {
+            for (size_t i = 0; i < m_lines.size(); ++i)
+                m_sparse.emplace(m_lines[i].key, int(i));
+        }
+    }
+
+    Entry *find(const LineKey &key)
+    {
+        if (!m_dense) {
+            const auto it = m_sparse.find(key);
+            return it == m_sparse.end() ? nullptr : &m_lines[size_t(it->second)];
+        }
+        if (key.student < 0 || size_t(key.student) + 1 >= m_start.size())
+            return nullptr;
+        const int end = m_start[size_t(key.student) + 1];
+        for (int i = m_start[size_t(key.student)]; i < end; ++i) {
+            if (m_lines[size_t(i)].key == key)
+                return &m_lines[size_t(i)];
+        }
+        return nullptr;
+    }
+
+    std::vector<Entry> &lines() { return m_lines; }
+
+private:
+    std::vector<Entry> m_lines;
+    bool m_dense = false;
+    std::vector<int> m_start;
+    std::unordered_map<LineKey, int, LineKeyHash> m_sparse;
+};
+
 Found findNotices(const Table &payments, const Table &planning, const QDate &today,
                   ClassIds &classes)
 {
-    std::unordered_map<LineKey, int, LineKeyHash> lineOf;
-    std::vector<Line> lines;
-    std::vector<LineKey> keys;
-    lineOf.reserve(size_t(planning.count(QString())));
-
     LineReader enrolment(planning, Plan::CodeEtudiant, Plan::CodeCours, Plan::CodeMatiere,
                          Plan::CodeBadge, classes);
     const Column &status = planning.column(planning.fieldIndex(Plan::CodeStatu));
+    std::vector<CourseLines::Entry> enrolments;
     planning.visit(QString(), [&](const RowRef &ref) {
         const size_t row = ref.index();
-        const LineKey key = enrolment.at(row);
-        auto [it, added] = lineOf.try_emplace(key, int(lines.size()));
-        if (added) {
-            lines.emplace_back();
-            keys.push_back(key);
-        }
-        if (status.nulls()[row] || status.integers()[row] != ArchivedStatus)
-            lines[size_t(it->second)].enrolled = true;
+        CourseLines::Entry &e = enrolments.emplace_back();
+        e.key = enrolment.at(row);
+        e.enrolled = status.nulls()[row] || status.integers()[row] != ArchivedStatus;
         return true;
     });
+    CourseLines lines;
+    lines.build(std::move(enrolments));
 
     LineReader payment(payments, Pay::CodeEtudiant, Pay::CodeCours, Pay::CodeMatiere,
                        Pay::CodeBadge, classes);
@@ -150,32 +204,30 @@ Found findNotices(const Table &payments, const Table &planning, const QDate &tod
         const int32_t end = ends[row];
         if (end == Column::NullDay)
             return true;
-        const auto it = lineOf.find(payment.at(row));
-        if (it == lineOf.end())
+        CourseLines::Entry *found = lines.find(payment.at(row));
+        if (!found || !found->enrolled)
             return true;
-        Line &line = lines[size_t(it->second)];
-        if (!line.enrolled)
-            return true;
+        CourseLines::Entry &line = *found;
         const int32_t paid = paidOn[row] == Column::NullDay ? INT32_MIN : paidOn[row];
         const qint64 key = paymentKeys.integers()[row];
         if (line.winner >= 0
-            && std::tie(end, paid, key) < std::tie(line.end, line.paidOn, line.key))
+            && std::tie(end, paid, key) < std::tie(line.end, line.paidOn, line.payment))
             return true;
         line.winner = int(row);
         line.end = end;
         line.paidOn = paid;
-        line.key = key;
+        line.payment = key;
         return true;
     });
 
     const auto todayDay = int32_t(today.toJulianDay());
-    std::vector<size_t> ended;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].winner >= 0 && lines[i].end <= todayDay)
-            ended.push_back(i);
+    std::vector<CourseLines::Entry> ended;
+    for (const CourseLines::Entry &line : lines.lines()) {
+        if (line.winner >= 0 && line.end <= todayDay)
+            ended.push_back(line);
     }
-    std::sort(ended.begin(), ended.end(), [&lines](size_t a, size_t b) {
-        return std::tie(lines[a].paidOn, lines[a].key) < std::tie(lines[b].paidOn, lines[b].key);
+    std::sort(ended.begin(), ended.end(), [](const auto &a, const auto &b) {
+        return std::tie(a.paidOn, a.payment) < std::tie(b.paidOn, b.payment);
     });
 
     const auto field = [&payments](QStringView name) -> const Column & {
@@ -195,10 +247,10 @@ Found findNotices(const Table &payments, const Table &planning, const QDate &tod
     Found found;
     found.notices.reserve(ended.size());
     found.lines.reserve(ended.size());
-    for (const size_t i : ended) {
-        const auto row = size_t(lines[i].winner);
+    for (const CourseLines::Entry &line : ended) {
+        const auto row = size_t(line.winner);
         RenewalNotice &n = found.notices.emplace_back();
-        n.paymentKey = lines[i].key;
+        n.paymentKey = line.payment;
         n.student = student.get(row);
         n.surname = surname.get(row).toString();
         n.givenName = givenName.get(row).toString();
@@ -210,7 +262,7 @@ Found findNotices(const Table &payments, const Table &planning, const QDate &tod
         n.end = end.get(row).toDate();
         n.amount = amount.get(row).toDouble();
         n.paidOn = paid.get(row).toDate();
-        found.lines.push_back(keys[i]);
+        found.lines.push_back(line.key);
     }
     return found;
 }
@@ -220,20 +272,54 @@ qint64 centimes(const QVariant &amount)
     return qRound64(amount.toDouble() * 100);
 }
 
-// Whether a row of `Notifications` says exactly what the notice says.
-bool holds(const Table &table, size_t row, const RenewalNotice &n)
+// Whether a row of `Notifications` says exactly what a notice says.
+class NoticeMatcher
 {
-    const auto value = [&](QStringView name) {
-        return table.column(table.fieldIndex(name)).get(row);
-    };
-    return value(N::Type).toString() == RenewalType && value(N::Nom).toString() == n.surname
-        && value(N::Prenom).toString() == n.givenName && value(N::Cours).toString() == n.course
-        && value(N::CodeBadge).toString() == n.classCode
-        && value(N::Matiere).toString() == n.subject && value(N::DateDeFin).toDate() == n.end
-        && centimes(value(N::Montant)) == qRound64(n.amount * 100)
-        && value(N::CodeEtudiant) == n.student && value(N::CodeCours) == n.courseCode
-        && value(N::CodeMatiere) == n.subjectCode;
-}
+public:
+    explicit NoticeMatcher(const Table &table)
+        : m_type(column(table, N::Type))
+        , m_surname(column(table, N::Nom))
+        , m_givenName(column(table, N::Prenom))
+        , m_course(column(table, N::Cours))
+        , m_class(column(table, N::CodeBadge))
+        , m_subject(column(table, N::Matiere))
+        , m_end(column(table, N::DateDeFin))
+        , m_amount(column(table, N::Montant))
+        , m_student(column(table, N::CodeEtudiant))
+        , m_courseCode(column(table, N::CodeCours))
+        , m_subjectCode(column(table, N::CodeMatiere))
+    {
+    }
+    bool holds(size_t row, const RenewalNotice &n) const
+    {
+        return m_type.get(row).toString() == RenewalType
+            && m_surname.get(row).toString() == n.surname
+            && m_givenName.get(row).toString() == n.givenName
+            && m_course.get(row).toString() == n.course
+            && m_class.get(row).toString() == n.classCode
+            && m_subject.get(row).toString() == n.subject && m_end.get(row).toDate() == n.end
+            && centimes(m_amount.get(row)) == qRound64(n.amount * 100)
+            && m_student.get(row) == n.student && m_courseCode.get(row) == n.courseCode
+            && m_subjectCode.get(row) == n.subjectCode;
+    }
+
+private:
+    static const Column &column(const Table &table, QStringView field)
+    {
+        return table.column(table.fieldIndex(field));
+    }
+    const Column &m_type;
+    const Column &m_surname;
+    const Column &m_givenName;
+    const Column &m_course;
+    const Column &m_class;
+    const Column &m_subject;
+    const Column &m_end;
+    const Column &m_amount;
+    const Column &m_student;
+    const Column &m_courseCode;
+    const Column &m_subjectCode;
+};
 
 } // namespace
 
@@ -261,6 +347,7 @@ bool RebuildNotifications(Database &db, const QDate &today, QString *error)
         return true;
     });
     std::vector<uint8_t> kept(rows.empty() ? 0 : rows.back() + 1, 0);
+    const NoticeMatcher matcher(table);
     const TableDef &def = table.def();
     const auto at = [&def](QStringView field) {
         return size_t(def.fieldIndex(field));
@@ -270,7 +357,7 @@ bool RebuildNotifications(Database &db, const QDate &today, QString *error)
         const RenewalNotice &n = found.notices[i];
         if (const auto it = held.find(found.lines[i]); it != held.end()) {
             const auto same = std::find_if(it->second.begin(), it->second.end(), [&](size_t row) {
-                return !kept[row] && holds(table, row, n);
+                return !kept[row] && matcher.holds(row, n);
             });
             if (same != it->second.end()) {
                 kept[*same] = 1;
