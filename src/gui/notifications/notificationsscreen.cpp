@@ -195,6 +195,7 @@ void NotificationsScreen::showDetails()
         return;
     }
     setListShown(true);
+    m_ui->notificationGrid->resizeColumnsToContents();
     if (notices.currentPosition() >= 0) {
         const QModelIndex index = m_model->index(notices.currentPosition(), 0);
         const QSignalBlocker quiet(m_ui->notificationGrid->selectionModel());
