@@ -721,6 +721,8 @@ Store::BulkInsert::~BulkInsert()
 {
     if (m_open) {
         m_query->finish();
+        if (m_delete)
+            m_delete->finish();
         m_store.rollback();
     }
 }
@@ -748,6 +750,33 @@ bool Store::BulkInsert::start(QString *error)
     return true;
 }
 
+bool Store::BulkInsert::removeAll(QString *error)
+{
+    QSqlQuery q(m_store.connection());
+    if (!q.exec(QStringLiteral("DELETE FROM %1").arg(quoteIdentifier(m_table.name))))
+        return fail(error, writeFailed(q.lastError()));
+    m_added += q.numRowsAffected();
+    return true;
+}
+
+bool Store::BulkInsert::remove(qint64 key, QString *error)
+{
+    if (!m_delete) {
+        m_delete = std::make_unique<QSqlQuery>(m_store.connection());
+        if (!m_delete->prepare(
+                QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                    .arg(quoteIdentifier(m_table.name), quoteIdentifier(m_table.key().name))))
+            return fail(error, writeFailed(m_delete->lastError()));
+    }
+    m_delete->bindValue(0, key);
+    if (!m_delete->exec())
+        return fail(error, writeFailed(m_delete->lastError()));
+    if (m_delete->numRowsAffected() != 1)
+        return fail(error, goneRow(m_table));
+    ++m_added;
+    return true;
+}
+
 bool Store::BulkInsert::add(const std::vector<QVariant> &row, QString *error, qint64 *newKey)
 {
     for (size_t b = 0; b < m_bound.size(); ++b) {
@@ -765,6 +794,8 @@ bool Store::BulkInsert::add(const std::vector<QVariant> &row, QString *error, qi
 bool Store::BulkInsert::commit(QString *error)
 {
     m_query->finish();
+    if (m_delete)
+        m_delete->finish();
     m_store.noteWrite(m_table, m_added);
     m_open = false;
     return m_store.commit(error);

@@ -115,6 +115,11 @@ public:
         Q_DISABLE_COPY_MOVE(BulkInsert)
 
         bool start(QString *error);
+        // Deletes every row of the table within the same transaction, so that a derived table
+        // is replaced whole or not at all.
+        bool removeAll(QString *error);
+        // Deletes the row of that key within the same transaction; refuses when it is gone.
+        bool remove(qint64 key, QString *error);
         // `row` as for insertMany.
         bool add(const std::vector<QVariant> &row, QString *error, qint64 *newKey = nullptr);
         bool commit(QString *error);
@@ -125,6 +130,7 @@ public:
         qint64 m_added = 0;
         std::vector<int> m_bound;
         std::unique_ptr<QSqlQuery> m_query;
+        std::unique_ptr<QSqlQuery> m_delete;
         bool m_open = false;
     };
 

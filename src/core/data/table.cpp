@@ -851,4 +851,116 @@ bool Table::appendRows(const std::vector<std::vector<QVariant>> &rows)
     return true;
 }
 
+bool Table::replaceRows(const std::vector<std::vector<QVariant>> &rows)
+{
+    if (!checkBrowseMode())
+        return false;
+    m_error.clear();
+    std::vector<std::vector<QVariant>> stored(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].size() != m_def.fields.size())
+            return fail(QStringLiteral("Ligne %1 : %2 valeurs pour les %3 champs de « %4 ».")
+                            .arg(i + 1)
+                            .arg(rows[i].size())
+                            .arg(m_def.fields.size())
+                            .arg(name()));
+        if (!toStoredValues(rows[i], stored[i])) {
+            m_error = QStringLiteral("Ligne %1 : %2").arg(i + 1).arg(m_error);
+            return false;
+        }
+    }
+    const quint64 before = m_store.generation();
+    const auto key = size_t(m_def.keyIndex());
+    {
+        Store::BulkInsert bulk(m_store, m_def);
+        if (!bulk.start(&m_error) || !bulk.removeAll(&m_error))
+            return false;
+        for (auto &row : stored) {
+            qint64 newKey = 0;
+            if (!bulk.add(row, &m_error, &newKey))
+                return false;
+            row[key] = newKey;
+        }
+        if (!bulk.commit(&m_error))
+            return false;
+    }
+    noteOwnWrite(before);
+    // Fresh columns: the old rows are gone for good, and a table rebuilt every half hour must
+    // not keep them.
+    std::vector<Column> columns;
+    columns.reserve(m_def.fields.size());
+    for (const FieldDef &f : m_def.fields) {
+        columns.emplace_back(f.type);
+        columns.back().reserve(stored.size());
+    }
+    for (const auto &row : stored) {
+        for (size_t f = 0; f < columns.size(); ++f)
+            columns[f].append(row[f]);
+    }
+    m_columns = std::move(columns);
+    m_alive.assign(stored.size(), 1);
+    const std::vector<int64_t> &keys = m_columns[key].integers();
+    m_keysAscending = std::is_sorted(keys.begin(), keys.end());
+    rebuildVisible(false);
+    return true;
+}
+
+bool Table::changeRows(const std::vector<qint64> &removed,
+                       const std::vector<std::vector<QVariant>> &added)
+{
+    if (!checkBrowseMode())
+        return false;
+    m_error.clear();
+    std::vector<int> rows;
+    rows.reserve(removed.size());
+    for (const qint64 key : removed) {
+        rows.push_back(physicalRow(key));
+        if (rows.back() < 0)
+            return goneKey(key);
+    }
+    std::vector<std::vector<QVariant>> stored(added.size());
+    for (size_t i = 0; i < added.size(); ++i) {
+        if (added[i].size() != m_def.fields.size())
+            return fail(QStringLiteral("Ligne %1 : %2 valeurs pour les %3 champs de « %4 ».")
+                            .arg(i + 1)
+                            .arg(added[i].size())
+                            .arg(m_def.fields.size())
+                            .arg(name()));
+        if (!toStoredValues(added[i], stored[i])) {
+            m_error = QStringLiteral("Ligne %1 : %2").arg(i + 1).arg(m_error);
+            return false;
+        }
+    }
+    if (removed.empty() && added.empty())
+        return true;
+    const quint64 before = m_store.generation();
+    const auto key = size_t(m_def.keyIndex());
+    {
+        Store::BulkInsert bulk(m_store, m_def);
+        if (!bulk.start(&m_error))
+            return false;
+        for (const qint64 k : removed) {
+            if (!bulk.remove(k, &m_error))
+                return false;
+        }
+        for (auto &row : stored) {
+            qint64 newKey = 0;
+            if (!bulk.add(row, &m_error, &newKey))
+                return false;
+            row[key] = newKey;
+        }
+        if (!bulk.commit(&m_error))
+            return false;
+    }
+    noteOwnWrite(before);
+    for (const int row : rows)
+        m_alive[size_t(row)] = 0;
+    for (const auto &row : stored) {
+        noteNewKey(row[key].toLongLong());
+        appendStoredRow(row);
+    }
+    rebuildVisible(true);
+    return true;
+}
+
 } // namespace tavelo

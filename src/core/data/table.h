@@ -30,6 +30,8 @@ public:
     QVariant value(QStringView field) const;
     QString text(QStringView field) const { return value(field).toString(); }
     qint64 key() const;
+    // The row's place among every row held, for reading the columns in bulk (Table::column).
+    size_t index() const { return m_row; }
 
 private:
     const Table &m_table;
@@ -129,6 +131,9 @@ public:
     QVariant findValue(const QString &where, QStringView field) const;
     // Calls `visit` for each match until it returns false.
     void visit(const QString &where, const std::function<bool(const RowRef &)> &visit) const;
+    // The values of a field for every row held, by RowRef::index(): for rules that read a whole
+    // table at once.
+    const Column &column(int field) const { return m_columns[size_t(field)]; }
     // Whether a row holds that key, filtered out or not.
     bool hasKey(qint64 key) const { return physicalRow(key) >= 0; }
 
@@ -142,6 +147,15 @@ public:
     // Appends many rows in one transaction: all land, or none. Each row holds one value per
     // field in schema order; the key is assigned by the store.
     bool appendRows(const std::vector<std::vector<QVariant>> &rows);
+    // Replaces every row of a derived table by `rows` (as for appendRows) in one transaction:
+    // the new rows, or the old ones when the write fails. Filter and sort stay; the first
+    // visible row becomes current.
+    bool replaceRows(const std::vector<std::vector<QVariant>> &rows);
+    // Deletes the rows of `removed` (keys) and appends `added` (as for appendRows) in one
+    // transaction, for a derived table whose rows mostly stay. A key no row holds refuses the
+    // whole change.
+    bool changeRows(const std::vector<qint64> &removed,
+                    const std::vector<std::vector<QVariant>> &added);
 
 Q_SIGNALS:
     // Grids follow these: each change of the visible rows is announced before and after.

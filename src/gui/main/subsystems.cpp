@@ -2,7 +2,9 @@
 
 #include "gui/backup/backupinstall.h"
 #include "gui/catalogue/catalogueinstall.h"
+#include "gui/classes/classesinstall.h"
 #include "gui/expenses/expensesinstall.h"
+#include "gui/notifications/notificationsinstall.h"
 #include "gui/registration/registrationinstall.h"
 #include "gui/session/sessioninstall.h"
 
@@ -15,6 +17,10 @@ void installSubsystems(MainWindow &window)
     installRegistrationScreens(window);
     installBackupScreens(window);
     installExpenseScreens(window);
+    // Both half-hour timers tick at the same moment; the notices' alert, which does not block,
+    // must come first, or the waiting-class alert's modal window would make it wait every time.
+    installNotifications(window);
+    installClassRegister(window);
 }
 
 } // namespace tavelo

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace tavelo {
+
+class MainWindow;
+
+// The class register's timer, every 30 minutes from start-up, with its waiting-class alert.
+void installClassRegister(MainWindow &window);
+
+} // namespace tavelo

@@ -1,0 +1,240 @@
+#include "gui/notifications/notificationsscreen.h"
+
+#include "core/data/clock.h"
+#include "core/data/fields.h"
+#include "core/data/tablemodel.h"
+#include "core/notifications/renewalnotices.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/navigationbar.h"
+#include "gui/notifications/alerter.h"
+#include "ui_notificationsscreen.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QEvent>
+#include <QHeaderView>
+#include <QPixmap>
+#include <QSignalBlocker>
+
+namespace tavelo {
+
+namespace {
+
+namespace N = fields::Notifications;
+
+QString dayText(const QDate &date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+} // namespace
+
+NotificationsScreen::NotificationsScreen(MainWindow &window, QWidget *parent)
+    : QWidget(parent)
+    , m_window(window)
+    , m_ui(std::make_unique<Ui::NotificationsScreen>())
+    , m_alerter(std::make_unique<Alerter>())
+{
+    m_ui->setupUi(this);
+    for (QLabel *caption : findChildren<QLabel *>()) {
+        if (caption->objectName().endsWith(u"Caption"))
+            caption->setProperty("caption", true);
+    }
+    m_ui->notificationGrid->horizontalHeader()->setStretchLastSection(true);
+    m_ui->notificationGrid->verticalHeader()->hide();
+    m_ui->subjectList->addItem(AllSubjects.toString());
+    m_ui->subjectList->installEventFilter(this);
+
+    connect(m_ui->notificationGrid, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &index) {
+                m_window.database()[tables::Notifications].setCurrentPosition(index.row());
+                ShowNotificationStudent();
+            });
+    connect(m_ui->subjectList, &QComboBox::currentIndexChanged, this,
+            &NotificationsScreen::FilterNotificationsBySubject);
+    connect(m_alerter.get(), &Alerter::detailsRequested, this,
+            &NotificationsScreen::ShowAlertDetails);
+    setListShown(false);
+}
+
+NotificationsScreen::~NotificationsScreen() = default;
+
+void NotificationsScreen::attachGrid()
+{
+    // The tables are read while the clerk logs in: the grid meets its table on first use.
+    if (m_model)
+        return;
+    Table &notices = m_window.database()[tables::Notifications];
+    m_model = new TableModel(notices, this);
+    m_ui->notificationGrid->setModel(m_model);
+    // The main window closes its tables before its widgets: the grid lets go of the table first.
+    connect(&notices, &QObject::destroyed, this, [this] {
+        m_ui->notificationGrid->setModel(nullptr);
+        delete m_model;
+        m_model = nullptr;
+    });
+    connect(m_ui->notificationGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (!current.isValid())
+                    return;
+                m_window.database()[tables::Notifications].setCurrentPosition(current.row());
+                ShowNotificationStudent();
+            });
+}
+
+void NotificationsScreen::OpenNotifications()
+{
+    RebuildNotifications();
+}
+
+bool NotificationsScreen::RebuildNotifications()
+{
+    Database &db = m_window.database();
+    QString error;
+    const bool rebuilt = tavelo::RebuildNotifications(db, Clock::today(), &error);
+    // A failed rebuild says nothing: the last notices stay, and the next one tries again.
+    if (!rebuilt)
+        qWarning().noquote() << error;
+    {
+        const QSignalBlocker quiet(m_ui->subjectList);
+        m_ui->subjectList->clear();
+        m_ui->subjectList->addItem(AllSubjects.toString());
+        m_ui->subjectList->setCurrentIndex(0);
+    }
+    Table &notices = db[tables::Notifications];
+    notices.ClearFilter();
+    // The rebuild writes only what changed: the list reads by end date, the oldest first.
+    notices.SetSort(QStringLiteral("DateDeFin ASC"));
+    notices.First();
+    showDetails();
+    return rebuilt;
+}
+
+void NotificationsScreen::FillNotificationSubjects()
+{
+    Database &db = m_window.database();
+    const QString chosen = m_ui->subjectList->currentText();
+    const QSignalBlocker quiet(m_ui->subjectList);
+    m_ui->subjectList->clear();
+    m_ui->subjectList->addItems(
+        NotificationSubjects(db[tables::MatiereSoutiens], db[tables::MatierePerfectionnement]));
+    const int at = m_ui->subjectList->findText(chosen, Qt::MatchExactly);
+    m_ui->subjectList->setCurrentIndex(at >= 0 ? at : m_ui->subjectList->count() - 1);
+}
+
+void NotificationsScreen::FilterNotificationsBySubject()
+{
+    Table &notices = m_window.database()[tables::Notifications];
+    const QString filter = SubjectFilter(m_ui->subjectList->currentText());
+    if (filter.isEmpty())
+        notices.ClearFilter();
+    else
+        notices.SetFilter(filter);
+    notices.First();
+    showDetails();
+}
+
+void NotificationsScreen::ShowNotificationStudent()
+{
+    showDetails();
+}
+
+bool NotificationsScreen::NotificationTick()
+{
+    // The rebuild waits while the clerk is at the login, in a modal window or in another
+    // program; the next tick tries again.
+    if (!m_window.isDatabaseOpen() || !m_window.isVisible() || !m_window.isActiveWindow()
+        || QApplication::activeModalWidget())
+        return false;
+    if (RebuildNotifications() && m_window.database()[tables::Notifications].RecordCount() > 0)
+        m_alerter->ShowAlert();
+    return true;
+}
+
+void NotificationsScreen::ShowAlertDetails()
+{
+    m_alerter->close();
+    m_window.ShowPanel(panels::Notifications);
+    showDetails();
+    m_window.navigation()->setCurrentIndex(0);
+}
+
+bool NotificationsScreen::isGridShown() const
+{
+    return !m_ui->notificationGrid->isHidden();
+}
+
+bool NotificationsScreen::areDetailsShown() const
+{
+    return !m_ui->studentGroup->isHidden();
+}
+
+bool NotificationsScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ui->subjectList && event->type() == QEvent::FocusIn)
+        FillNotificationSubjects();
+    return QWidget::eventFilter(watched, event);
+}
+
+void NotificationsScreen::setListShown(bool shown)
+{
+    m_ui->notificationGrid->setVisible(shown);
+    m_ui->emptyLabel->setVisible(!shown);
+    m_ui->studentGroup->setVisible(shown);
+    m_ui->observationGroup->setVisible(shown);
+}
+
+void NotificationsScreen::showDetails()
+{
+    attachGrid();
+    Database &db = m_window.database();
+    Table &notices = db[tables::Notifications];
+    if (notices.RecordCount() == 0) {
+        setListShown(false);
+        clearDetails();
+        return;
+    }
+    setListShown(true);
+    m_ui->notificationGrid->resizeColumnsToContents();
+    if (notices.currentPosition() >= 0) {
+        const QModelIndex index = m_model->index(notices.currentPosition(), 0);
+        const QSignalBlocker quiet(m_ui->notificationGrid->selectionModel());
+        m_ui->notificationGrid->setCurrentIndex(index);
+    }
+    const auto student = FindNoticeStudent(db[tables::Etudiant], notices.value(N::CodeEtudiant));
+    // A notice whose student is gone shows nobody's details, never another student's.
+    m_ui->studentGroup->setVisible(bool(student));
+    m_ui->observationGroup->setVisible(bool(student));
+    if (!student) {
+        clearDetails();
+        return;
+    }
+    m_ui->studentNameLabel->setText(student->name);
+    QPixmap portrait;
+    if (!student->portrait.isEmpty() && portrait.loadFromData(student->portrait))
+        m_ui->portraitLabel->setPixmap(portrait.scaled(
+            m_ui->portraitLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    else
+        m_ui->portraitLabel->clear();
+    m_ui->birthDateLabel->setText(dayText(student->birthDate));
+    m_ui->birthPlaceLabel->setText(student->birthPlace);
+    m_ui->addressLabel->setText(student->address);
+    m_ui->telephoneLabel->setText(student->telephone);
+    m_ui->startDateLabel->setText(dayText(student->startDate));
+    m_ui->categoryLabel->setText(student->category);
+    m_ui->badgeLabel->setText(student->badge);
+    m_ui->levelLabel->setText(student->schoolLevel);
+    m_ui->observationEdit->setPlainText(student->observation);
+}
+
+void NotificationsScreen::clearDetails()
+{
+    for (QLabel *label : {m_ui->studentNameLabel, m_ui->birthDateLabel, m_ui->birthPlaceLabel,
+                          m_ui->addressLabel, m_ui->telephoneLabel, m_ui->startDateLabel,
+                          m_ui->categoryLabel, m_ui->badgeLabel, m_ui->levelLabel})
+        label->clear();
+    m_ui->portraitLabel->clear();
+    m_ui->observationEdit->clear();
+}
+
+} // namespace tavelo
