@@ -2,6 +2,7 @@
 
 #include "gui/backup/backupinstall.h"
 #include "gui/catalogue/catalogueinstall.h"
+#include "gui/payments/paymentsinstall.h"
 #include "gui/session/sessioninstall.h"
 
 namespace tavelo {
@@ -11,6 +12,7 @@ void installSubsystems(MainWindow &window)
     installSessionScreens(window);
     installCatalogueScreens(window);
     installBackupScreens(window);
+    installPaymentScreens(window);
 }
 
 } // namespace tavelo
