@@ -63,7 +63,8 @@ bool isSeparatorMode(int mode)
 
 std::optional<QString> paymentSearchCondition(int mode, const QString &text)
 {
-    static const QStringView byMode[] = {F::NomPrenom, {}, F::Badge, {}, F::Matiere, {}, F::CodeBadge};
+    static const QStringView byMode[]
+        = {F::NomPrenom, {}, F::Badge, {}, F::Matiere, {}, F::CodeBadge};
     if (isSeparatorMode(mode))
         return std::nullopt;
     return byMode[mode].toString() + QStringLiteral(" like ")
@@ -104,8 +105,8 @@ PaymentFilter ApplyCombinedPaymentFilter(const PaymentControlInputs &in)
         return clear();
     if (isSeparatorMode(in.mode))
         return keep();
-    return set(joined(*paymentSearchCondition(in.mode, in.text),
-                      paymentPeriodCondition(in.from, in.to)));
+    return set(
+        joined(*paymentSearchCondition(in.mode, in.text), paymentPeriodCondition(in.from, in.to)));
 }
 
 PaymentFilter FilterPaymentsByState(const PaymentControlInputs &in, bool paid)
@@ -116,9 +117,9 @@ PaymentFilter FilterPaymentsByState(const PaymentControlInputs &in, bool paid)
         return clear();
     if (isSeparatorMode(in.mode))
         return keep();
-    return set(joined(joined(*paymentSearchCondition(in.mode, in.text),
-                             paymentPeriodCondition(in.from, in.to)),
-                      stateCondition(paid)));
+    return set(joined(
+        joined(*paymentSearchCondition(in.mode, in.text), paymentPeriodCondition(in.from, in.to)),
+        stateCondition(paid)));
 }
 
 bool applyPaymentFilter(Table &payments, const PaymentFilter &filter)

@@ -1,12 +1,12 @@
 #include "core/payments/paymententry.h"
 
+#include "core/catalogue/vocabulary.h"
 #include "core/data/collation.h"
 #include "core/data/database.h"
 #include "core/data/fields.h"
 #include "core/data/filterexpression.h"
 #include "core/payments/paymentmoney.h"
 #include "core/payments/paymenttexts.h"
-#include "core/catalogue/vocabulary.h"
 
 #include <algorithm>
 #include <map>
@@ -22,7 +22,8 @@ QString like(QStringView field, const QString &value)
 
 QString keyIs(QStringView field, qint64 key)
 {
-    return field.toString() + QStringLiteral(" = ") + FilterExpression::quoted(QString::number(key));
+    return field.toString() + QStringLiteral(" = ")
+        + FilterExpression::quoted(QString::number(key));
 }
 
 } // namespace
@@ -39,11 +40,12 @@ QString paymentStudentCondition(int mode, const QString &text)
     static const QStringView byMode[] = {E::NomPrenom, E::Adresse, E::Telephone, {}, E::NBadge};
     if (mode < 0 || mode >= 5 || byMode[mode].isEmpty() || text.isEmpty())
         return {};
-    return byMode[mode].toString() + QStringLiteral(" like ") + FilterExpression::containsQuoted(text);
+    return byMode[mode].toString() + QStringLiteral(" like ")
+        + FilterExpression::containsQuoted(text);
 }
 
-std::vector<PaymentCourse> PaymentCourses(const Table &planning, qint64 studentKey,
-                                          int courseCode, CourseOrder order)
+std::vector<PaymentCourse> PaymentCourses(const Table &planning, qint64 studentKey, int courseCode,
+                                          CourseOrder order)
 {
     namespace P = fields::PlanningCours;
     std::vector<PaymentCourse> courses;

@@ -37,8 +37,8 @@ enum class CourseOrder {
 
 // The student's course lines of one course type (`CodeCours` 1 or 2); one entry per class and
 // subject. The table's filter and current row stay as they are.
-std::vector<PaymentCourse> PaymentCourses(const Table &planning, qint64 studentKey,
-                                          int courseCode, CourseOrder order);
+std::vector<PaymentCourse> PaymentCourses(const Table &planning, qint64 studentKey, int courseCode,
+                                          CourseOrder order);
 
 // A payment's amount (sessions × the session price) and what stays owed once `paid` is handed
 // over, never below 0; in centimes.

@@ -32,7 +32,6 @@ PaymentControlPanel::PaymentControlPanel(Database &db, ConfirmDeletion confirm, 
     , m_ui(std::make_unique<Ui::PaymentControlPanel>())
     , m_db(db)
     , m_confirm(std::move(confirm))
-    , m_editor(std::make_unique<PaymentEditor>(db, this))
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("paymentControl"));
@@ -40,6 +39,8 @@ PaymentControlPanel::PaymentControlPanel(Database &db, ConfirmDeletion confirm, 
     m_ui->searchEdit->installEventFilter(this);
     m_ui->paymentGrid->installEventFilter(this);
     inputrules::enterMovesFocus(m_ui->searchGroup);
+    m_ui->toolsLayout->setColumnStretch(1, 1);
+    m_ui->searchEdit->setMinimumWidth(160);
     m_ui->paymentGrid->verticalHeader()->hide();
     m_ui->paymentGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_ui->paymentGrid->horizontalHeader()->setStretchLastSection(true);
@@ -48,7 +49,8 @@ PaymentControlPanel::PaymentControlPanel(Database &db, ConfirmDeletion confirm, 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("paymentMenu"));
     m_menu->setToolTipsVisible(true);
-    QAction *modify = m_menu->addAction(QStringLiteral("Modifier les informations de paiement . . ."));
+    QAction *modify
+        = m_menu->addAction(QStringLiteral("Modifier les informations de paiement . . ."));
     modify->setObjectName(QStringLiteral("modifyAction"));
     QMenu *print = m_menu->addMenu(QStringLiteral("Imprimer"));
     // The reports arrive with the printing subsystem.
@@ -82,9 +84,9 @@ PaymentControlPanel::PaymentControlPanel(Database &db, ConfirmDeletion confirm, 
     connect(m_ui->paymentGrid, &QTableView::doubleClicked, this,
             &PaymentControlPanel::OpenPaymentEditor);
     connect(m_ui->paymentGrid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { m_menu->popup(m_ui->paymentGrid->viewport()->mapToGlobal(at)); });
-    Table &payments = m_db[tables::Paiement];
-    connect(&payments, &Table::currentChanged, this, &PaymentControlPanel::followTableRow);
+            [this](const QPoint &at) {
+                m_menu->popup(m_ui->paymentGrid->viewport()->mapToGlobal(at));
+            });
     showTotals(false);
 }
 
@@ -101,19 +103,22 @@ void PaymentControlPanel::OpenPaymentControl()
         Messages::critical(this, payments.lastError());
     payments.SetSort(F::DatePaiement.toString() + QStringLiteral(" ASC"));
     payments.First();
-    if (!m_model) {
-        m_model = std::make_unique<TableModel>(payments);
-        m_ui->paymentGrid->setModel(m_model.get());
-        connect(m_ui->paymentGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this](const QModelIndex &current) {
-                    Table &t = m_db[tables::Paiement];
-                    if (current.isValid() && current.row() != t.currentPosition())
-                        t.setCurrentPosition(current.row());
-                });
-        const int widths[] = {90, 220, 110, 100, 150, 100, 100, 90, 130, 130};
-        for (int c = 0; c < int(std::size(widths)) && c < m_model->columnCount(); ++c)
-            m_ui->paymentGrid->setColumnWidth(c, widths[c]);
-    }
+    // A grid over the table as it is now: a school made or restored meanwhile has new tables.
+    disconnect(m_followTable);
+    m_ui->paymentGrid->setModel(nullptr);
+    m_model = std::make_unique<TableModel>(payments);
+    m_ui->paymentGrid->setModel(m_model.get());
+    connect(m_ui->paymentGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                Table &t = m_db[tables::Paiement];
+                if (current.isValid() && current.row() != t.currentPosition())
+                    t.setCurrentPosition(current.row());
+            });
+    m_followTable
+        = connect(&payments, &Table::currentChanged, this, &PaymentControlPanel::followTableRow);
+    const int widths[] = {80, 170, 95, 90, 130, 85, 85, 75, 105, 105};
+    for (int c = 0; c < int(std::size(widths)) && c < m_model->columnCount(); ++c)
+        m_ui->paymentGrid->setColumnWidth(c, widths[c]);
     showGridByRows();
     followTableRow(payments.currentPosition());
     {
@@ -241,6 +246,7 @@ void PaymentControlPanel::OpenPaymentEditor()
     if (payments.RecordCount() == 0 || payments.currentPosition() < 0)
         return;
     SelectPaymentStudent();
+    m_editor = std::make_unique<PaymentEditor>(m_db, this);
     const bool stored = m_editor->OpenPaymentEditor();
     showGridByRows();
     // An edit changes the amounts on view: the totals say so at once.

@@ -46,7 +46,6 @@ public:
 
     PaymentTotals totals() const { return m_totals; }
     QMenu *paymentMenu() const { return m_menu; }
-    PaymentEditor &editor() { return *m_editor; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -66,6 +65,7 @@ private:
     std::unique_ptr<PaymentEditor> m_editor;
     QMenu *m_menu = nullptr;
     PaymentTotals m_totals;
+    QMetaObject::Connection m_followTable;
 };
 
 } // namespace tavelo

@@ -22,7 +22,8 @@ namespace E = fields::Etudiant;
 
 QString keyIs(QStringView field, qint64 key)
 {
-    return field.toString() + QStringLiteral(" = ") + FilterExpression::quoted(QString::number(key));
+    return field.toString() + QStringLiteral(" = ")
+        + FilterExpression::quoted(QString::number(key));
 }
 
 } // namespace
@@ -121,13 +122,14 @@ void PaymentEditor::showRemainder()
     const auto amount = typedCentimes(m_ui->amountEdit->text());
     const auto paid = typedCentimes(m_ui->paidEdit->text());
     if (amount && paid)
-        m_ui->remainderLabel->setText(formatMoney(fromCentimes(std::max<qint64>(0, *amount - *paid))));
+        m_ui->remainderLabel->setText(
+            formatMoney(fromCentimes(std::max<qint64>(0, *amount - *paid))));
 }
 
 void PaymentEditor::applyDateRule(bool startChanged)
 {
-    const PaymentEditDates ruled = applyPaymentEditDateRule(
-        {m_ui->startEdit->date(), m_ui->endEdit->date()}, startChanged);
+    const PaymentEditDates ruled
+        = applyPaymentEditDateRule({m_ui->startEdit->date(), m_ui->endEdit->date()}, startChanged);
     m_ui->startEdit->setDate(ruled.start);
     m_ui->endEdit->setDate(ruled.end);
 }

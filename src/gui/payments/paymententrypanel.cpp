@@ -28,7 +28,8 @@ constexpr int TelephoneMode = 2;
 
 QString keyIs(QStringView field, qint64 key)
 {
-    return field.toString() + QStringLiteral(" = ") + FilterExpression::quoted(QString::number(key));
+    return field.toString() + QStringLiteral(" = ")
+        + FilterExpression::quoted(QString::number(key));
 }
 
 bool isLeaving(QEvent *event)
@@ -52,17 +53,14 @@ PaymentEntryPanel::PaymentEntryPanel(Database &db, QWidget *parent)
     m_ui->sessionsList->addItems(vocabulary::sessionCounts());
     inputrules::attach(m_ui->paidEdit, KeyRule::Amount);
     inputrules::enterMovesFocus(this);
-    m_ui->messageLabel->setStyleSheet(QStringLiteral("color: #b3261e; font-weight: bold;"));
-    for (QWidget *w : {static_cast<QWidget *>(m_ui->searchEdit),
-                       static_cast<QWidget *>(m_ui->subjectList),
-                       static_cast<QWidget *>(m_ui->courseTypeList),
-                       static_cast<QWidget *>(m_ui->sessionsList)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_ui->searchEdit), static_cast<QWidget *>(m_ui->subjectList),
+          static_cast<QWidget *>(m_ui->courseTypeList), static_cast<QWidget *>(m_ui->sessionsList)})
         w->installEventFilter(this);
 
     connect(m_ui->searchModeList, &QComboBox::currentIndexChanged, this,
             &PaymentEntryPanel::ChoosePaymentSearchMode);
-    connect(m_ui->searchEdit, &QLineEdit::textChanged, this,
-            &PaymentEntryPanel::FindPayingStudent);
+    connect(m_ui->searchEdit, &QLineEdit::textChanged, this, &PaymentEntryPanel::FindPayingStudent);
     connect(m_ui->courseTypeList, &QComboBox::currentIndexChanged, this,
             &PaymentEntryPanel::ChoosePaymentCourseType);
     connect(m_ui->subjectList, &QComboBox::currentIndexChanged, this, [this] {
@@ -72,13 +70,14 @@ PaymentEntryPanel::PaymentEntryPanel(Database &db, QWidget *parent)
     connect(m_ui->sessionsList, &QComboBox::currentIndexChanged, this,
             [this] { ComputePaymentRemainder(); });
     connect(m_ui->paidEdit, &QLineEdit::textChanged, this, [this] { ComputePaymentRemainder(); });
-    connect(m_ui->startEdit, &DatePickerEdit::dateChosen, this, [this] { KeepPaymentPeriod(true); });
+    connect(m_ui->startEdit, &DatePickerEdit::dateChosen, this,
+            [this] { KeepPaymentPeriod(true); });
     connect(m_ui->startEdit, &DatePickerEdit::left, this, [this] { KeepPaymentPeriod(true); });
     connect(m_ui->endEdit, &DatePickerEdit::dateChosen, this, [this] { KeepPaymentPeriod(false); });
     connect(m_ui->endEdit, &DatePickerEdit::left, this, [this] { KeepPaymentPeriod(false); });
     connect(m_ui->saveButton, &QPushButton::clicked, this, &PaymentEntryPanel::SavePayment);
-    OpenPaymentEntry();
-    m_ui->messageLabel->clear();
+    // The tables may still be on their way in: they are read when the panel opens.
+    resetControls();
 }
 
 PaymentEntryPanel::~PaymentEntryPanel() = default;
@@ -90,6 +89,11 @@ void PaymentEntryPanel::OpenPaymentEntry()
         if (Table *table = m_db.table(name))
             table->Refresh();
     }
+    resetControls();
+}
+
+void PaymentEntryPanel::resetControls()
+{
     setStudentShown(false);
     m_ui->courseLabel->hide();
     m_ui->courseCaption->hide();
@@ -264,12 +268,12 @@ void PaymentEntryPanel::ComputePaymentRemainder(bool subjectStep)
     });
     if (!m_lineFound) {
         showRemainder(false);
-        m_ui->messageLabel->setText(paymenttexts::CourseGone);
+        showMessage(paymenttexts::CourseGone);
         UpdatePaymentSaveButton();
         return;
     }
     const std::optional<qint64> paid = typedCentimes(m_ui->paidEdit->text());
-    m_ui->messageLabel->setText(paid ? QString() : paymenttexts::InvalidAmount);
+    showMessage(paid ? QString() : paymenttexts::InvalidAmount);
     m_figures = tavelo::ComputePaymentRemainder(price, m_ui->sessionsList->currentIndex() + 1,
                                                 paid.value_or(0));
     m_ui->remainderLabel->setText(formatMoney(fromCentimes(m_figures.remainder)));
@@ -297,8 +301,8 @@ void PaymentEntryPanel::UpdatePaymentSaveButton()
 
 void PaymentEntryPanel::KeepPaymentPeriod(bool startChanged)
 {
-    const PaymentPeriod period = tavelo::KeepPaymentPeriod(
-        {m_ui->startEdit->date(), m_ui->endEdit->date()}, startChanged);
+    const PaymentPeriod period
+        = tavelo::KeepPaymentPeriod({m_ui->startEdit->date(), m_ui->endEdit->date()}, startChanged);
     m_ui->startEdit->setDate(period.start);
     m_ui->endEdit->setDate(period.end);
     UpdatePaymentSaveButton();
@@ -327,13 +331,21 @@ void PaymentEntryPanel::SavePayment()
         return;
     }
     if (!save.stored) {
-        m_ui->messageLabel->setText(save.refusal);
+        showMessage(save.refusal);
         return;
     }
     Q_EMIT paymentSaved(save.key);
     OpenPaymentEntry();
-    m_ui->messageLabel->setText(
-        QStringLiteral("Le paiement PAM%1 est enregistré . . .").arg(save.key, 4, 10, QLatin1Char('0')));
+    showMessage(QStringLiteral("Le paiement PAM%1 est enregistré . . .")
+                    .arg(save.key, 4, 10, QLatin1Char('0')),
+                true);
+}
+
+void PaymentEntryPanel::showMessage(const QString &text, bool done)
+{
+    m_ui->messageLabel->setStyleSheet(done ? QStringLiteral("color: #1b6e3a; font-weight: bold;")
+                                           : QStringLiteral("color: #b3261e; font-weight: bold;"));
+    m_ui->messageLabel->setText(text);
 }
 
 bool PaymentEntryPanel::eventFilter(QObject *watched, QEvent *event)

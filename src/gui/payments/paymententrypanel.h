@@ -53,10 +53,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Every control as at opening.
+    void resetControls();
     void resetCoursePart();
     void fillSubjects(CourseOrder order);
     void setStudentShown(bool shown);
     void showRemainder(bool shown);
+    // A refusal in red; a payment stored in green.
+    void showMessage(const QString &text, bool done = false);
 
     std::unique_ptr<Ui::PaymentEntryPanel> m_ui;
     Database &m_db;

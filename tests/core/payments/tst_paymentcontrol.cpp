@@ -60,15 +60,16 @@ private Q_SLOTS:
         QVERIFY2(m_school->isReady(), qPrintable(m_school->error()));
         for (const Payment &p : Payments) {
             const double rest = std::max(0.0, p.amount - p.paid);
-            QVERIFY(TestSchool::add(payments(), {{F::NomPrenom, p.name},
-                                                 {F::Badge, p.badge},
-                                                 {F::Matiere, p.subject},
-                                                 {F::CodeBadge, p.classCode},
-                                                 {F::DatePaiement, p.paidOn},
-                                                 {F::Montant, p.amount},
-                                                 {F::Verse, p.paid},
-                                                 {F::Reste, rest},
-                                                 {F::Etat, rest > 0 ? "NON" : "OUI"}})
+            QVERIFY(TestSchool::add(payments(),
+                                    {{F::NomPrenom, p.name},
+                                     {F::Badge, p.badge},
+                                     {F::Matiere, p.subject},
+                                     {F::CodeBadge, p.classCode},
+                                     {F::DatePaiement, p.paidOn},
+                                     {F::Montant, p.amount},
+                                     {F::Verse, p.paid},
+                                     {F::Reste, rest},
+                                     {F::Etat, rest > 0 ? "NON" : "OUI"}})
                     > 0);
         }
         QVERIFY(payments().SetSort("DatePaiement ASC"));
@@ -88,52 +89,67 @@ private Q_SLOTS:
         const QDate march31(2026, 3, 31);
         const QString april = "DatePaiement >= '01/04/2026'and DatePaiement <='30/04/2026'";
         const Keys all = {4, 1, 2, 5, 3};
-        QTest::newRow("name") << "" << "search" << 0 << "benali" << QDate() << QDate() << false
+        QTest::newRow("name") << ""
+                              << "search" << 0 << "benali" << QDate() << QDate() << false
                               << Keys{1, 2, 5};
-        QTest::newRow("name with a quote") << "" << "search" << 0 << "o'neil" << QDate()
-                                           << QDate() << false << Keys{4};
-        QTest::newRow("badge") << "" << "search" << 2 << "001" << QDate() << QDate() << false
+        QTest::newRow("name with a quote")
+            << ""
+            << "search" << 0 << "o'neil" << QDate() << QDate() << false << Keys{4};
+        QTest::newRow("badge") << ""
+                               << "search" << 2 << "001" << QDate() << QDate() << false
                                << Keys{1, 2, 5};
-        QTest::newRow("subject") << "" << "search" << 4 << "ang" << QDate() << QDate() << false
+        QTest::newRow("subject") << ""
+                                 << "search" << 4 << "ang" << QDate() << QDate() << false
                                  << Keys{1, 5, 3};
-        QTest::newRow("class") << "" << "search" << 6 << "en.2" << QDate() << QDate() << false
+        QTest::newRow("class") << ""
+                               << "search" << 6 << "en.2" << QDate() << QDate() << false
                                << Keys{1, 3};
-        QTest::newRow("separator keeps the filter") << "Etat like 'OUI'" << "search" << 1 << "x"
-                                                    << QDate() << QDate() << false << Keys{2, 3};
-        QTest::newRow("empty text lists all") << "Etat like 'OUI'" << "search" << 0 << ""
-                                              << QDate() << QDate() << false << all;
-        QTest::newRow("search replaces a period") << april << "search" << 0 << "benali"
-                                                  << QDate() << QDate() << false << Keys{1, 2, 5};
-        QTest::newRow("period") << "" << "period" << 0 << "" << march1 << march31 << false
+        QTest::newRow("separator keeps the filter")
+            << "Etat like 'OUI'"
+            << "search" << 1 << "x" << QDate() << QDate() << false << Keys{2, 3};
+        QTest::newRow("empty text lists all")
+            << "Etat like 'OUI'"
+            << "search" << 0 << "" << QDate() << QDate() << false << all;
+        QTest::newRow("search replaces a period")
+            << april << "search" << 0 << "benali" << QDate() << QDate() << false << Keys{1, 2, 5};
+        QTest::newRow("period") << ""
+                                << "period" << 0 << "" << march1 << march31 << false
                                 << Keys{1, 2, 5};
-        QTest::newRow("period of one day") << "" << "period" << 0 << "" << QDate(2026, 3, 20)
-                                           << QDate(2026, 3, 20) << false << Keys{2};
-        QTest::newRow("period inverted lists all") << april << "period" << 0 << "" << march31
-                                                   << march1 << false << all;
-        QTest::newRow("period missing a date") << april << "period" << 0 << "" << march1
-                                               << QDate() << false << all;
-        QTest::newRow("combined") << "" << "combined" << 4 << "ang" << march1 << march31 << true
+        QTest::newRow("period of one day")
+            << ""
+            << "period" << 0 << "" << QDate(2026, 3, 20) << QDate(2026, 3, 20) << false << Keys{2};
+        QTest::newRow("period inverted lists all")
+            << april << "period" << 0 << "" << march31 << march1 << false << all;
+        QTest::newRow("period missing a date")
+            << april << "period" << 0 << "" << march1 << QDate() << false << all;
+        QTest::newRow("combined") << ""
+                                  << "combined" << 4 << "ang" << march1 << march31 << true
                                   << Keys{1, 5};
-        QTest::newRow("combined, class") << "" << "combined" << 6 << "EN" << march1
-                                         << QDate(2026, 4, 30) << true << Keys{1, 5, 3};
-        QTest::newRow("combined, box unchecked") << april << "combined" << 4 << "ang" << march1
-                                                 << march31 << false << all;
-        QTest::newRow("combined, empty text") << april << "combined" << 4 << "" << march1
-                                              << march31 << true << all;
-        QTest::newRow("combined, empty list") << "Matiere like 'XYZ'" << "combined" << 4 << "ang"
-                                              << march1 << march31 << true << all;
-        QTest::newRow("combined, separator") << "Etat like 'OUI'" << "combined" << 3 << "ang"
-                                             << march1 << march31 << true << Keys{2, 3};
-        QTest::newRow("unpaid, all years") << april << "unpaid" << 0 << "benali" << march1
-                                           << march31 << false << Keys{4, 1, 5};
-        QTest::newRow("paid") << "" << "paid" << 0 << "" << QDate() << QDate() << false
-                              << Keys{2, 3};
-        QTest::newRow("unpaid, combined") << "" << "unpaid" << 0 << "benali" << march1 << march31
-                                          << true << Keys{1, 5};
-        QTest::newRow("paid, combined") << "" << "paid" << 2 << "0001" << march1 << march31
-                                        << true << Keys{2};
-        QTest::newRow("paid, combined, a date missing") << april << "paid" << 0 << "benali"
-                                                        << march1 << QDate() << true << all;
+        QTest::newRow("combined, class")
+            << ""
+            << "combined" << 6 << "EN" << march1 << QDate(2026, 4, 30) << true << Keys{1, 5, 3};
+        QTest::newRow("combined, box unchecked")
+            << april << "combined" << 4 << "ang" << march1 << march31 << false << all;
+        QTest::newRow("combined, empty text")
+            << april << "combined" << 4 << "" << march1 << march31 << true << all;
+        QTest::newRow("combined, empty list")
+            << "Matiere like 'XYZ'"
+            << "combined" << 4 << "ang" << march1 << march31 << true << all;
+        QTest::newRow("combined, separator")
+            << "Etat like 'OUI'"
+            << "combined" << 3 << "ang" << march1 << march31 << true << Keys{2, 3};
+        QTest::newRow("unpaid, all years")
+            << april << "unpaid" << 0 << "benali" << march1 << march31 << false << Keys{4, 1, 5};
+        QTest::newRow("paid") << ""
+                              << "paid" << 0 << "" << QDate() << QDate() << false << Keys{2, 3};
+        QTest::newRow("unpaid, combined")
+            << ""
+            << "unpaid" << 0 << "benali" << march1 << march31 << true << Keys{1, 5};
+        QTest::newRow("paid, combined")
+            << ""
+            << "paid" << 2 << "0001" << march1 << march31 << true << Keys{2};
+        QTest::newRow("paid, combined, a date missing")
+            << april << "paid" << 0 << "benali" << march1 << QDate() << true << all;
     }
     void filters()
     {
@@ -210,11 +226,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("paid");
         QTest::addColumn<double>("rest");
         QTest::addColumn<QString>("state");
-        QTest::newRow("still owing") << "10000" << "8000" << 2000.0 << "NON";
-        QTest::newRow("paid off") << "10000" << "10000" << 0.0 << "OUI";
-        QTest::newRow("paid more: never below 0") << "10000" << "12000" << 0.0 << "OUI";
-        QTest::newRow("amount raised") << "12000,5" << "10000" << 2000.5 << "NON";
-        QTest::newRow("decimal comma") << "0,3" << "0,1" << 0.2 << "NON";
+        QTest::newRow("still owing") << "10000"
+                                     << "8000" << 2000.0 << "NON";
+        QTest::newRow("paid off") << "10000"
+                                  << "10000" << 0.0 << "OUI";
+        QTest::newRow("paid more: never below 0") << "10000"
+                                                  << "12000" << 0.0 << "OUI";
+        QTest::newRow("amount raised") << "12000,5"
+                                       << "10000" << 2000.5 << "NON";
+        QTest::newRow("decimal comma") << "0,3"
+                                       << "0,1" << 0.2 << "NON";
     }
     void editRecomputesRemainderAndState()
     {
@@ -247,10 +268,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QDate>("start");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("payment gone") << qint64(99) << "100" << QDate(2026, 3, 2)
-                                      << paymenttexts::PaymentGone;
-        QTest::newRow("amount no number") << qint64(2) << "1,2,3" << QDate(2026, 3, 2)
-                                          << paymenttexts::InvalidAmount;
+        QTest::newRow("payment gone")
+            << qint64(99) << "100" << QDate(2026, 3, 2) << paymenttexts::PaymentGone;
+        QTest::newRow("amount no number")
+            << qint64(2) << "1,2,3" << QDate(2026, 3, 2) << paymenttexts::InvalidAmount;
         QTest::newRow("start emptied by the date rule")
             << qint64(2) << "100" << QDate() << paymenttexts::IncompletePeriod;
     }

@@ -17,12 +17,13 @@ namespace P = fields::PlanningCours;
 // A student and a course line of his, as the registration leaves them.
 int addStudent(TestSchool &school, const QString &nom, const QString &prenom)
 {
-    return TestSchool::add(school[tables::Etudiant], {{u"Nom", nom},
-                                                      {u"Prénom", prenom},
-                                                      {u"NomPrénom", nom + " " + prenom},
-                                                      {u"NBadge", "0042"},
-                                                      {u"Catégorie", "ET"},
-                                                      {u"NiveauScolaire", "AP3"}});
+    return TestSchool::add(school[tables::Etudiant],
+                           {{u"Nom", nom},
+                            {u"Prénom", prenom},
+                            {u"NomPrénom", nom + " " + prenom},
+                            {u"NBadge", "0042"},
+                            {u"Catégorie", "ET"},
+                            {u"NiveauScolaire", "AP3"}});
 }
 
 int addLine(TestSchool &school, int student, int courseCode, const QString &subject,
@@ -90,14 +91,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("paid");
         QTest::addColumn<qint64>("amount");
         QTest::addColumn<qint64>("remainder");
-        QTest::newRow("20 x 500, 8000 paid") << 500.0 << 20 << "8000" << qint64(1000000)
-                                             << qint64(200000);
+        QTest::newRow("20 x 500, 8000 paid")
+            << 500.0 << 20 << "8000" << qint64(1000000) << qint64(200000);
         QTest::newRow("20 x 500, 12000 paid: never below 0")
             << 500.0 << 20 << "12000" << qint64(1000000) << qint64(0);
         QTest::newRow("paid exactly") << 500.0 << 20 << "10000" << qint64(1000000) << qint64(0);
         QTest::newRow("nothing paid") << 450.0 << 1 << "" << qint64(45000) << qint64(45000);
-        QTest::newRow("centimes of a price") << 333.33 << 3 << "12,5" << qint64(99999)
-                                             << qint64(98749);
+        QTest::newRow("centimes of a price")
+            << 333.33 << 3 << "12,5" << qint64(99999) << qint64(98749);
         QTest::newRow("price 0 (AL, EP)") << 0.0 << 12 << "0" << qint64(0) << qint64(0);
     }
     void remainder()
@@ -128,8 +129,8 @@ private Q_SLOTS:
         QTest::newRow("no type") << false << true << true << s << e << true << false;
         QTest::newRow("no sessions") << true << true << false << s << e << true << false;
         // Right after the first choice of a subject the period still reads empty.
-        QTest::newRow("period empty") << true << true << true << QDate() << QDate() << true
-                                      << false;
+        QTest::newRow("period empty")
+            << true << true << true << QDate() << QDate() << true << false;
         QTest::newRow("end empty") << true << true << true << s << QDate() << true << false;
         QTest::newRow("no student") << true << true << true << s << e << false << false;
     }
@@ -220,17 +221,27 @@ private Q_SLOTS:
 
         const QVariantMap row = m_school->rowInFile(tables::Paiement, save.key);
         const QVariantMap expected = {
-            {"CodeEtudiant", s},           {"Badge", "0042"},
-            {"NomPrénom", "O'NEIL Sarah"}, {"Nom", "O'NEIL"},
-            {"Prénom", "Sarah"},           {"CodeCours", 2},
-            {"Cours", "PERFECTION"},       {"CodeBadge", "EN.2.B"},
-            {"CodeMatiere", 7},            {"Matiere", "ANGLAIS"},
-            {"DateDebut", "2026-03-01"},   {"DateFin", "2026-03-29"},
-            {"NSession", 20},              {"Montant", 10000.0},
-            {"Versé", 8000.0},             {"Reste", 2000.0},
+            {"CodeEtudiant", s},
+            {"Badge", "0042"},
+            {"NomPrénom", "O'NEIL Sarah"},
+            {"Nom", "O'NEIL"},
+            {"Prénom", "Sarah"},
+            {"CodeCours", 2},
+            {"Cours", "PERFECTION"},
+            {"CodeBadge", "EN.2.B"},
+            {"CodeMatiere", 7},
+            {"Matiere", "ANGLAIS"},
+            {"DateDebut", "2026-03-01"},
+            {"DateFin", "2026-03-29"},
+            {"NSession", 20},
+            {"Montant", 10000.0},
+            {"Versé", 8000.0},
+            {"Reste", 2000.0},
             {"Observation", "reste la semaine prochaine"},
-            {"Etat", "NON"},               {"DatePaiement", "2026-03-02"},
-            {"MoisPaiement", "03"},        {"AnnéePaiement", "2026"},
+            {"Etat", "NON"},
+            {"DatePaiement", "2026-03-02"},
+            {"MoisPaiement", "03"},
+            {"AnnéePaiement", "2026"},
         };
         for (auto it = expected.begin(); it != expected.end(); ++it)
             QCOMPARE(row.value(it.key()).toString(), it.value().toString());
@@ -265,8 +276,8 @@ private Q_SLOTS:
         const int line = addLine(*m_school, s, 1, "FRANÇAIS", "AP3.FR.A", 400);
         // Another line of the student that a careless save would fall back on.
         addLine(*m_school, s, 1, "ARABE", "AP3.AR.A", 350);
-        PaymentInput in{s,  1, line, "FRANÇAIS", QDate(2026, 3, 1), QDate(2026, 3, 29), 4,
-                        "0", {}, QDate(2026, 3, 1)};
+        PaymentInput in{s, 1,   line, "FRANÇAIS",       QDate(2026, 3, 1), QDate(2026, 3, 29),
+                        4, "0", {},   QDate(2026, 3, 1)};
         Table &planning = (*m_school)[tables::PlanningCours];
         if (change == "delete line")
             QVERIFY(planning.deleteRow(line));

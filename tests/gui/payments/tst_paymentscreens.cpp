@@ -91,12 +91,13 @@ private:
 
     int addStudent(const QString &nom, const QString &prenom, const QString &badge)
     {
-        return TestSchool::add((*m_school)[tables::Etudiant], {{u"Nom", nom},
-                                                               {u"Prénom", prenom},
-                                                               {u"NomPrénom", nom + " " + prenom},
-                                                               {u"NBadge", badge},
-                                                               {u"Catégorie", "ET"},
-                                                               {u"NiveauScolaire", "AS2"}});
+        return TestSchool::add((*m_school)[tables::Etudiant],
+                               {{u"Nom", nom},
+                                {u"Prénom", prenom},
+                                {u"NomPrénom", nom + " " + prenom},
+                                {u"NBadge", badge},
+                                {u"Catégorie", "ET"},
+                                {u"NiveauScolaire", "AS2"}});
     }
     int addLine(int student, int type, const QString &subject, const QString &classCode,
                 double price)
