@@ -52,6 +52,13 @@ PaymentEntryPanel::PaymentEntryPanel(Database &db, QWidget *parent)
         vocabulary::courseTypeItems(vocabulary::CourseTypeList::Payment));
     m_ui->sessionsList->addItems(vocabulary::sessionCounts());
     inputrules::attach(m_ui->paidEdit, KeyRule::Amount);
+    // Enter walks the inputs in the order a clerk fills them.
+    const QList<QWidget *> order
+        = {m_ui->searchModeList,  m_ui->searchEdit,      m_ui->courseTypeList, m_ui->subjectList,
+           m_ui->sessionsList,    m_ui->paidEdit,        m_ui->startEdit,      m_ui->endEdit,
+           m_ui->paymentDateEdit, m_ui->observationEdit, m_ui->saveButton};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
     inputrules::enterMovesFocus(this);
     for (QWidget *w :
          {static_cast<QWidget *>(m_ui->searchEdit), static_cast<QWidget *>(m_ui->subjectList),

@@ -229,6 +229,20 @@ private Q_SLOTS:
         QCOMPARE(inEntry<QComboBox>("subjectList")->count(), 0);
     }
 
+    void telephoneSearchTakesTelephoneCharacters()
+    {
+        inEntry<QComboBox>("searchModeList")->setCurrentIndex(2);
+        auto *search = inEntry<QLineEdit>("searchEdit");
+        tavelo::test::type(search, "07a6 5+.x/");
+        QCOMPARE(search->text(), QString("076 5+./"));
+        // Other modes take any text.
+        inEntry<QComboBox>("searchModeList")->setCurrentIndex(0);
+        QVERIFY(search->text().isEmpty());
+        tavelo::test::type(search, "ben");
+        QCOMPARE(search->text(), QString("ben"));
+        QCOMPARE(inEntry<QLabel>("studentNameLabel")->text(), QString("BENALI Karim"));
+    }
+
     void theClassChosenIsPaid()
     {
         retype(inEntry<QLineEdit>("searchEdit"), "karim");
