@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace tavelo::test {
 
@@ -106,6 +107,31 @@ int TestSchool::countInFile(QStringView table, const QString &where) const
     }
     QSqlDatabase::removeDatabase(name);
     return count;
+}
+
+QVariantMap TestSchool::rowInFile(QStringView table, qint64 key) const
+{
+    const QString name = QStringLiteral("row-%1").arg(quintptr(this));
+    QVariantMap row;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(m_folder.databasePath());
+        if (db.open()) {
+            QSqlQuery q(db);
+            const QString keyName = Schema::table(table)->key().name.toString();
+            q.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                          .arg(quoteIdentifier(table), quoteIdentifier(keyName)));
+            q.addBindValue(key);
+            if (q.exec() && q.next()) {
+                const QSqlRecord record = q.record();
+                for (int i = 0; i < record.count(); ++i)
+                    row.insert(record.fieldName(i), q.value(i));
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return row;
 }
 
 } // namespace tavelo::test

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <QVariantMap>
 #include <initializer_list>
 #include <utility>
 
@@ -33,6 +34,9 @@ public:
     static bool execInFile(const QString &path, const QStringList &statements);
     // Rows of a table as another program sees them in the file.
     int countInFile(QStringView table, const QString &where = QString()) const;
+    // The row of that key as another program reads it from the file, by field name; empty when
+    // no row holds the key. Dates read back in their stored form, "yyyy-mm-dd".
+    QVariantMap rowInFile(QStringView table, qint64 key) const;
 
     // Fixture builders, each returning the new row's key or -1.
     // A support subject at a school level, priced per session.

@@ -5,6 +5,7 @@
 #include "gui/classes/classesinstall.h"
 #include "gui/expenses/expensesinstall.h"
 #include "gui/notifications/notificationsinstall.h"
+#include "gui/payments/paymentsinstall.h"
 #include "gui/registration/registrationinstall.h"
 #include "gui/session/sessioninstall.h"
 
@@ -21,6 +22,7 @@ void installSubsystems(MainWindow &window)
     // must come first, or the waiting-class alert's modal window would make it wait every time.
     installNotifications(window);
     installClassRegister(window);
+    installPaymentScreens(window);
 }
 
 } // namespace tavelo

@@ -1,0 +1,265 @@
+// The payment screens' own work on the stress school (a million payments): a keystroke of the
+// payment control's search with its three totals, a 28-day period with its totals, and the save
+// of a new payment. Each total is first checked against SQLite's own sum in centimes.
+
+#include "core/data/database.h"
+#include "core/data/fields.h"
+#include "core/payments/paymentcontrol.h"
+#include "core/payments/paymententry.h"
+#include "core/startup/workfolder.h"
+#include "stressschool.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+using namespace tavelo;
+
+namespace {
+
+QString g_folder;
+const bench::StressSchoolSize g_size;
+
+struct School
+{
+    Database db;
+    std::string error;
+
+    static School &get()
+    {
+        static School school;
+        return school;
+    }
+
+private:
+    School()
+    {
+        const WorkFolder folder(g_folder);
+        QString message;
+        if (!db.open(folder.databasePath(), folder.databasePassword(), &message))
+            error = "Database::open: " + message.toStdString();
+    }
+};
+
+bool ready(benchmark::State &state, School &school)
+{
+    if (school.error.empty())
+        return true;
+    state.SkipWithError(school.error.c_str());
+    return false;
+}
+
+// SQLite's sum of whole centimes over a WHERE clause, on a connection of its own.
+qint64 sqliteCentimes(const char *column, const std::string &where)
+{
+    sqlite3 *db = nullptr;
+    qint64 sum = -1;
+    const std::string path = bench::stressDatabasePath(g_folder).toStdString();
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        const std::string sql = std::string("SELECT SUM(ROUND(\"") + column
+            + "\" * 100)) FROM \"Paiement\" WHERE " + where;
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW)
+            sum = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return sum;
+}
+
+bool sameTotals(benchmark::State &state, const PaymentTotals &totals, const std::string &where)
+{
+    const qint64 amount = sqliteCentimes("Montant", where);
+    const qint64 paid = sqliteCentimes("Versé", where);
+    const qint64 remainder = sqliteCentimes("Reste", where);
+    if (totals.amount == amount && totals.paid == paid && totals.remainder == remainder)
+        return true;
+    static std::string message;
+    message = "totals differ from SQLite: " + std::to_string(totals.amount) + " against "
+        + std::to_string(amount);
+    state.SkipWithError(message.c_str());
+    return false;
+}
+
+void prepareControl(Table &payments)
+{
+    payments.ClearFilter();
+    payments.SetSort(QStringLiteral("DatePaiement ASC"));
+    payments.First();
+}
+
+// One keystroke of the search text in mode "NOM & PRÉNOM": the filter, then the totals.
+void controlSearch(benchmark::State &state, const char *text)
+{
+    School &school = School::get();
+    if (!ready(state, school))
+        return;
+    Table &payments = school.db[tables::Paiement];
+    prepareControl(payments);
+    PaymentControlInputs in;
+    in.text = QString::fromUtf8(text);
+    const PaymentFilter filter = SearchPayments(in);
+    applyPaymentFilter(payments, filter);
+    const std::string like = std::string("\"NomPrénom\" LIKE '%") + text + "%'";
+    if (!sameTotals(state, SumPaymentTotals(payments), like))
+        return;
+    for (auto _ : state) {
+        applyPaymentFilter(payments, SearchPayments(in));
+        benchmark::DoNotOptimize(SumPaymentTotals(payments));
+    }
+    state.counters["rows"] = payments.RecordCount();
+    payments.ClearFilter();
+}
+
+// The two halves of a keystroke, apart: the filter with the sort in force, then the totals.
+void controlSearchFilterOnly(benchmark::State &state, const char *text)
+{
+    School &school = School::get();
+    if (!ready(state, school))
+        return;
+    Table &payments = school.db[tables::Paiement];
+    prepareControl(payments);
+    PaymentControlInputs in;
+    in.text = QString::fromUtf8(text);
+    for (auto _ : state)
+        applyPaymentFilter(payments, SearchPayments(in));
+    state.counters["rows"] = payments.RecordCount();
+    payments.ClearFilter();
+}
+
+void controlTotalsOnly(benchmark::State &state, const char *text)
+{
+    School &school = School::get();
+    if (!ready(state, school))
+        return;
+    Table &payments = school.db[tables::Paiement];
+    prepareControl(payments);
+    PaymentControlInputs in;
+    in.text = QString::fromUtf8(text);
+    applyPaymentFilter(payments, SearchPayments(in));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SumPaymentTotals(payments));
+    state.counters["rows"] = payments.RecordCount();
+    payments.ClearFilter();
+}
+
+// "DU :" and "AU :" 28 days apart: the period filter, then the totals.
+void controlPeriod(benchmark::State &state)
+{
+    School &school = School::get();
+    if (!ready(state, school))
+        return;
+    Table &payments = school.db[tables::Paiement];
+    prepareControl(payments);
+    PaymentControlInputs in;
+    in.from = QDate(2025, 3, 1);
+    in.to = in.from.addDays(PaymentPeriodDays - 1);
+    applyPaymentFilter(payments, FilterPaymentsByPeriod(in));
+    if (!sameTotals(state, SumPaymentTotals(payments),
+                    "\"DatePaiement\" BETWEEN '2025-03-01' AND '2025-03-28'"))
+        return;
+    for (auto _ : state) {
+        applyPaymentFilter(payments, FilterPaymentsByPeriod(in));
+        benchmark::DoNotOptimize(SumPaymentTotals(payments));
+    }
+    state.counters["rows"] = payments.RecordCount();
+    payments.ClearFilter();
+}
+
+// "Enregistrer le paiement" for a student's course near the end of the tables, with the payment
+// control's sort in force. The payments are deleted again afterwards (not timed), so the school
+// keeps its numbers.
+void savePayment(benchmark::State &state)
+{
+    School &school = School::get();
+    if (!ready(state, school))
+        return;
+    Table &payments = school.db[tables::Paiement];
+    prepareControl(payments);
+    namespace L = fields::PlanningCours;
+    PaymentInput in;
+    school.db[tables::PlanningCours].visit(
+        QStringLiteral("Code >= '%1'").arg(g_size.enrolments - 100), [&](const RowRef &row) {
+            in.studentKey = row.value(L::CodeEtudiant).toLongLong();
+            in.courseCode = row.value(L::CodeCours).toInt();
+            in.lineKey = row.key();
+            in.subject = row.text(L::Matiere);
+            return false;
+        });
+    in.start = QDate(2025, 12, 1);
+    in.end = in.start.addDays(PaymentPeriodDays);
+    in.sessions = 8;
+    in.paid = QStringLiteral("1500,5");
+    in.paymentDate = QDate(2025, 12, 2);
+    std::vector<qint64> saved;
+    for (auto _ : state) {
+        const PaymentSave save = SavePayment(school.db, in);
+        if (!save.stored) {
+            state.SkipWithError(qPrintable(save.refusal + save.error));
+            break;
+        }
+        saved.push_back(save.key);
+    }
+    for (qint64 key : saved)
+        payments.deleteRow(key);
+    payments.ClearFilter();
+}
+
+void registerBenchmarks()
+{
+    using benchmark::kMillisecond;
+    for (const char *text : {"ali", "benali", "a"}) {
+        benchmark::RegisterBenchmark((std::string("ControlSearchKeystroke/") + text).c_str(),
+                                     controlSearch, text)
+            ->Unit(kMillisecond)
+            ->UseRealTime();
+    }
+    benchmark::RegisterBenchmark("ControlSearchFilterOnly/a", controlSearchFilterOnly, "a")
+        ->Unit(kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("ControlTotalsOnly/a", controlTotalsOnly, "a")
+        ->Unit(kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("ControlPeriod28Days", controlPeriod)
+        ->Unit(kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("SavePayment", savePayment)
+        ->Unit(kMillisecond)
+        ->Iterations(50)
+        ->UseRealTime();
+}
+
+} // namespace
+
+// tavelo_bench_payments [--school=DIR] [Google Benchmark options]; the school is made on the
+// first run, as for tavelo_bench_tables.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    g_folder = qEnvironmentVariable("TAVELO_STRESS_HOME", QStringLiteral(TAVELO_STRESS_DEFAULT));
+    std::vector<char *> remaining;
+    for (char *arg : std::vector<char *>(argv, argv + argc)) {
+        if (std::strncmp(arg, "--school=", 9) == 0)
+            g_folder = QString::fromLocal8Bit(arg + 9);
+        else
+            remaining.push_back(arg);
+    }
+    QString error;
+    if (!bench::ensureStressSchool(g_folder, g_size, &error)) {
+        std::fprintf(stderr, "tavelo_bench_payments: %s\n", qPrintable(error));
+        return 1;
+    }
+    int count = int(remaining.size());
+    benchmark::Initialize(&count, remaining.data());
+    if (benchmark::ReportUnrecognizedArguments(count, remaining.data()))
+        return 1;
+    registerBenchmarks();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

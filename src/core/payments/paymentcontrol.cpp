@@ -1,0 +1,221 @@
+#include "core/payments/paymentcontrol.h"
+
+#include "core/catalogue/vocabulary.h"
+#include "core/data/database.h"
+#include "core/data/fields.h"
+#include "core/data/fieldvalue.h"
+#include "core/data/filterexpression.h"
+#include "core/payments/paymententry.h"
+#include "core/payments/paymentmoney.h"
+#include "core/payments/paymenttexts.h"
+
+namespace tavelo {
+
+namespace F = fields::Paiement;
+
+namespace {
+
+const QString Separator = QStringLiteral("- - - - - - - - - - -");
+
+QString joined(const QString &a, const QString &b)
+{
+    return a + QStringLiteral(" and ") + b;
+}
+
+QString stateCondition(bool paid)
+{
+    return F::Etat.toString() + QStringLiteral(" like ")
+        + FilterExpression::quoted(paid ? vocabulary::Yes : vocabulary::No);
+}
+
+bool bothDates(const PaymentControlInputs &in)
+{
+    return in.from.isValid() && in.to.isValid();
+}
+
+PaymentFilter keep()
+{
+    return {};
+}
+
+PaymentFilter clear()
+{
+    return {PaymentFilter::Action::Clear, {}};
+}
+
+PaymentFilter set(const QString &expression)
+{
+    return {PaymentFilter::Action::Set, expression};
+}
+
+} // namespace
+
+QStringList paymentControlSearchModes()
+{
+    return {QStringLiteral("NOM & PRÉNOM"), Separator, QStringLiteral("N° BADGE"), Separator,
+            QStringLiteral("MATIERE"),      Separator, QStringLiteral("CLASSE")};
+}
+
+bool isSeparatorMode(int mode)
+{
+    return mode < 0 || mode > 6 || mode % 2 == 1;
+}
+
+std::optional<QString> paymentSearchCondition(int mode, const QString &text)
+{
+    static const QStringView byMode[]
+        = {F::NomPrenom, {}, F::Badge, {}, F::Matiere, {}, F::CodeBadge};
+    if (isSeparatorMode(mode))
+        return std::nullopt;
+    return byMode[mode].toString() + QStringLiteral(" like ")
+        + FilterExpression::containsQuoted(text);
+}
+
+bool isPaymentPeriod(const QDate &from, const QDate &to)
+{
+    return from.isValid() && to.isValid() && to >= from;
+}
+
+QString paymentPeriodCondition(const QDate &from, const QDate &to)
+{
+    return F::DatePaiement.toString() + QStringLiteral(" >= '") + formatDate(from)
+        + QStringLiteral("'and ") + F::DatePaiement.toString() + QStringLiteral(" <='")
+        + formatDate(to) + QStringLiteral("'");
+}
+
+PaymentFilter SearchPayments(const PaymentControlInputs &in)
+{
+    if (isSeparatorMode(in.mode))
+        return keep();
+    if (in.text.isEmpty())
+        return clear();
+    return set(*paymentSearchCondition(in.mode, in.text));
+}
+
+PaymentFilter FilterPaymentsByPeriod(const PaymentControlInputs &in)
+{
+    if (!isPaymentPeriod(in.from, in.to))
+        return clear();
+    return set(paymentPeriodCondition(in.from, in.to));
+}
+
+PaymentFilter ApplyCombinedPaymentFilter(const PaymentControlInputs &in)
+{
+    if (!in.activated || !bothDates(in) || in.text.isEmpty() || in.visibleRows <= 0)
+        return clear();
+    if (isSeparatorMode(in.mode))
+        return keep();
+    return set(
+        joined(*paymentSearchCondition(in.mode, in.text), paymentPeriodCondition(in.from, in.to)));
+}
+
+PaymentFilter FilterPaymentsByState(const PaymentControlInputs &in, bool paid)
+{
+    if (!in.activated)
+        return set(stateCondition(paid));
+    if (!bothDates(in) || in.text.isEmpty() || in.visibleRows <= 0)
+        return clear();
+    if (isSeparatorMode(in.mode))
+        return keep();
+    return set(joined(
+        joined(*paymentSearchCondition(in.mode, in.text), paymentPeriodCondition(in.from, in.to)),
+        stateCondition(paid)));
+}
+
+bool applyPaymentFilter(Table &payments, const PaymentFilter &filter)
+{
+    switch (filter.action) {
+    case PaymentFilter::Action::Keep:
+        return true;
+    case PaymentFilter::Action::Clear:
+        payments.ClearFilter();
+        return true;
+    case PaymentFilter::Action::Set:
+        return payments.SetFilter(filter.expression);
+    }
+    return false;
+}
+
+PaymentTotals SumPaymentTotals(const Table &payments)
+{
+    PaymentTotals totals;
+    const int amount = payments.fieldIndex(F::Montant);
+    const int paid = payments.fieldIndex(F::Verse);
+    const int remainder = payments.fieldIndex(F::Reste);
+    const int rows = payments.RecordCount();
+    for (int position = 0; position < rows; ++position) {
+        totals.amount += toCentimes(payments.valueAt(position, amount).toDouble());
+        totals.paid += toCentimes(payments.valueAt(position, paid).toDouble());
+        totals.remainder += toCentimes(payments.valueAt(position, remainder).toDouble());
+    }
+    return totals;
+}
+
+PaymentEditSave SavePaymentEdits(Table &payments, qint64 key, const PaymentEdit &edit)
+{
+    PaymentEditSave save;
+    if (!payments.hasKey(key)) {
+        save.refusal = paymenttexts::PaymentGone;
+        return save;
+    }
+    const std::optional<qint64> amount = typedCentimes(edit.amount);
+    const std::optional<qint64> paid = typedCentimes(edit.paid);
+    if (!amount || !paid) {
+        save.refusal = paymenttexts::InvalidAmount;
+        return save;
+    }
+    if (!edit.start.isValid() || !edit.end.isValid()) {
+        save.refusal = paymenttexts::IncompletePeriod;
+        return save;
+    }
+    const qint64 remainder = std::max<qint64>(0, *amount - *paid);
+    const QString observation = edit.observation.trimmed();
+    const FieldValues values = {
+        {F::Montant, fromCentimes(*amount)},
+        {F::DateDebut, edit.start},
+        {F::DateFin, edit.end},
+        {F::Verse, fromCentimes(*paid)},
+        {F::Reste, fromCentimes(remainder)},
+        {F::Observation, observation.isEmpty() ? QVariant() : QVariant(observation)},
+        {F::Etat, remainder > 0 ? vocabulary::No : vocabulary::Yes},
+    };
+    if (!payments.updateRow(key, values)) {
+        save.error = payments.lastError();
+        return save;
+    }
+    save.stored = true;
+    return save;
+}
+
+PaymentEditDates applyPaymentEditDateRule(const PaymentEditDates &dates, bool startChanged)
+{
+    PaymentEditDates ruled = dates;
+    if (dates.start.isValid() && dates.end.isValid() && dates.end < dates.start) {
+        if (startChanged)
+            ruled.start = QDate();
+        else
+            ruled.end = QDate();
+    }
+    return ruled;
+}
+
+DeletionOutcome DeletePaymentRow(Database &db, const DeletionRequest &request)
+{
+    DeletionOutcome outcome;
+    Table &payments = db[tables::Paiement];
+    if (request.paymentCode <= 0 || !payments.hasKey(request.paymentCode))
+        return outcome;
+    if (!payments.deleteRow(request.paymentCode)) {
+        outcome.error = payments.lastError();
+        return outcome;
+    }
+    outcome.deleted = true;
+    return outcome;
+}
+
+void addPaymentDeletions(DeletionRegistry &registry)
+{
+    registry.add(DeletionKind::Payment, DeletePaymentRow);
+}
+
+} // namespace tavelo

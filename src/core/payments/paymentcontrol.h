@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/session/deletion.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tavelo {
+
+class Database;
+class Table;
+
+// The rules of the payment control: the filters of its search, period and state, the totals of
+// the payments on view, the edits of a payment and its deletion.
+
+// The search modes of "Par :"; the separator lines search nothing.
+QStringList paymentControlSearchModes();
+bool isSeparatorMode(int mode);
+// The contains-search of a mode ("NomPrénom like '*ali*'"), or nothing for a separator line.
+std::optional<QString> paymentSearchCondition(int mode, const QString &text);
+// A period both of whose dates are given, the end not before the start.
+bool isPaymentPeriod(const QDate &from, const QDate &to);
+// "DatePaiement >= '01/03/2026'and DatePaiement <='28/03/2026'".
+QString paymentPeriodCondition(const QDate &from, const QDate &to);
+
+// What the panel's inputs hold when a filter is decided.
+struct PaymentControlInputs
+{
+    int mode = 0;
+    QString text;
+    QDate from; // invalid while "DU :" reads empty
+    QDate to;
+    bool activated = false; // "ACTIVER !"
+    int visibleRows = 0; // rows the list showed before
+};
+
+// What a filtering operation does to the filter of `Paiement`.
+struct PaymentFilter
+{
+    enum class Action { Keep, Clear, Set };
+    Action action = Action::Keep;
+    QString expression;
+    bool operator==(const PaymentFilter &) const = default;
+};
+
+PaymentFilter SearchPayments(const PaymentControlInputs &inputs);
+PaymentFilter FilterPaymentsByPeriod(const PaymentControlInputs &inputs);
+PaymentFilter ApplyCombinedPaymentFilter(const PaymentControlInputs &inputs);
+PaymentFilter FilterPaymentsByState(const PaymentControlInputs &inputs, bool paid);
+// Sets or clears the table's filter as decided; false, with the table's error, when the
+// expression is refused.
+bool applyPaymentFilter(Table &payments, const PaymentFilter &filter);
+
+// The three totals of the payments on view, in centimes.
+struct PaymentTotals
+{
+    qint64 amount = 0; // "TOTAL :"
+    qint64 paid = 0; // "TOTAL VERSÉ :"
+    qint64 remainder = 0; // "TOTAL RESTE :"
+};
+// Adds up the visible rows; the filter, sort and current row stay as they are.
+PaymentTotals SumPaymentTotals(const Table &payments);
+
+// What the payment editor stores.
+struct PaymentEdit
+{
+    QString amount; // "Montant de matiere" as typed
+    QDate start;
+    QDate end;
+    QString paid; // "Versement" as typed
+    QString observation;
+};
+
+struct PaymentEditSave
+{
+    bool stored = false;
+    QString refusal;
+    QString error;
+};
+
+// Stores the edit into the payment of `key`, with `Reste` (amount less paid, not below 0) and
+// `Etat` recomputed as a new payment has them. A payment deleted meanwhile is refused.
+PaymentEditSave SavePaymentEdits(Table &payments, qint64 key, const PaymentEdit &edit);
+
+// The editor's date rule: a start after the end empties the date just changed.
+struct PaymentEditDates
+{
+    QDate start;
+    QDate end;
+};
+PaymentEditDates applyPaymentEditDateRule(const PaymentEditDates &dates, bool startChanged);
+
+// The payment kind of the deletion confirmation: the payment of the request's `paymentCode`,
+// wherever the filter and the current row of `Paiement` stand. A key no row holds deletes
+// nothing.
+DeletionOutcome DeletePaymentRow(Database &db, const DeletionRequest &request);
+void addPaymentDeletions(DeletionRegistry &registry);
+
+} // namespace tavelo

@@ -1,0 +1,200 @@
+#include "core/payments/paymententry.h"
+
+#include "core/catalogue/vocabulary.h"
+#include "core/data/collation.h"
+#include "core/data/database.h"
+#include "core/data/fields.h"
+#include "core/data/filterexpression.h"
+#include "core/payments/paymentmoney.h"
+#include "core/payments/paymenttexts.h"
+
+#include <algorithm>
+#include <map>
+
+namespace tavelo {
+
+namespace {
+
+QString like(QStringView field, const QString &value)
+{
+    return field.toString() + QStringLiteral(" like ") + FilterExpression::quoted(value);
+}
+
+QString keyIs(QStringView field, qint64 key)
+{
+    return field.toString() + QStringLiteral(" = ")
+        + FilterExpression::quoted(QString::number(key));
+}
+
+} // namespace
+
+QStringList paymentEntrySearchModes()
+{
+    return {QStringLiteral("NOM & PRÉNOM"), QStringLiteral("ADRESSE"), QStringLiteral("TÉLÉPHONE"),
+            QStringLiteral("- - - - - - - - - - -"), QStringLiteral("N° BADGE")};
+}
+
+QString paymentStudentCondition(int mode, const QString &text)
+{
+    namespace E = fields::Etudiant;
+    static const QStringView byMode[] = {E::NomPrenom, E::Adresse, E::Telephone, {}, E::NBadge};
+    if (mode < 0 || mode >= 5 || byMode[mode].isEmpty() || text.isEmpty())
+        return {};
+    return byMode[mode].toString() + QStringLiteral(" like ")
+        + FilterExpression::containsQuoted(text);
+}
+
+std::vector<PaymentCourse> PaymentCourses(const Table &planning, qint64 studentKey, int courseCode,
+                                          CourseOrder order)
+{
+    namespace P = fields::PlanningCours;
+    std::vector<PaymentCourse> courses;
+    const QString where = like(P::CodeCours, QString::number(courseCode)) + QStringLiteral(" and ")
+        + like(P::CodeEtudiant, QString::number(studentKey));
+    planning.visit(where, [&](const RowRef &row) {
+        PaymentCourse course{row.key(), row.text(P::Matiere), row.text(P::CodeBadge), {}};
+        if (course.subject.isEmpty())
+            return true;
+        const bool known = std::any_of(courses.begin(), courses.end(), [&](const auto &c) {
+            return c.subject == course.subject && c.classCode == course.classCode;
+        });
+        if (!known)
+            courses.push_back(std::move(course));
+        return true;
+    });
+    std::map<QString, int> classesOfSubject;
+    for (const PaymentCourse &course : courses)
+        ++classesOfSubject[course.subject];
+    for (PaymentCourse &course : courses) {
+        course.text = classesOfSubject[course.subject] > 1
+            ? course.subject + QStringLiteral(" ( ") + course.classCode + QStringLiteral(" )")
+            : course.subject;
+    }
+    if (order == CourseOrder::Sorted) {
+        const QCollator collator = frenchCollator();
+        std::stable_sort(courses.begin(), courses.end(), [&](const auto &a, const auto &b) {
+            if (const int bySubject = collator.compare(a.subject, b.subject))
+                return bySubject < 0;
+            return collator.compare(a.classCode, b.classCode) < 0;
+        });
+    }
+    return courses;
+}
+
+PaymentFigures ComputePaymentRemainder(double sessionPrice, int sessions, qint64 paid)
+{
+    PaymentFigures figures;
+    figures.amount = toCentimes(sessionPrice) * sessions;
+    figures.remainder = std::max<qint64>(0, figures.amount - paid);
+    return figures;
+}
+
+bool UpdatePaymentSaveButton(const PaymentEntryState &state)
+{
+    return state.courseTypeChosen && state.subjectChosen && state.sessionsChosen
+        && state.start.isValid() && state.end.isValid() && state.studentFound;
+}
+
+PaymentPeriod KeepPaymentPeriod(const PaymentPeriod &period, bool startChanged)
+{
+    if (startChanged) {
+        if (!period.start.isValid())
+            return period;
+        return {period.start, period.start.addDays(PaymentPeriodDays)};
+    }
+    if (!period.end.isValid())
+        return period;
+    return {period.end.addDays(-PaymentPeriodDays), period.end};
+}
+
+PaymentSave SavePayment(Database &db, const PaymentInput &input)
+{
+    namespace E = fields::Etudiant;
+    namespace L = fields::PlanningCours;
+    namespace F = fields::Paiement;
+    PaymentSave save;
+    const Table &students = db[tables::Etudiant];
+    const Table &planning = db[tables::PlanningCours];
+    Table &payments = db[tables::Paiement];
+
+    QVariantList student;
+    students.visit(keyIs(E::Code, input.studentKey), [&](const RowRef &row) {
+        for (QStringView field : {E::NBadge, E::NomPrenom, E::Nom, E::Prenom})
+            student << row.value(field);
+        return false;
+    });
+    if (student.isEmpty()) {
+        save.refusal = paymenttexts::StudentGone;
+        return save;
+    }
+    // The line chosen, provided it still is this student's course of that type and subject.
+    const QString lineWhere = keyIs(L::Code, input.lineKey) + QStringLiteral(" and ")
+        + like(L::CodeEtudiant, QString::number(input.studentKey)) + QStringLiteral(" and ")
+        + like(L::CodeCours, QString::number(input.courseCode)) + QStringLiteral(" and ")
+        + L::Matiere.toString() + QStringLiteral(" = ") + FilterExpression::quoted(input.subject);
+    QVariantList line;
+    planning.visit(lineWhere, [&](const RowRef &row) {
+        for (QStringView field : {L::Montant, L::Cours, L::CodeBadge, L::CodeMatiere, L::Matiere})
+            line << row.value(field);
+        return false;
+    });
+    if (input.lineKey <= 0 || input.subject.isEmpty() || line.isEmpty()) {
+        save.refusal = paymenttexts::CourseGone;
+        return save;
+    }
+    if (!input.start.isValid() || !input.end.isValid() || !input.paymentDate.isValid()) {
+        save.refusal = paymenttexts::IncompletePeriod;
+        return save;
+    }
+    if (input.sessions < 1 || input.sessions > 50) {
+        save.refusal = paymenttexts::InvalidSessions;
+        return save;
+    }
+    const std::optional<qint64> paid = typedCentimes(input.paid);
+    if (!paid) {
+        save.refusal = paymenttexts::InvalidAmount;
+        return save;
+    }
+    save.figures = ComputePaymentRemainder(line[0].toDouble(), input.sessions, *paid);
+
+    if (!payments.Append()) {
+        save.error = payments.lastError();
+        return save;
+    }
+    const QString observation = input.observation.trimmed();
+    const FieldValues values = {
+        {F::CodeEtudiant, input.studentKey},
+        {F::Badge, student[0]},
+        {F::NomPrenom, student[1]},
+        {F::Nom, student[2]},
+        {F::Prenom, student[3]},
+        {F::CodeCours, input.courseCode},
+        {F::Cours, line[1]},
+        {F::CodeBadge, line[2]},
+        {F::CodeMatiere, line[3]},
+        {F::Matiere, line[4]},
+        {F::DateDebut, input.start},
+        {F::DateFin, input.end},
+        {F::NSession, input.sessions},
+        {F::Montant, fromCentimes(save.figures.amount)},
+        {F::Verse, fromCentimes(*paid)},
+        {F::Reste, fromCentimes(save.figures.remainder)},
+        {F::Observation, observation.isEmpty() ? QVariant() : QVariant(observation)},
+        {F::Etat, save.figures.remainder > 0 ? vocabulary::No : vocabulary::Yes},
+        {F::DatePaiement, input.paymentDate},
+        {F::MoisPaiement, input.paymentDate.toString(QStringLiteral("MM"))},
+        {F::AnneePaiement, input.paymentDate.toString(QStringLiteral("yyyy"))},
+    };
+    for (const auto &[field, value] : values)
+        payments.setValue(field, value);
+    if (!payments.Post()) {
+        save.error = payments.lastError();
+        payments.Cancel();
+        return save;
+    }
+    save.key = payments.value(payments.def().keyIndex()).toLongLong();
+    save.stored = true;
+    return save;
+}
+
+} // namespace tavelo

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace tavelo {
+
+class Database;
+class Table;
+
+// The rules of the payment entry: the courses a student can pay for, the amount and the
+// remainder, the enabling of "Enregistrer le paiement", the 28-day period and the save.
+
+// The search modes of "Par :"; the separator line searches nothing.
+QStringList paymentEntrySearchModes();
+// The condition that finds students by a mode and a typed text, or an empty text for the
+// separator line.
+QString paymentStudentCondition(int mode, const QString &text);
+
+// One course line a student can pay for, as the subject list offers it.
+struct PaymentCourse
+{
+    qint64 lineKey = 0;
+    QString subject;
+    QString classCode;
+    // The subject alone, or "subject ( class )" when the student follows that subject in more
+    // than one class, so that each class is offered once and paid as chosen.
+    QString text;
+};
+
+enum class CourseOrder {
+    Sorted, // the list filled as it gets the focus: by subject, then class
+    TableOrder, // the list filled by a change of the course type
+};
+
+// The student's course lines of one course type (`CodeCours` 1 or 2); one entry per class and
+// subject. The table's filter and current row stay as they are.
+std::vector<PaymentCourse> PaymentCourses(const Table &planning, qint64 studentKey, int courseCode,
+                                          CourseOrder order);
+
+// A payment's amount (sessions × the session price) and what stays owed once `paid` is handed
+// over, never below 0; in centimes.
+struct PaymentFigures
+{
+    qint64 amount = 0;
+    qint64 remainder = 0;
+};
+PaymentFigures ComputePaymentRemainder(double sessionPrice, int sessions, qint64 paid);
+
+// What the enabling of "Enregistrer le paiement" looks at.
+struct PaymentEntryState
+{
+    bool courseTypeChosen = false;
+    bool subjectChosen = false;
+    bool sessionsChosen = false;
+    QDate start; // invalid while the date reads empty
+    QDate end;
+    bool studentFound = false;
+};
+bool UpdatePaymentSaveButton(const PaymentEntryState &state);
+
+// A period always lasts 28 days: a new start moves the end, a new end moves the start.
+inline constexpr int PaymentPeriodDays = 28;
+struct PaymentPeriod
+{
+    QDate start;
+    QDate end;
+};
+PaymentPeriod KeepPaymentPeriod(const PaymentPeriod &period, bool startChanged);
+
+// Everything "Enregistrer le paiement" stores.
+struct PaymentInput
+{
+    qint64 studentKey = 0;
+    int courseCode = 0;
+    qint64 lineKey = 0; // the course line chosen in the subject list
+    QString subject; // as the list offered it
+    QDate start;
+    QDate end;
+    int sessions = 0;
+    QString paid; // "Versement" as typed
+    QString observation;
+    QDate paymentDate;
+};
+
+struct PaymentSave
+{
+    bool stored = false;
+    qint64 key = 0;
+    PaymentFigures figures;
+    QString refusal; // a rule not met, in the words the screen shows
+    QString error; // the database's own text
+};
+
+// Appends one `Paiement` row for the chosen course line, priced from that line as it stands
+// now. A student or course line gone meanwhile, or one that no longer is that subject of that
+// course type, is refused and nothing is written.
+PaymentSave SavePayment(Database &db, const PaymentInput &input);
+
+} // namespace tavelo

@@ -1,0 +1,297 @@
+#include "gui/payments/paymentcontrolpanel.h"
+
+#include "core/data/database.h"
+#include "core/data/fields.h"
+#include "core/data/formats.h"
+#include "core/data/keyrules.h"
+#include "core/data/tablemodel.h"
+#include "core/payments/paymentmoney.h"
+#include "gui/payments/paymenteditor.h"
+#include "gui/widgets/icons.h"
+#include "gui/widgets/inputrules.h"
+#include "gui/widgets/messages.h"
+#include "ui_paymentcontrolpanel.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSignalBlocker>
+
+namespace tavelo {
+
+namespace {
+
+namespace F = fields::Paiement;
+
+constexpr int BadgeMode = 2;
+
+} // namespace
+
+PaymentControlPanel::PaymentControlPanel(Database &db, ConfirmDeletion confirm, QWidget *parent)
+    : QWidget(parent)
+    , m_ui(std::make_unique<Ui::PaymentControlPanel>())
+    , m_db(db)
+    , m_confirm(std::move(confirm))
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("paymentControl"));
+    m_ui->searchModeList->addItems(paymentControlSearchModes());
+    m_ui->searchEdit->installEventFilter(this);
+    m_ui->paymentGrid->installEventFilter(this);
+    inputrules::enterMovesFocus(m_ui->searchGroup);
+    m_ui->toolsLayout->setColumnStretch(1, 1);
+    m_ui->searchEdit->setMinimumWidth(160);
+    m_ui->paymentGrid->verticalHeader()->hide();
+    m_ui->paymentGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_ui->paymentGrid->horizontalHeader()->setStretchLastSection(true);
+    m_ui->paymentGrid->hide();
+
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("paymentMenu"));
+    m_menu->setToolTipsVisible(true);
+    QAction *modify
+        = m_menu->addAction(QStringLiteral("Modifier les informations de paiement . . ."));
+    modify->setObjectName(QStringLiteral("modifyAction"));
+    QMenu *print = m_menu->addMenu(QStringLiteral("Imprimer"));
+    // The reports arrive with the printing subsystem.
+    print->addAction(QStringLiteral("Liste des paiements . . ."))->setEnabled(false);
+    print->addAction(QStringLiteral("Fichier de paiement . . ."))->setEnabled(false);
+    QAction *remove = m_menu->addAction(QStringLiteral("Supprimer le paiement . . ."));
+    remove->setObjectName(QStringLiteral("deleteAction"));
+    connect(modify, &QAction::triggered, this, &PaymentControlPanel::OpenPaymentEditor);
+    connect(remove, &QAction::triggered, this, &PaymentControlPanel::DeletePayment);
+    m_ui->optionsButton->setMenu(m_menu);
+    m_ui->optionsButton->setPopupMode(QToolButton::InstantPopup);
+    m_ui->optionsButton->setIcon(appIcon("options"));
+    m_ui->optionsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_ui->printButton->setEnabled(false);
+
+    connect(m_ui->searchModeList, &QComboBox::currentIndexChanged, this,
+            &PaymentControlPanel::ChoosePaymentControlSearchMode);
+    connect(m_ui->searchEdit, &QLineEdit::textChanged, this, &PaymentControlPanel::SearchPayments);
+    for (DatePickerEdit *date : {m_ui->fromEdit, m_ui->toEdit}) {
+        connect(date, &DatePickerEdit::dateChosen, this,
+                &PaymentControlPanel::FilterPaymentsByPeriod);
+        connect(date, &DatePickerEdit::left, this, &PaymentControlPanel::FilterPaymentsByPeriod);
+    }
+    connect(m_ui->activateCheck, &QCheckBox::clicked, this,
+            &PaymentControlPanel::ApplyCombinedPaymentFilter);
+    connect(m_ui->paidRadio, &QRadioButton::clicked, this, [this] { FilterPaymentsByState(true); });
+    connect(m_ui->unpaidRadio, &QRadioButton::clicked, this,
+            [this] { FilterPaymentsByState(false); });
+    connect(m_ui->paymentGrid, &QTableView::clicked, this,
+            &PaymentControlPanel::SelectPaymentStudent);
+    connect(m_ui->paymentGrid, &QTableView::doubleClicked, this,
+            &PaymentControlPanel::OpenPaymentEditor);
+    connect(m_ui->paymentGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) {
+                m_menu->popup(m_ui->paymentGrid->viewport()->mapToGlobal(at));
+            });
+    showTotals(false);
+}
+
+PaymentControlPanel::~PaymentControlPanel()
+{
+    m_ui->paymentGrid->setModel(nullptr);
+}
+
+void PaymentControlPanel::OpenPaymentControl()
+{
+    Table &payments = m_db[tables::Paiement];
+    payments.ClearFilter();
+    if (!payments.Refresh())
+        Messages::critical(this, payments.lastError());
+    payments.SetSort(F::DatePaiement.toString() + QStringLiteral(" ASC"));
+    payments.First();
+    // A grid over the table as it is now: a school made or restored meanwhile has new tables.
+    disconnect(m_followTable);
+    m_ui->paymentGrid->setModel(nullptr);
+    m_model = std::make_unique<TableModel>(payments);
+    m_ui->paymentGrid->setModel(m_model.get());
+    connect(m_ui->paymentGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                Table &t = m_db[tables::Paiement];
+                if (current.isValid() && current.row() != t.currentPosition())
+                    t.setCurrentPosition(current.row());
+            });
+    m_followTable
+        = connect(&payments, &Table::currentChanged, this, &PaymentControlPanel::followTableRow);
+    const int widths[] = {80, 170, 95, 90, 130, 85, 85, 75, 105, 105};
+    for (int c = 0; c < int(std::size(widths)) && c < m_model->columnCount(); ++c)
+        m_ui->paymentGrid->setColumnWidth(c, widths[c]);
+    showGridByRows();
+    followTableRow(payments.currentPosition());
+    {
+        const QSignalBlocker block(m_ui->searchEdit);
+        m_ui->searchEdit->clear();
+    }
+    m_ui->fromEdit->clearDate();
+    m_ui->toEdit->clearDate();
+    m_ui->activateCheck->setChecked(false);
+    for (QRadioButton *radio : {m_ui->paidRadio, m_ui->unpaidRadio}) {
+        radio->setAutoExclusive(false);
+        radio->setChecked(false);
+        radio->setAutoExclusive(true);
+    }
+    showTotals(false);
+}
+
+void PaymentControlPanel::ChoosePaymentControlSearchMode()
+{
+    {
+        const QSignalBlocker block(m_ui->searchEdit);
+        m_ui->searchEdit->clear();
+    }
+    m_db[tables::Paiement].ClearFilter();
+    showGridByRows();
+}
+
+PaymentControlInputs PaymentControlPanel::inputs() const
+{
+    return {m_ui->searchModeList->currentIndex(),
+            m_ui->searchEdit->text(),
+            m_ui->fromEdit->date(),
+            m_ui->toEdit->date(),
+            m_ui->activateCheck->isChecked(),
+            m_db[tables::Paiement].RecordCount()};
+}
+
+bool PaymentControlPanel::filter(const PaymentFilter &filter)
+{
+    Table &payments = m_db[tables::Paiement];
+    if (!applyPaymentFilter(payments, filter))
+        Messages::critical(this, payments.lastError());
+    if (payments.RecordCount() == 0) {
+        m_ui->paymentGrid->hide();
+        return false;
+    }
+    return true;
+}
+
+void PaymentControlPanel::SearchPayments()
+{
+    if (!filter(tavelo::SearchPayments(inputs())))
+        return;
+    SumPaymentTotals();
+    m_ui->paymentGrid->show();
+}
+
+void PaymentControlPanel::FilterPaymentsByPeriod()
+{
+    if (!filter(tavelo::FilterPaymentsByPeriod(inputs()))) {
+        showTotals(false);
+        return;
+    }
+    SumPaymentTotals();
+    m_ui->paymentGrid->show();
+    showTotals(true);
+}
+
+void PaymentControlPanel::ApplyCombinedPaymentFilter()
+{
+    if (!filter(tavelo::ApplyCombinedPaymentFilter(inputs())))
+        return;
+    SumPaymentTotals();
+    m_ui->paymentGrid->show();
+}
+
+void PaymentControlPanel::FilterPaymentsByState(bool paid)
+{
+    if (!filter(tavelo::FilterPaymentsByState(inputs(), paid)))
+        return;
+    SumPaymentTotals();
+    m_ui->paymentGrid->show();
+}
+
+void PaymentControlPanel::SumPaymentTotals()
+{
+    m_totals = tavelo::SumPaymentTotals(m_db[tables::Paiement]);
+    m_ui->totalLabel->setText(formatMoney(fromCentimes(m_totals.amount)));
+    m_ui->totalPaidLabel->setText(formatMoney(fromCentimes(m_totals.paid)));
+    m_ui->totalRemainderLabel->setText(formatMoney(fromCentimes(m_totals.remainder)));
+}
+
+void PaymentControlPanel::showTotals(bool shown)
+{
+    m_ui->totalsGroup->setVisible(shown);
+}
+
+void PaymentControlPanel::showGridByRows()
+{
+    m_ui->paymentGrid->setVisible(m_db[tables::Paiement].RecordCount() > 0);
+}
+
+void PaymentControlPanel::followTableRow(int position)
+{
+    if (!m_model || position < 0 || position >= m_model->rowCount())
+        return;
+    const QModelIndex index = m_model->index(position, 0);
+    if (m_ui->paymentGrid->currentIndex().row() != position) {
+        m_ui->paymentGrid->setCurrentIndex(index);
+        m_ui->paymentGrid->scrollTo(index);
+    }
+}
+
+void PaymentControlPanel::SelectPaymentStudent()
+{
+    const Table &payments = m_db[tables::Paiement];
+    if (payments.currentPosition() < 0)
+        return;
+    m_db[tables::Etudiant].locateKey(payments.value(F::CodeEtudiant).toLongLong());
+}
+
+void PaymentControlPanel::OpenPaymentEditor()
+{
+    const Table &payments = m_db[tables::Paiement];
+    if (payments.RecordCount() == 0 || payments.currentPosition() < 0)
+        return;
+    SelectPaymentStudent();
+    m_editor = std::make_unique<PaymentEditor>(m_db, this);
+    const bool stored = m_editor->OpenPaymentEditor();
+    showGridByRows();
+    // An edit changes the amounts on view: the totals say so at once.
+    if (stored && payments.RecordCount() > 0)
+        SumPaymentTotals();
+}
+
+void PaymentControlPanel::DeletePayment()
+{
+    const Table &payments = m_db[tables::Paiement];
+    if (payments.RecordCount() == 0 || payments.currentPosition() < 0)
+        return;
+    DeletionRequest request;
+    request.kind = DeletionKind::Payment;
+    request.paymentCode = int(payments.value(payments.def().keyIndex()).toLongLong());
+    const DeletionOutcome outcome = m_confirm(request);
+    if (!outcome.error.isEmpty())
+        Messages::critical(this, outcome.error);
+    showGridByRows();
+    if (outcome.deleted)
+        SumPaymentTotals();
+}
+
+bool PaymentControlPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ui->searchEdit) {
+        if (event->type() == QEvent::FocusOut)
+            showGridByRows();
+        if (event->type() == QEvent::KeyPress
+            && m_ui->searchModeList->currentIndex() == BadgeMode) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const QString text = key->text();
+            if (text.size() == 1 && text[0].isPrint()
+                && !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+                && !applyKeyRule(KeyRule::BadgeSearch, text[0], {}, false))
+                return true;
+        }
+    } else if (watched == m_ui->paymentGrid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            OpenPaymentEditor();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tavelo

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/payments/paymentcontrol.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QTableView;
+
+namespace Ui {
+class PaymentControlPanel;
+}
+
+namespace tavelo {
+
+class Database;
+class PaymentEditor;
+class TableModel;
+
+// The body of the panel `ContrôlerPaiement`: the payments narrowed by a search, a period and a
+// state, their three totals, and the editing and deletion of the payment chosen. The totals are
+// held here and shown from here, not in the settings row.
+class PaymentControlPanel final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using ConfirmDeletion = std::function<DeletionOutcome(const DeletionRequest &)>;
+
+    PaymentControlPanel(Database &db, ConfirmDeletion confirm, QWidget *parent = nullptr);
+    ~PaymentControlPanel() override;
+    Q_DISABLE_COPY_MOVE(PaymentControlPanel)
+
+    void OpenPaymentControl();
+    void ChoosePaymentControlSearchMode();
+    void SearchPayments();
+    void FilterPaymentsByPeriod();
+    void ApplyCombinedPaymentFilter();
+    void FilterPaymentsByState(bool paid);
+    void SumPaymentTotals();
+    void SelectPaymentStudent();
+    void OpenPaymentEditor();
+    void DeletePayment();
+
+    PaymentTotals totals() const { return m_totals; }
+    QMenu *paymentMenu() const { return m_menu; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    PaymentControlInputs inputs() const;
+    // Sets the filter; false (with the grid hidden) when it leaves no row.
+    bool filter(const PaymentFilter &filter);
+    void showGridByRows();
+    void showTotals(bool shown);
+    void followTableRow(int position);
+
+    std::unique_ptr<Ui::PaymentControlPanel> m_ui;
+    Database &m_db;
+    ConfirmDeletion m_confirm;
+    std::unique_ptr<TableModel> m_model;
+    std::unique_ptr<PaymentEditor> m_editor;
+    QMenu *m_menu = nullptr;
+    PaymentTotals m_totals;
+    QMetaObject::Connection m_followTable;
+};
+
+} // namespace tavelo

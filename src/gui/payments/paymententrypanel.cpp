@@ -1,0 +1,382 @@
+#include "gui/payments/paymententrypanel.h"
+
+#include "core/catalogue/vocabulary.h"
+#include "core/data/clock.h"
+#include "core/data/database.h"
+#include "core/data/fields.h"
+#include "core/data/filterexpression.h"
+#include "core/data/formats.h"
+#include "core/data/keyrules.h"
+#include "core/payments/paymentmoney.h"
+#include "core/payments/paymenttexts.h"
+#include "gui/widgets/inputrules.h"
+#include "gui/widgets/messages.h"
+#include "ui_paymententrypanel.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+
+namespace tavelo {
+
+namespace {
+
+namespace E = fields::Etudiant;
+namespace L = fields::PlanningCours;
+
+constexpr int TelephoneMode = 2;
+
+QString keyIs(QStringView field, qint64 key)
+{
+    return field.toString() + QStringLiteral(" = ")
+        + FilterExpression::quoted(QString::number(key));
+}
+
+bool isLeaving(QEvent *event)
+{
+    return event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason;
+}
+
+} // namespace
+
+PaymentEntryPanel::PaymentEntryPanel(Database &db, QWidget *parent)
+    : QWidget(parent)
+    , m_ui(std::make_unique<Ui::PaymentEntryPanel>())
+    , m_db(db)
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("paymentEntry"));
+    m_ui->searchModeList->addItems(paymentEntrySearchModes());
+    m_ui->courseTypeList->addItems(
+        vocabulary::courseTypeItems(vocabulary::CourseTypeList::Payment));
+    m_ui->sessionsList->addItems(vocabulary::sessionCounts());
+    inputrules::attach(m_ui->paidEdit, KeyRule::Amount);
+    // Enter walks the inputs in the order a clerk fills them.
+    const QList<QWidget *> order
+        = {m_ui->searchModeList,  m_ui->searchEdit,      m_ui->courseTypeList, m_ui->subjectList,
+           m_ui->sessionsList,    m_ui->paidEdit,        m_ui->startEdit,      m_ui->endEdit,
+           m_ui->paymentDateEdit, m_ui->observationEdit, m_ui->saveButton};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    inputrules::enterMovesFocus(this);
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_ui->searchEdit), static_cast<QWidget *>(m_ui->subjectList),
+          static_cast<QWidget *>(m_ui->courseTypeList), static_cast<QWidget *>(m_ui->sessionsList)})
+        w->installEventFilter(this);
+
+    connect(m_ui->searchModeList, &QComboBox::currentIndexChanged, this,
+            &PaymentEntryPanel::ChoosePaymentSearchMode);
+    connect(m_ui->searchEdit, &QLineEdit::textChanged, this, &PaymentEntryPanel::FindPayingStudent);
+    connect(m_ui->courseTypeList, &QComboBox::currentIndexChanged, this,
+            &PaymentEntryPanel::ChoosePaymentCourseType);
+    connect(m_ui->subjectList, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_filling)
+            ComputePaymentRemainder(true);
+    });
+    connect(m_ui->sessionsList, &QComboBox::currentIndexChanged, this,
+            [this] { ComputePaymentRemainder(); });
+    connect(m_ui->paidEdit, &QLineEdit::textChanged, this, [this] { ComputePaymentRemainder(); });
+    connect(m_ui->startEdit, &DatePickerEdit::dateChosen, this,
+            [this] { KeepPaymentPeriod(true); });
+    connect(m_ui->startEdit, &DatePickerEdit::left, this, [this] { KeepPaymentPeriod(true); });
+    connect(m_ui->endEdit, &DatePickerEdit::dateChosen, this, [this] { KeepPaymentPeriod(false); });
+    connect(m_ui->endEdit, &DatePickerEdit::left, this, [this] { KeepPaymentPeriod(false); });
+    connect(m_ui->saveButton, &QPushButton::clicked, this, &PaymentEntryPanel::SavePayment);
+    // The tables may still be on their way in: they are read when the panel opens.
+    resetControls();
+}
+
+PaymentEntryPanel::~PaymentEntryPanel() = default;
+
+void PaymentEntryPanel::OpenPaymentEntry()
+{
+    // What other desks added since: new students, their courses, payments.
+    for (QStringView name : {tables::Etudiant, tables::PlanningCours, tables::Paiement}) {
+        if (Table *table = m_db.table(name))
+            table->Refresh();
+    }
+    resetControls();
+}
+
+void PaymentEntryPanel::resetControls()
+{
+    setStudentShown(false);
+    m_ui->courseLabel->hide();
+    m_ui->courseCaption->hide();
+    m_ui->paymentDateEdit->setDate(Clock::today());
+    m_ui->saveButton->setEnabled(false);
+    {
+        const QSignalBlocker a(m_ui->searchModeList);
+        const QSignalBlocker b(m_ui->courseTypeList);
+        const QSignalBlocker c(m_ui->searchEdit);
+        const QSignalBlocker d(m_ui->sessionsList);
+        const QSignalBlocker e(m_ui->paidEdit);
+        m_ui->searchModeList->setCurrentIndex(0);
+        m_ui->courseTypeList->setCurrentIndex(0);
+        m_ui->searchEdit->clear();
+        m_ui->sessionsList->setCurrentIndex(0);
+        m_ui->paidEdit->setText(QStringLiteral("0"));
+    }
+    m_studentKey = 0;
+    m_studentCondition.clear();
+    m_courses.clear();
+    {
+        const QSignalBlocker block(m_ui->subjectList);
+        m_ui->subjectList->clear();
+    }
+    m_ui->startEdit->clearDate();
+    m_ui->endEdit->clearDate();
+    showRemainder(false);
+    m_ui->observationEdit->clear();
+    m_figures = {};
+    m_lineFound = false;
+    m_ui->messageLabel->clear();
+}
+
+void PaymentEntryPanel::ChoosePaymentSearchMode()
+{
+    m_studentCondition.clear();
+    m_ui->searchEdit->clear();
+    FindPayingStudent();
+}
+
+void PaymentEntryPanel::FindPayingStudent()
+{
+    const int mode = m_ui->searchModeList->currentIndex();
+    const QString text = m_ui->searchEdit->text();
+    const QString condition = paymentStudentCondition(mode, text);
+    // The separator line leaves the search as it was.
+    if (!condition.isEmpty() || text.isEmpty())
+        m_studentCondition = condition;
+    m_studentKey = 0;
+    if (!text.isEmpty() && !m_studentCondition.isEmpty()) {
+        // The first match in table order, as the program has always taken it.
+        m_studentKey = m_db[tables::Etudiant].findKey(m_studentCondition).value_or(0);
+    }
+    setStudentShown(m_studentKey > 0);
+    if (m_studentKey <= 0) {
+        m_ui->startEdit->clearDate();
+        m_ui->endEdit->clearDate();
+    }
+    resetCoursePart();
+    UpdatePaymentSaveButton();
+}
+
+void PaymentEntryPanel::setStudentShown(bool shown)
+{
+    if (shown) {
+        m_db[tables::Etudiant].visit(keyIs(E::Code, m_studentKey), [this](const RowRef &row) {
+            m_ui->studentNameLabel->setText(row.text(E::NomPrenom));
+            m_ui->categoryLabel->setText(row.text(E::Categorie));
+            m_ui->levelLabel->setText(row.text(E::NiveauScolaire));
+            return false;
+        });
+    }
+    for (QWidget *w : {m_ui->studentNameLabel, m_ui->categoryCaption, m_ui->categoryLabel,
+                       m_ui->levelCaption, m_ui->levelLabel})
+        w->setVisible(shown);
+}
+
+void PaymentEntryPanel::resetCoursePart()
+{
+    m_courses.clear();
+    {
+        const QSignalBlocker block(m_ui->subjectList);
+        m_ui->subjectList->clear();
+    }
+    {
+        const QSignalBlocker block(m_ui->paidEdit);
+        m_ui->paidEdit->setText(QStringLiteral("0"));
+    }
+    m_lineFound = false;
+    m_figures = {};
+    showRemainder(false);
+    m_ui->messageLabel->clear();
+}
+
+void PaymentEntryPanel::showRemainder(bool shown)
+{
+    m_ui->remainderCaption->setVisible(shown);
+    m_ui->remainderLabel->setVisible(shown);
+    m_ui->courseCaption->setVisible(shown);
+    m_ui->courseLabel->setVisible(shown);
+}
+
+void PaymentEntryPanel::fillSubjects(CourseOrder order)
+{
+    const QString before = m_ui->subjectList->currentText();
+    m_courses.clear();
+    const int type = m_ui->courseTypeList->currentIndex();
+    if (!m_ui->searchEdit->text().isEmpty() && m_studentKey > 0 && type >= 0) {
+        m_courses = PaymentCourses(m_db[tables::PlanningCours], m_studentKey,
+                                   vocabulary::courseCode(type), order);
+    }
+    m_filling = true;
+    {
+        const QSignalBlocker block(m_ui->subjectList);
+        m_ui->subjectList->clear();
+        for (const PaymentCourse &course : m_courses)
+            m_ui->subjectList->addItem(course.text);
+        m_ui->subjectList->setCurrentIndex(m_courses.empty() ? -1 : 0);
+    }
+    m_filling = false;
+    // A program's choice runs the subject's step as the clerk's does, when the text changes.
+    if (m_ui->subjectList->currentText() != before)
+        ComputePaymentRemainder(!m_courses.empty());
+}
+
+void PaymentEntryPanel::FillPaidSubjects()
+{
+    fillSubjects(CourseOrder::Sorted);
+}
+
+void PaymentEntryPanel::ChoosePaymentCourseType()
+{
+    fillSubjects(CourseOrder::TableOrder);
+    ComputePaymentRemainder();
+}
+
+qint64 PaymentEntryPanel::lineKey() const
+{
+    const int index = m_ui->subjectList->currentIndex();
+    if (index < 0 || size_t(index) >= m_courses.size())
+        return 0;
+    return m_courses[size_t(index)].lineKey;
+}
+
+void PaymentEntryPanel::ComputePaymentRemainder(bool subjectStep)
+{
+    const int index = m_ui->subjectList->currentIndex();
+    m_lineFound = false;
+    m_figures = {};
+    if (index < 0 || size_t(index) >= m_courses.size()) {
+        showRemainder(false);
+        UpdatePaymentSaveButton();
+        return;
+    }
+    const PaymentCourse &course = m_courses[size_t(index)];
+    const int type = m_ui->courseTypeList->currentIndex();
+    // The line chosen, provided it still is this student's course of that type and subject.
+    const QString where = keyIs(L::Code, course.lineKey) + QStringLiteral(" and ")
+        + L::CodeEtudiant.toString() + QStringLiteral(" like ")
+        + FilterExpression::quoted(QString::number(m_studentKey)) + QStringLiteral(" and ")
+        + L::CodeCours.toString() + QStringLiteral(" like ")
+        + FilterExpression::quoted(QString::number(vocabulary::courseCode(type)))
+        + QStringLiteral(" and ") + L::Matiere.toString() + QStringLiteral(" = ")
+        + FilterExpression::quoted(course.subject);
+    double price = 0;
+    QString courseText;
+    m_db[tables::PlanningCours].visit(where, [&](const RowRef &row) {
+        price = row.value(L::Montant).toDouble();
+        courseText = row.text(L::Cours);
+        m_lineFound = true;
+        return false;
+    });
+    if (!m_lineFound) {
+        showRemainder(false);
+        showMessage(paymenttexts::CourseGone);
+        UpdatePaymentSaveButton();
+        return;
+    }
+    const std::optional<qint64> paid = typedCentimes(m_ui->paidEdit->text());
+    showMessage(paid ? QString() : paymenttexts::InvalidAmount);
+    m_figures = tavelo::ComputePaymentRemainder(price, m_ui->sessionsList->currentIndex() + 1,
+                                                paid.value_or(0));
+    m_ui->remainderLabel->setText(formatMoney(fromCentimes(m_figures.remainder)));
+    m_ui->courseLabel->setText(courseText);
+    showRemainder(true);
+    UpdatePaymentSaveButton();
+    if (subjectStep) {
+        const QDate today = Clock::today();
+        m_ui->startEdit->setDate(today);
+        m_ui->endEdit->setDate(today.addDays(PaymentPeriodDays));
+    }
+}
+
+void PaymentEntryPanel::UpdatePaymentSaveButton()
+{
+    PaymentEntryState state;
+    state.courseTypeChosen = m_ui->courseTypeList->currentIndex() >= 0;
+    state.subjectChosen = m_ui->subjectList->currentIndex() >= 0 && m_lineFound;
+    state.sessionsChosen = m_ui->sessionsList->currentIndex() >= 0;
+    state.start = m_ui->startEdit->date();
+    state.end = m_ui->endEdit->date();
+    state.studentFound = m_studentKey > 0;
+    m_ui->saveButton->setEnabled(tavelo::UpdatePaymentSaveButton(state));
+}
+
+void PaymentEntryPanel::KeepPaymentPeriod(bool startChanged)
+{
+    const PaymentPeriod period
+        = tavelo::KeepPaymentPeriod({m_ui->startEdit->date(), m_ui->endEdit->date()}, startChanged);
+    m_ui->startEdit->setDate(period.start);
+    m_ui->endEdit->setDate(period.end);
+    UpdatePaymentSaveButton();
+}
+
+void PaymentEntryPanel::SavePayment()
+{
+    UpdatePaymentSaveButton();
+    if (!m_ui->saveButton->isEnabled())
+        return;
+    const int index = m_ui->subjectList->currentIndex();
+    PaymentInput input;
+    input.studentKey = m_studentKey;
+    input.courseCode = vocabulary::courseCode(m_ui->courseTypeList->currentIndex());
+    input.lineKey = lineKey();
+    input.subject = m_courses[size_t(index)].subject;
+    input.start = m_ui->startEdit->date();
+    input.end = m_ui->endEdit->date();
+    input.sessions = m_ui->sessionsList->currentIndex() + 1;
+    input.paid = m_ui->paidEdit->text();
+    input.observation = m_ui->observationEdit->toPlainText();
+    input.paymentDate = m_ui->paymentDateEdit->date();
+    const PaymentSave save = tavelo::SavePayment(m_db, input);
+    if (!save.error.isEmpty()) {
+        Messages::critical(this, save.error);
+        return;
+    }
+    if (!save.stored) {
+        showMessage(save.refusal);
+        return;
+    }
+    Q_EMIT paymentSaved(save.key);
+    OpenPaymentEntry();
+    showMessage(QStringLiteral("Le paiement PAM%1 est enregistré . . .")
+                    .arg(save.key, 4, 10, QLatin1Char('0')),
+                true);
+}
+
+void PaymentEntryPanel::showMessage(const QString &text, bool done)
+{
+    m_ui->messageLabel->setStyleSheet(done ? QStringLiteral("color: #1b6e3a; font-weight: bold;")
+                                           : QStringLiteral("color: #b3261e; font-weight: bold;"));
+    m_ui->messageLabel->setText(text);
+}
+
+bool PaymentEntryPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ui->searchEdit && event->type() == QEvent::KeyPress
+        && m_ui->searchModeList->currentIndex() == TelephoneMode) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (text.size() == 1 && text[0].isPrint()
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+            && !applyKeyRule(KeyRule::Telephone, text[0], {}, false))
+            return true;
+    } else if (watched == m_ui->subjectList) {
+        if (event->type() == QEvent::FocusIn
+            && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            FillPaidSubjects();
+        else if (isLeaving(event))
+            ComputePaymentRemainder(true);
+    } else if (watched == m_ui->courseTypeList && isLeaving(event)) {
+        ChoosePaymentCourseType();
+    } else if (watched == m_ui->sessionsList && isLeaving(event)) {
+        ComputePaymentRemainder();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tavelo

@@ -1,0 +1,407 @@
+#include "core/data/clock.h"
+#include "core/data/fields.h"
+#include "core/data/formats.h"
+#include "core/data/tablemodel.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/navigationbar.h"
+#include "gui/payments/datepickeredit.h"
+#include "gui/payments/paymentcontrolpanel.h"
+#include "gui/payments/paymententrypanel.h"
+#include "gui/session/session.h"
+#include "gui/widgets/messages.h"
+#include "support/testschool.h"
+#include "support/typing.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tavelo;
+using tavelo::test::TestSchool;
+
+namespace {
+
+namespace P = fields::PlanningCours;
+
+QStringList items(const QComboBox *list)
+{
+    QStringList all;
+    for (int i = 0; i < list->count(); ++i)
+        all << list->itemText(i);
+    return all;
+}
+
+void retype(QLineEdit *edit, const QString &text)
+{
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    tavelo::test::type(edit, text);
+}
+
+void focus(QWidget *w, QEvent::Type type)
+{
+    QFocusEvent event(type, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+} // namespace
+
+// The payment entry and the payment control, driven through their controls in the main window.
+class TestPaymentScreens : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSchool> m_school;
+    std::unique_ptr<MainWindow> m_window;
+    int m_karim = 0;
+    int m_lina = 0;
+    int m_groupA = 0;
+    int m_groupB = 0;
+
+    template<typename T> T *find(const char *name)
+    {
+        T *found = m_window->findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qWarning("no control %s", name);
+        return found;
+    }
+    QWidget *entry() { return find<QWidget>("paymentEntry"); }
+    QWidget *control() { return find<QWidget>("paymentControl"); }
+    template<typename T> T *inEntry(const char *name)
+    {
+        return entry()->findChild<T *>(QString::fromLatin1(name));
+    }
+    template<typename T> T *inControl(const char *name)
+    {
+        return control()->findChild<T *>(QString::fromLatin1(name));
+    }
+    Table &table(QStringView name) { return m_window->database()[name]; }
+
+    int addStudent(const QString &nom, const QString &prenom, const QString &badge)
+    {
+        return TestSchool::add((*m_school)[tables::Etudiant],
+                               {{u"Nom", nom},
+                                {u"Prénom", prenom},
+                                {u"NomPrénom", nom + " " + prenom},
+                                {u"NBadge", badge},
+                                {u"Catégorie", "ET"},
+                                {u"NiveauScolaire", "AS2"}});
+    }
+    int addLine(int student, int type, const QString &subject, const QString &classCode,
+                double price)
+    {
+        return TestSchool::add((*m_school)[tables::PlanningCours],
+                               {{P::CodeEtudiant, student},
+                                {P::CodeCours, type},
+                                {P::Cours, type == 1 ? "SOUTIENS" : "PERFECTION"},
+                                {P::Matiere, subject},
+                                {P::CodeMatiere, 4},
+                                {P::CodeBadge, classCode},
+                                {P::Montant, price}});
+    }
+
+    // Finds the student and walks into and out of the subject list, as a clerk tabs through.
+    void chooseStudentAndCourse(const QString &search, int type, const QString &subject)
+    {
+        retype(inEntry<QLineEdit>("searchEdit"), search);
+        auto *types = inEntry<QComboBox>("courseTypeList");
+        types->setCurrentIndex(type - 1);
+        auto *subjects = inEntry<QComboBox>("subjectList");
+        focus(subjects, QEvent::FocusIn);
+        subjects->setCurrentIndex(subjects->findText(subject));
+        focus(subjects, QEvent::FocusOut);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        Clock::setNow(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
+        m_school = std::make_unique<TestSchool>();
+        QVERIFY(m_school->isReady());
+        m_karim = addStudent("BENALI", "Karim", "0001");
+        m_lina = addStudent("SAADI", "Lina", "0002");
+        addLine(m_karim, 1, "PHYSIQUE", "AS2.PH.A", 600);
+        m_groupB = addLine(m_karim, 2, "ANGLAIS", "EN.2.B", 500);
+        addLine(m_karim, 1, "MATHS", "AS2.MA.A", 700);
+        m_groupA = addLine(m_karim, 2, "ANGLAIS", "EN.2.A", 900);
+        addLine(m_lina, 1, "ARABE", "AS2.AR.A", 400);
+        m_school->db().close();
+        m_window = std::make_unique<MainWindow>(m_school->folder());
+        m_window->session().OpenSession("DIRECTEUR", 1);
+        m_window->navigation()->item("itemPaymentEntry")->click();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        Clock::reset();
+    }
+
+    void entryAtOpening()
+    {
+        QCOMPARE(m_window->visiblePanel(), QString("Paiement"));
+        QCOMPARE(items(inEntry<QComboBox>("searchModeList")),
+                 QStringList({"NOM & PRÉNOM", "ADRESSE", "TÉLÉPHONE", "- - - - - - - - - - -",
+                              "N° BADGE"}));
+        QCOMPARE(items(inEntry<QComboBox>("courseTypeList")),
+                 QStringList({"SOUTIENS", "PERFECTION"}));
+        auto *sessions = inEntry<QComboBox>("sessionsList");
+        QCOMPARE(sessions->count(), 50);
+        QCOMPARE(sessions->currentText(), QString("01"));
+        QCOMPARE(sessions->itemText(49), QString("50"));
+        QCOMPARE(inEntry<DatePickerEdit>("paymentDateEdit")->text(), QString("02/03/2026"));
+        QCOMPARE(inEntry<DatePickerEdit>("startEdit")->text(), QString("  /  /    "));
+        QVERIFY(!inEntry<QPushButton>("saveButton")->isEnabled());
+        QVERIFY(inEntry<QLabel>("studentNameLabel")->isHidden());
+        QVERIFY(inEntry<QLabel>("remainderLabel")->isHidden());
+        QCOMPARE(inEntry<QLineEdit>("paidEdit")->text(), QString("0"));
+    }
+
+    void entryTakesAPayment()
+    {
+        auto *search = inEntry<QLineEdit>("searchEdit");
+        auto *save = inEntry<QPushButton>("saveButton");
+        retype(search, "ben");
+        QVERIFY(!inEntry<QLabel>("studentNameLabel")->isHidden());
+        QCOMPARE(inEntry<QLabel>("studentNameLabel")->text(), QString("BENALI Karim"));
+        QCOMPARE(inEntry<QLabel>("categoryLabel")->text(), QString("ET"));
+        QCOMPARE(inEntry<QLabel>("levelLabel")->text(), QString("AS2"));
+
+        // Entering the list fills it sorted; the first choice leaves the button waiting.
+        auto *subjects = inEntry<QComboBox>("subjectList");
+        focus(subjects, QEvent::FocusIn);
+        QCOMPARE(items(subjects), QStringList({"MATHS", "PHYSIQUE"}));
+        QCOMPARE(inEntry<QLabel>("courseLabel")->text(), QString("SOUTIENS"));
+        QVERIFY(!save->isEnabled());
+        QCOMPARE(inEntry<DatePickerEdit>("startEdit")->text(), QString("02/03/2026"));
+        QCOMPARE(inEntry<DatePickerEdit>("endEdit")->text(), QString("30/03/2026"));
+        focus(subjects, QEvent::FocusOut);
+        QVERIFY(save->isEnabled());
+
+        inEntry<QComboBox>("sessionsList")->setCurrentIndex(19);
+        auto *paid = inEntry<QLineEdit>("paidEdit");
+        retype(paid, "13000");
+        QCOMPARE(inEntry<QLabel>("remainderLabel")->text(), formatMoney(1000.0));
+        // Letters and the point are refused; the decimal comma is taken.
+        retype(paid, "12.5x0,5");
+        QCOMPARE(paid->text(), QString("1250,5"));
+        QCOMPARE(inEntry<QLabel>("remainderLabel")->text(), formatMoney(12749.5));
+        retype(paid, "15000");
+        QCOMPARE(inEntry<QLabel>("remainderLabel")->text(), formatMoney(0));
+
+        save->click();
+        QCOMPARE(m_school->countInFile(tables::Paiement), 1);
+        const QVariantMap row = m_school->rowInFile(tables::Paiement, 1);
+        QCOMPARE(row.value("Matiere").toString(), QString("MATHS"));
+        QCOMPARE(row.value("Montant").toDouble(), 14000.0);
+        QCOMPARE(row.value("Versé").toDouble(), 15000.0);
+        QCOMPARE(row.value("Reste").toDouble(), 0.0);
+        QCOMPARE(row.value("Etat").toString(), QString("OUI"));
+        QCOMPARE(row.value("DatePaiement").toString(), QString("2026-03-02"));
+        QCOMPARE(row.value("MoisPaiement").toString(), QString("03"));
+        // The panel starts again as at opening.
+        QVERIFY(search->text().isEmpty());
+        QVERIFY(!save->isEnabled());
+        QCOMPARE(paid->text(), QString("0"));
+        QCOMPARE(inEntry<QComboBox>("sessionsList")->currentText(), QString("01"));
+    }
+
+    void emptyingTheSearchForgetsTheStudent()
+    {
+        chooseStudentAndCourse("benali", 1, "MATHS");
+        QVERIFY(inEntry<QPushButton>("saveButton")->isEnabled());
+        retype(inEntry<QLineEdit>("searchEdit"), "");
+        QVERIFY(inEntry<QLabel>("studentNameLabel")->isHidden());
+        QCOMPARE(inEntry<DatePickerEdit>("startEdit")->text(), QString("  /  /    "));
+        QVERIFY(!inEntry<QPushButton>("saveButton")->isEnabled());
+        QCOMPARE(inEntry<QComboBox>("subjectList")->count(), 0);
+    }
+
+    void telephoneSearchTakesTelephoneCharacters()
+    {
+        inEntry<QComboBox>("searchModeList")->setCurrentIndex(2);
+        auto *search = inEntry<QLineEdit>("searchEdit");
+        tavelo::test::type(search, "07a6 5+.x/");
+        QCOMPARE(search->text(), QString("076 5+./"));
+        // Other modes take any text.
+        inEntry<QComboBox>("searchModeList")->setCurrentIndex(0);
+        QVERIFY(search->text().isEmpty());
+        tavelo::test::type(search, "ben");
+        QCOMPARE(search->text(), QString("ben"));
+        QCOMPARE(inEntry<QLabel>("studentNameLabel")->text(), QString("BENALI Karim"));
+    }
+
+    void theClassChosenIsPaid()
+    {
+        retype(inEntry<QLineEdit>("searchEdit"), "karim");
+        // A change of type fills the list in table order, each class once.
+        inEntry<QComboBox>("courseTypeList")->setCurrentIndex(1);
+        auto *subjects = inEntry<QComboBox>("subjectList");
+        QCOMPARE(items(subjects), QStringList({"ANGLAIS ( EN.2.B )", "ANGLAIS ( EN.2.A )"}));
+        focus(subjects, QEvent::FocusIn);
+        QCOMPARE(items(subjects), QStringList({"ANGLAIS ( EN.2.A )", "ANGLAIS ( EN.2.B )"}));
+        subjects->setCurrentIndex(1);
+        focus(subjects, QEvent::FocusOut);
+        auto *entryPanel = static_cast<PaymentEntryPanel *>(entry());
+        QCOMPARE(entryPanel->lineKey(), qint64(m_groupB));
+        inEntry<QComboBox>("sessionsList")->setCurrentIndex(9);
+        QCOMPARE(inEntry<QLabel>("remainderLabel")->text(), formatMoney(5000));
+        inEntry<QPushButton>("saveButton")->click();
+        const QVariantMap row = m_school->rowInFile(tables::Paiement, 1);
+        QCOMPARE(row.value("CodeBadge").toString(), QString("EN.2.B"));
+        QCOMPARE(row.value("Montant").toDouble(), 5000.0);
+        QCOMPARE(row.value("Etat").toString(), QString("NON"));
+    }
+
+    void aCourseGoneIsRefusedInWords()
+    {
+        chooseStudentAndCourse("benali", 2, "ANGLAIS ( EN.2.A )");
+        QVERIFY(inEntry<QPushButton>("saveButton")->isEnabled());
+        // Another desk removes the course line meanwhile.
+        QVERIFY(table(tables::PlanningCours).deleteRow(m_groupA));
+        inEntry<QPushButton>("saveButton")->click();
+        QCOMPARE(m_school->countInFile(tables::Paiement), 0);
+        QVERIFY(inEntry<QLabel>("messageLabel")->text().contains("n'est plus dans la liste"));
+    }
+
+    void controlFiltersTotalsEditsAndDeletes()
+    {
+        // Three payments taken through the entry.
+        const struct
+        {
+            const char *search;
+            int type;
+            const char *subject;
+            int sessions;
+            const char *paid;
+        } taken[] = {{"benali", 1, "MATHS", 10, "7000"},
+                     {"benali", 2, "ANGLAIS ( EN.2.A )", 4, "1000,5"},
+                     {"saadi", 1, "ARABE", 1, "0,1"}};
+        for (const auto &t : taken) {
+            chooseStudentAndCourse(t.search, t.type, t.subject);
+            inEntry<QComboBox>("sessionsList")->setCurrentIndex(t.sessions - 1);
+            retype(inEntry<QLineEdit>("paidEdit"), t.paid);
+            inEntry<QPushButton>("saveButton")->click();
+        }
+        QCOMPARE(m_school->countInFile(tables::Paiement), 3);
+
+        m_window->navigation()->item("itemPaymentControl")->click();
+        QCOMPARE(m_window->visiblePanel(), QString("ContrôlerPaiement"));
+        auto *grid = inControl<QTableView>("paymentGrid");
+        QVERIFY(!grid->isHidden());
+        QCOMPARE(grid->model()->rowCount(), 3);
+        QCOMPARE(grid->model()->columnCount(), 11);
+        QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QString("CODE PAM."));
+        QCOMPARE(grid->model()->index(0, 0).data().toString(), QString("PAM0001"));
+        QCOMPARE(grid->model()->index(1, 8).data().toString(), formatMoney(3600));
+        auto *totals = inControl<QGroupBox>("totalsGroup");
+        QVERIFY(totals->isHidden());
+
+        // A period shows the totals, exact to the centime.
+        inControl<DatePickerEdit>("fromEdit")->setDate(QDate(2026, 3, 1));
+        inControl<DatePickerEdit>("toEdit")->setDate(QDate(2026, 3, 31));
+        Q_EMIT inControl<DatePickerEdit>("toEdit")->dateChosen(QDate(2026, 3, 31));
+        QVERIFY(!totals->isHidden());
+        QCOMPARE(inControl<QLabel>("totalLabel")->text(), formatMoney(11000));
+        QCOMPARE(inControl<QLabel>("totalPaidLabel")->text(), formatMoney(8000.6));
+        QCOMPARE(inControl<QLabel>("totalRemainderLabel")->text(), formatMoney(2999.4));
+
+        // A search that finds nothing hides the grid and keeps the totals.
+        auto *search = inControl<QLineEdit>("searchEdit");
+        retype(search, "zzz");
+        QVERIFY(grid->isHidden());
+        QCOMPARE(inControl<QLabel>("totalLabel")->text(), formatMoney(11000));
+        // "N° BADGE" takes only digits and A, D, E, N, T.
+        inControl<QComboBox>("searchModeList")->setCurrentIndex(2);
+        tavelo::test::type(search, "0a1N");
+        QCOMPARE(search->text(), QString("01N"));
+
+        // Unpaid, over all dates.
+        inControl<QRadioButton>("unpaidRadio")->click();
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QVERIFY(!grid->isHidden());
+        QCOMPARE(inControl<QLabel>("totalRemainderLabel")->text(), formatMoney(2999.4));
+
+        // Form10 on the second payment: plain numbers, locked until "Modifier".
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QCOMPARE(table(tables::Paiement).integer(u"Code"), qint64(2));
+        MessageScript script;
+        bool checked = false;
+        script.answerDialog([&](QDialog &d) {
+            d.show();
+            [&] {
+                QCOMPARE(d.objectName(), QString("Form10"));
+                QCOMPARE(d.size(), QSize(443, 550));
+                QCOMPARE(d.findChild<QLabel *>("studentNameLabel")->text(),
+                         QString("BENALI Karim"));
+                auto *amount = d.findChild<QLineEdit *>("amountEdit");
+                auto *paid = d.findChild<QLineEdit *>("paidEdit");
+                QCOMPARE(amount->text(), QString("3600"));
+                QCOMPARE(paid->text(), QString("1000,5"));
+                QVERIFY(!amount->isEnabled());
+                QVERIFY(!d.findChild<DatePickerEdit *>("startEdit")->isEnabled());
+                d.findChild<QPushButton *>("modifyButton")->click();
+                QVERIFY(amount->isEnabled());
+                QVERIFY(d.findChild<DatePickerEdit *>("startEdit")->isEnabled());
+                retype(paid, "3600");
+                QCOMPARE(d.findChild<QLabel *>("remainderLabel")->text(), formatMoney(0));
+                d.findChild<QPushButton *>("saveButton")->click();
+                QVERIFY(!amount->isEnabled());
+                checked = true;
+            }();
+            d.reject();
+            return int(QDialog::Rejected);
+        });
+        find<QAction>("modifyAction")->trigger();
+        QVERIFY(checked);
+        const QVariantMap edited = m_school->rowInFile(tables::Paiement, 2);
+        QCOMPARE(edited.value("Versé").toDouble(), 3600.0);
+        QCOMPARE(edited.value("Reste").toDouble(), 0.0);
+        QCOMPARE(edited.value("Etat").toString(), QString("OUI"));
+
+        // Closing after "Modifier" without "Enregistrer" stores nothing.
+        script.answerDialog([&](QDialog &d) {
+            d.show();
+            d.findChild<QPushButton *>("modifyButton")->click();
+            retype(d.findChild<QLineEdit *>("amountEdit"), "1");
+            d.reject();
+            return int(QDialog::Rejected);
+        });
+        find<QAction>("modifyAction")->trigger();
+        QCOMPARE(m_school->rowInFile(tables::Paiement, 2).value("Montant").toDouble(), 3600.0);
+
+        // Deleting: refused at rights level 2, done at level 1, on the payment chosen.
+        auto yes = [](QDialog &d) {
+            d.findChild<QPushButton *>("yesButton")->click();
+            return d.result();
+        };
+        inControl<QComboBox>("searchModeList")->setCurrentIndex(0);
+        QCOMPARE(grid->model()->rowCount(), 3);
+        grid->setCurrentIndex(grid->model()->index(2, 0));
+        m_window->session().setRightsLevel(2);
+        script.answerDialog(yes);
+        find<QAction>("deleteAction")->trigger();
+        QCOMPARE(m_school->countInFile(tables::Paiement), 3);
+        m_window->session().setRightsLevel(1);
+        script.answerDialog(yes);
+        find<QAction>("deleteAction")->trigger();
+        QCOMPARE(m_school->countInFile(tables::Paiement), 2);
+        QCOMPARE(m_school->countInFile(tables::Paiement, "\"Code\" = 3"), 0);
+        QCOMPARE(script.dialogs(), QStringList({"Form10", "Form10", "Form16", "Form16"}));
+    }
+};
+
+QTEST_MAIN(TestPaymentScreens)
+#include "tst_paymentscreens.moc"
