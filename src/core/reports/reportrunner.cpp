@@ -1,0 +1,81 @@
+#include "reportrunner.h"
+
+#include "reportcatalogue.h"
+
+#include "core/data/database.h"
+#include "core/data/schema.h"
+
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace tavelo {
+
+ReportOutcome prepareReport(const ReportRequest &request, Database &db, PreparedReport &out,
+                            QString *message)
+{
+    if (!isCatalogueReport(request.name)) {
+        *message = QStringLiteral("État inconnu : « %1 ». Les états sont : %2.")
+                       .arg(request.name, reportCatalogue().join(QStringLiteral(", ")));
+        return ReportOutcome::UnknownReport;
+    }
+    const QString path = reportDefinitionPath(request.name, request.workFolderReports,
+                                              request.programReports);
+    auto definition = loadReportDefinition(path, message);
+    if (!definition)
+        return ReportOutcome::Failed;
+    Table *main = db.table(definition->table);
+    if (!main) {
+        *message = QStringLiteral("La table %1 n'est pas ouverte.").arg(definition->table);
+        return ReportOutcome::Failed;
+    }
+    if (main->RecordCount() == 0) {
+        *message = QStringLiteral("L'état « %1 » n'a rien à imprimer : la table %2 n'a aucune "
+                                  "ligne à montrer. Aucun fichier n'est écrit.")
+                       .arg(request.name, definition->table);
+        return ReportOutcome::NoRows;
+    }
+    out.definition = std::move(*definition);
+    out.inputs.sources.values = request.values;
+    out.inputs.sources.table = [&db](QStringView name) { return db.table(name); };
+    if (Table *settings = db.table(tables::Parametres))
+        readPrintSettings(*settings, out.inputs);
+    return ReportOutcome::Written;
+}
+
+ReportOutcome printReportToPdf(const ReportRequest &request, Database &db, const QString &pdfPath,
+                               QString *message, const ReportProgress &progress)
+{
+    PreparedReport prepared;
+    const ReportOutcome ready = prepareReport(request, db, prepared, message);
+    if (ready != ReportOutcome::Written)
+        return ready;
+    QSaveFile file(pdfPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *message = QStringLiteral("Le fichier « %1 » ne peut pas être écrit : %2")
+                       .arg(pdfPath, file.errorString());
+        return ReportOutcome::Failed;
+    }
+    RenderResult result = RenderResult::Failed;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(600);
+        writer.setCreator(QStringLiteral("Tavelo 2.00.0"));
+        writer.setTitle(prepared.definition.name);
+        result = renderReport(prepared.definition, prepared.inputs, writer, message, progress);
+    }
+    if (result == RenderResult::Cancelled) {
+        file.cancelWriting();
+        *message = QStringLiteral("Impression annulée ; aucun fichier n'est écrit.");
+        return ReportOutcome::Cancelled;
+    }
+    if (result == RenderResult::Failed || !file.commit()) {
+        if (message->isEmpty())
+            *message = QStringLiteral("Le fichier « %1 » ne peut pas être écrit : %2")
+                           .arg(pdfPath, file.errorString());
+        return ReportOutcome::Failed;
+    }
+    return ReportOutcome::Written;
+}
+
+} // namespace tavelo
