@@ -164,6 +164,8 @@ private:
         f.setPointSizeF(points);
         f.setBold(bold);
         f.setItalic(italic);
+        // Without ligatures, so that the text read back or copied from the PDF is the text.
+        f.setStyleStrategy(QFont::PreferNoShaping);
         return f;
     }
     QFontMetricsF metrics(const QFont &f) const { return QFontMetricsF(f, &m_device); }
@@ -310,7 +312,7 @@ private:
             align[i] = b.columns[i].alignGiven || count == 0
                 ? b.columns[i].align
                 : (isNumeric(rows.field(i)) ? Qt::AlignRight : Qt::AlignLeft);
-        const QFont head = font(8, true);
+        const QFont head = font(7.5, true);
         const QFont body = font(8.5);
         const QFont bold = font(8.5, true);
         const QFontMetricsF bodyMetrics = metrics(body);

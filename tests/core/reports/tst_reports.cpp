@@ -93,6 +93,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // TAVELO_KEEP_REPORTS=1 keeps the printed files, to look at them.
+        m_out.setAutoRemove(qEnvironmentVariableIsEmpty("TAVELO_KEEP_REPORTS"));
         m_school = std::make_unique<TestSchool>();
         QVERIFY2(m_school->isReady(), qPrintable(m_school->error()));
         QVERIFY(!QStandardPaths::findExecutable("pdftotext").isEmpty());
@@ -160,7 +162,7 @@ private Q_SLOTS:
         for (auto [type, amount] : {std::pair{"Loyer", 45000.0}, std::pair{"Fournitures", 1234.56}})
             QVERIFY(TestSchool::add(expenses, {{F::Type, type},
                                                {F::Date, QDate(2026, 12, 10)},
-                                               {F::Fournisseur, "PAPETERIE DU CENTRE"},
+                                               {F::Fournisseur, "PAPETERIE ZAHRA"},
                                                {F::TypeDocument, "Facture"},
                                                {F::ModePaiement, "ESPÈCES . ."},
                                                {F::Montant, amount},
@@ -251,7 +253,7 @@ private Q_SLOTS:
     {
         const QString text = print("Frais");
         QVERIFY(text.contains("Journée du 10/12/2026"));
-        QVERIFY(text.contains("PAPETERIE DU CENTRE"));
+        QVERIFY(text.contains("PAPETERIE ZAHRA"));
         QVERIFY2(text.contains(money(46234.56)), qPrintable(text));
         QVERIFY(text.contains("2 dépense(s)"));
         QVERIFY(print("FraisMois2", {{"Mois", "Décembre"}}).contains("Décembre 2026"));
