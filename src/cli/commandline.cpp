@@ -14,6 +14,7 @@
 #include "core/data/table.h"
 #include "core/reports/reportcatalogue.h"
 #include "core/reports/reportrunner.h"
+#include "core/reports/studentfile.h"
 #include "core/session/passwords.h"
 #include "core/startup/schoolsetup.h"
 #include "core/startup/workfolder.h"
@@ -478,6 +479,15 @@ int runPrint(const Invocation &inv, const WorkFolder &folder, const QString &pro
                 .arg(definition->table)
                 .arg(keyValue));
         return exitcodes::Failure;
+    }
+    // The command line stands for the student list, which hands the file its figures.
+    if (name == u"FichierEtudiant" && table.RecordCount() > 0) {
+        const QVariantMap figures
+            = studentFileValues(db[tables::Paiement], table.integer(fields::Etudiant::Code))
+                  .reportValues();
+        for (auto it = figures.begin(); it != figures.end(); ++it)
+            if (!request.values.contains(it.key()))
+                request.values.insert(it.key(), it.value());
     }
     QElapsedTimer clock;
     clock.start();

@@ -224,11 +224,17 @@ private:
             if (m_painter)
                 m_painter->drawImage(QRectF(QPointF(m_left, y), size), m_in.logo);
         }
+        // Centred on the page, clear of the logo; a long line is set smaller, then cut.
+        const double side = m_in.logo.isNull() ? 0 : mm(36);
+        const double room = width() - 2 * side;
         for (qsizetype i = 0; i < m_header.size(); ++i) {
-            const QFont f = i == 0 ? font(13, true) : font(9);
+            QFont f = i == 0 ? font(13, true) : font(9);
+            while (f.pointSizeF() > 7 && metrics(f).horizontalAdvance(m_header[i]) > room)
+                f.setPointSizeF(f.pointSizeF() - 0.5);
             const double h = metrics(f).height();
-            text(QRectF(m_left + mm(36), textTop, width() - mm(72), h),
-                 Qt::AlignHCenter | Qt::AlignVCenter, m_header[i], f, i == 0 ? Accent : Ink);
+            text(QRectF(m_left + side, textTop, room, h), Qt::AlignHCenter | Qt::AlignVCenter,
+                 metrics(f).elidedText(m_header[i], Qt::ElideRight, room), f,
+                 i == 0 ? Accent : Ink);
             textTop += h;
         }
         y = std::max(textTop, m_in.logo.isNull() ? textTop : y + logoHeight) + mm(2.5);
@@ -317,7 +323,7 @@ private:
         const QFont bold = font(8.5, true);
         const QFontMetricsF bodyMetrics = metrics(body);
         const double rowH = mm(6.2);
-        const double pad = mm(1.5);
+        const double pad = mm(1.2);
         auto heading = [&] {
             fill(QRectF(m_left, m_y, width(), rowH), Accent);
             for (size_t i = 0; i < n; ++i)
@@ -491,6 +497,8 @@ void readPrintSettings(const Table &settings, ReportInputs &inputs)
         inputs.header << settings.findValue(QString(), f).toString();
     for (QStringView f : {P::PI1, P::PI2, P::PI3, P::PI4, P::PI5})
         inputs.footer << settings.findValue(QString(), f).toString();
+    while (inputs.header.size() < 5)
+        inputs.header << QString();
     inputs.logo = QImage::fromData(settings.findValue(QString(), P::LOGO).toByteArray());
 }
 

@@ -40,6 +40,16 @@ ReportOutcome prepareReport(const ReportRequest &request, Database &db, Prepared
     out.inputs.sources.table = [&db](QStringView name) { return db.table(name); };
     if (Table *settings = db.table(tables::Parametres))
         readPrintSettings(*settings, out.inputs);
+    // A report that shows its own text in the header's or footer's last line is handed it:
+    // the saved lines stay as they are.
+    while (out.inputs.header.size() < 5)
+        out.inputs.header << QString();
+    while (out.inputs.footer.size() < 5)
+        out.inputs.footer << QString();
+    if (request.values.contains(QStringLiteral("NT5")))
+        out.inputs.header[4] = request.values.value(QStringLiteral("NT5")).toString();
+    if (request.values.contains(QStringLiteral("PI5")))
+        out.inputs.footer[4] = request.values.value(QStringLiteral("PI5")).toString();
     return ReportOutcome::Written;
 }
 

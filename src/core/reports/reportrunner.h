@@ -14,6 +14,8 @@ class Database;
 struct ReportRequest
 {
     QString name;
+    // Values the report shows; "NT5" and "PI5" stand in for the saved last header and footer
+    // lines while this report prints.
     QVariantMap values;
     QString workFolderReports; // the working folder's Imprimer/
     QString programReports;    // the Imprimer/ shipped beside the program

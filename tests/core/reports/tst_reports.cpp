@@ -3,6 +3,7 @@
 #include "core/data/schema.h"
 #include "core/reports/reportcatalogue.h"
 #include "core/reports/reportrunner.h"
+#include "core/reports/studentfile.h"
 #include "support/testschool.h"
 
 #include <QBuffer>
@@ -340,6 +341,41 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_out.filePath("x.pdf")));
     }
 
+    // The student file: his latest payment heads the page, the payment ending first closes it,
+    // his debt and turnover added in whole centimes.
+    void studentFile()
+    {
+        Table &students = (*m_school)[tables::Etudiant];
+        Table &payments = (*m_school)[tables::Paiement];
+        const StudentFileValues v = studentFileValues(payments, m_aliKey);
+        QCOMPARE(v.latestPayment, QString("Le : 07/12/2026 | SOUTIENS | MATHÉMATIQUES | AS3-MA-A"));
+        QCOMPARE(v.firstEnding, QString("Le : 29/11/2026 | SOUTIENS | MATHÉMATIQUES | AS3-MA-A"));
+        QCOMPARE(v.debtCentimes, 250035);
+        QCOMPARE(v.turnoverCentimes, 1250105);
+        QVERIFY(students.locateKey(m_aliKey));
+        const QString text = print("FichierEtudiant", v.reportValues());
+        for (const QString &expected :
+             {v.latestPayment, v.firstEnding, money(2500.35), money(12501.05),
+              QString("FICHE DE L'ÉTUDIANT"), QString("PAM000") + QString::number(m_paymentKey)})
+            QVERIFY2(text.contains(expected), qPrintable(expected));
+        QVERIFY(!text.contains("Agrément n° 42/2016"));
+    }
+
+    void studentFileWithoutPayments()
+    {
+        Table &students = (*m_school)[tables::Etudiant];
+        QVERIFY(students.Locate("NBadge", {"ET0002"}));
+        const StudentFileValues v
+            = studentFileValues((*m_school)[tables::Paiement], students.integer(u"Code"));
+        QCOMPARE(v.latestPayment, NoInformationText.toString());
+        QCOMPARE(v.firstEnding, NoInformationText.toString());
+        const QString text = print("FichierEtudiant", v.reportValues());
+        // In the header, the footer, and for the courses and the payments.
+        QCOMPARE(text.count(NoInformationText.toString()), 4);
+        QVERIFY(text.contains("KACI Nour"));
+        QVERIFY(text.contains("Tél. 041 00 00 00"));
+    }
+
     // Printing hands its values to the report: the settings row, in memory and in the file,
     // stays what the school saved.
     void settingsRowUnchanged()
@@ -348,6 +384,8 @@ private Q_SLOTS:
         print("ListePaiement", {{"Date1", QDate(2026, 11, 1)}, {"Date2", QDate(2026, 12, 31)}});
         print("FraisMois2", {{"Mois", "Décembre"}, {"TotalFraisMois", 99.0}});
         print("FichierPaiement");
+        print("FichierEtudiant", studentFileValues((*m_school)[tables::Paiement], m_aliKey)
+                                     .reportValues());
         QCOMPARE(settingsRow(), before);
         QCOMPARE(m_school->countInFile(tables::Parametres, "\"NT5\" = 'Agrément n° 42/2016' and "
                                                           "\"Mois\" = 'Janvier' and \"Date1\" is null"),
