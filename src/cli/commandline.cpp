@@ -459,12 +459,37 @@ int runPrint(const Invocation &inv, const WorkFolder &folder, const QString &pro
         say(error);
         return exitcodes::Failure;
     }
-    Database db;
-    if (!db.open(folder.databasePath(), folder.databasePassword(), &error)) {
+    // Only the tables the report reads: a school of 100,000 students opens in a moment.
+    Store store;
+    if (!store.open(folder.databasePath(), folder.databasePassword(), &error,
+                    Store::Access::ReadOnly)) {
         say(error);
         return exitcodes::Failure;
     }
-    Table &table = db[definition->table];
+    QStringList needed = tablesOfReport(*definition);
+    for (QStringView more : {tables::Parametres, tables::Paiement})
+        if (!needed.contains(more) && (more != tables::Paiement || name == u"FichierEtudiant"))
+            needed << more.toString();
+    std::vector<std::unique_ptr<Table>> opened;
+    for (const QString &t : std::as_const(needed)) {
+        const TableDef *def = Schema::table(t);
+        if (!def || !store.checkTable(*def, &error)) {
+            say(error);
+            return exitcodes::Failure;
+        }
+        opened.push_back(std::make_unique<Table>(store, *def));
+        if (!opened.back()->Refresh()) {
+            say(opened.back()->lastError());
+            return exitcodes::Failure;
+        }
+    }
+    const TableSource source = [&opened](QStringView t) -> Table * {
+        for (const auto &table : opened)
+            if (table->def().name == t)
+                return table.get();
+        return nullptr;
+    };
+    Table &table = *source(definition->table);
     if (hasFilter && !table.SetFilter(filter)) {
         say(table.lastError());
         return exitcodes::BadArguments;
@@ -483,7 +508,7 @@ int runPrint(const Invocation &inv, const WorkFolder &folder, const QString &pro
     // The command line stands for the student list, which hands the file its figures.
     if (name == u"FichierEtudiant" && table.RecordCount() > 0) {
         const QVariantMap figures
-            = studentFileValues(db[tables::Paiement], table.integer(fields::Etudiant::Code))
+            = studentFileValues(*source(tables::Paiement), table.integer(fields::Etudiant::Code))
                   .reportValues();
         for (auto it = figures.begin(); it != figures.end(); ++it)
             if (!request.values.contains(it.key()))
@@ -500,7 +525,7 @@ int runPrint(const Invocation &inv, const WorkFolder &folder, const QString &pro
         return true;
     };
     QString message;
-    switch (printReportToPdf(request, db, pdf, &message, progress)) {
+    switch (printReportToPdf(request, source, pdf, &message, progress)) {
     case ReportOutcome::Written:
         say(QStringLiteral("État « %1 » écrit : %2").arg(name, pdf));
         return exitcodes::Success;

@@ -189,6 +189,22 @@ std::optional<ReportDefinition> parseReportDefinition(const QByteArray &json,
     return d;
 }
 
+QStringList tablesOfReport(const ReportDefinition &d)
+{
+    QStringList tables{d.table};
+    tablesNamedIn(d.title, tables);
+    tablesNamedIn(d.subtitle, tables);
+    for (const ReportBlock &b : d.blocks) {
+        if (!b.table.isEmpty() && !tables.contains(b.table))
+            tables << b.table;
+        for (const QString *text : {&b.condition, &b.title, &b.text, &b.where, &b.empty})
+            tablesNamedIn(*text, tables);
+        for (const auto &line : b.lines)
+            tablesNamedIn(line.second, tables);
+    }
+    return tables;
+}
+
 std::optional<ReportDefinition> loadReportDefinition(const QString &path, QString *error)
 {
     QFile file(path);

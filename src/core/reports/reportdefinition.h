@@ -52,6 +52,9 @@ struct ReportDefinition
     std::vector<ReportBlock> blocks;
 };
 
+// Every table a definition reads, its own first.
+QStringList tablesOfReport(const ReportDefinition &definition);
+
 // Reads a definition file; a missing or malformed one gives a French message naming the file.
 std::optional<ReportDefinition> loadReportDefinition(const QString &path, QString *error);
 std::optional<ReportDefinition> parseReportDefinition(const QByteArray &json,

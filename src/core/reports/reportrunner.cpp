@@ -11,8 +11,8 @@
 
 namespace tavelo {
 
-ReportOutcome prepareReport(const ReportRequest &request, Database &db, PreparedReport &out,
-                            QString *message)
+ReportOutcome prepareReport(const ReportRequest &request, const TableSource &tables,
+                            PreparedReport &out, QString *message)
 {
     if (!isCatalogueReport(request.name)) {
         *message = QStringLiteral("État inconnu : « %1 ». Les états sont : %2.")
@@ -24,7 +24,7 @@ ReportOutcome prepareReport(const ReportRequest &request, Database &db, Prepared
     auto definition = loadReportDefinition(path, message);
     if (!definition)
         return ReportOutcome::Failed;
-    Table *main = db.table(definition->table);
+    Table *main = tables(definition->table);
     if (!main) {
         *message = QStringLiteral("La table %1 n'est pas ouverte.").arg(definition->table);
         return ReportOutcome::Failed;
@@ -37,8 +37,8 @@ ReportOutcome prepareReport(const ReportRequest &request, Database &db, Prepared
     }
     out.definition = std::move(*definition);
     out.inputs.sources.values = request.values;
-    out.inputs.sources.table = [&db](QStringView name) { return db.table(name); };
-    if (Table *settings = db.table(tables::Parametres))
+    out.inputs.sources.table = tables;
+    if (Table *settings = tables(tables::Parametres))
         readPrintSettings(*settings, out.inputs);
     // A report that shows its own text in the header's or footer's last line is handed it:
     // the saved lines stay as they are.
@@ -56,8 +56,17 @@ ReportOutcome prepareReport(const ReportRequest &request, Database &db, Prepared
 ReportOutcome printReportToPdf(const ReportRequest &request, Database &db, const QString &pdfPath,
                                QString *message, const ReportProgress &progress)
 {
+    return printReportToPdf(
+        request, [&db](QStringView name) { return db.table(name); }, pdfPath, message,
+        progress);
+}
+
+ReportOutcome printReportToPdf(const ReportRequest &request, const TableSource &tables,
+                               const QString &pdfPath, QString *message,
+                               const ReportProgress &progress)
+{
     PreparedReport prepared;
-    const ReportOutcome ready = prepareReport(request, db, prepared, message);
+    const ReportOutcome ready = prepareReport(request, tables, prepared, message);
     if (ready != ReportOutcome::Written)
         return ready;
     QSaveFile file(pdfPath);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 
 namespace tavelo {
 
@@ -36,11 +37,16 @@ struct PreparedReport
     ReportDefinition definition;
     ReportInputs inputs;
 };
-ReportOutcome prepareReport(const ReportRequest &request, Database &db, PreparedReport &out,
-                            QString *message);
+using TableSource = std::function<Table *(QStringView)>;
+ReportOutcome prepareReport(const ReportRequest &request, const TableSource &tables,
+                            PreparedReport &out, QString *message);
 
 // Renders the report into a PDF file. The file appears only when the report is whole: a
 // cancelled or failed run leaves no part of it.
+ReportOutcome printReportToPdf(const ReportRequest &request, const TableSource &tables,
+                               const QString &pdfPath, QString *message,
+                               const ReportProgress &progress = {});
+// The same over the program's open tables.
 ReportOutcome printReportToPdf(const ReportRequest &request, Database &db, const QString &pdfPath,
                                QString *message, const ReportProgress &progress = {});
 

@@ -186,6 +186,22 @@ QString fillReportText(const QString &text, const ReportSources &sources)
     return out;
 }
 
+void tablesNamedIn(const QString &text, QStringList &tables)
+{
+    QString error;
+    auto add = [&tables](const QString &name) {
+        if (!name.isEmpty() && !tables.contains(name))
+            tables << name;
+    };
+    walkText(
+        text, &error, [](QStringView) {},
+        [&add](const Placeholder &p) {
+            add(p.table);
+            add(p.fromTable);
+            return true;
+        });
+}
+
 bool checkReportText(const QString &text, QString *error)
 {
     return walkText(

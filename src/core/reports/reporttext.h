@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 
@@ -21,6 +22,9 @@ QString fillReportText(const QString &text, const ReportSources &sources);
 
 // Checks the fields a text names against the schema; false with the fault in French.
 bool checkReportText(const QString &text, QString *error);
+
+// Adds the tables a text names to `tables` (once each).
+void tablesNamedIn(const QString &text, QStringList &tables);
 
 // A handed value as a report shows it: a date as dd/mm/yyyy, an amount "###,#0.00 DA".
 QString formatHandedValue(const QVariant &value);
