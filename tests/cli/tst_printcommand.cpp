@@ -81,7 +81,8 @@ private Q_SLOTS:
         const Result r = run({"print", "FichierPaiement", "--key", "2", "--pdf", pdf});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(text(pdf).contains("PAM0002"));
-        const Result gone = run({"print", "FichierPaiement", "--key", "999999", "--pdf", pdf + "x"});
+        const Result gone
+            = run({"print", "FichierPaiement", "--key", "999999", "--pdf", pdf + "x"});
         QCOMPARE(gone.code, 1);
         QVERIFY(gone.err.contains("999999"));
         QVERIFY(!QFile::exists(pdf + "x"));
@@ -94,12 +95,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("words");
         QTest::newRow("unknown report") << QStringList{"print", "Bulletin", "--pdf", "f.pdf"} << 2
                                         << "État inconnu : « Bulletin »";
-        QTest::newRow("no rows") << QStringList{"print", "ListeEtudiants", "--filter",
-                                                "Nom like 'ZZZZ'", "--pdf", "f.pdf"}
+        QTest::newRow("no rows") << QStringList{"print",           "ListeEtudiants", "--filter",
+                                                "Nom like 'ZZZZ'", "--pdf",          "f.pdf"}
                                  << 1 << "rien à imprimer";
-        QTest::newRow("bad filter") << QStringList{"print", "ListeEtudiants", "--filter",
-                                                   "Âge like '3'", "--pdf", "f.pdf"}
-                                    << 2 << "Âge";
+        QTest::newRow("bad filter")
+            << QStringList{"print", "ListeEtudiants", "--filter", "Âge like '3'", "--pdf", "f.pdf"}
+            << 2 << "Âge";
         QTest::newRow("no pdf") << QStringList{"print", "ListeEtudiants"} << 2 << "--pdf FICHIER";
     }
 

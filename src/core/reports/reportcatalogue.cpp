@@ -7,13 +7,13 @@ namespace tavelo {
 const QStringList &reportCatalogue()
 {
     static const QStringList names{
-        QStringLiteral("ListeEtudiants"),    QStringLiteral("BadgeEtudiants"),
-        QStringLiteral("FichierEtudiant"),   QStringLiteral("ListeProfesseurs"),
-        QStringLiteral("FichierProfesseur"), QStringLiteral("ListePaiement"),
-        QStringLiteral("FichierPaiement"),   QStringLiteral("Frais"),
-        QStringLiteral("FraisMois1"),        QStringLiteral("FraisMois2"),
-        QStringLiteral("Consultation"),      QStringLiteral("Classes1"),
-        QStringLiteral("Classes2"),          QStringLiteral("FeuillePrésence1-4"),
+        QStringLiteral("ListeEtudiants"),     QStringLiteral("BadgeEtudiants"),
+        QStringLiteral("FichierEtudiant"),    QStringLiteral("ListeProfesseurs"),
+        QStringLiteral("FichierProfesseur"),  QStringLiteral("ListePaiement"),
+        QStringLiteral("FichierPaiement"),    QStringLiteral("Frais"),
+        QStringLiteral("FraisMois1"),         QStringLiteral("FraisMois2"),
+        QStringLiteral("Consultation"),       QStringLiteral("Classes1"),
+        QStringLiteral("Classes2"),           QStringLiteral("FeuillePrésence1-4"),
         QStringLiteral("FeuillePrésence2-4"), QStringLiteral("FeuillePrésence1-8"),
         QStringLiteral("FeuillePrésence2-8"),
     };

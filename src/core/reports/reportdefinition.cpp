@@ -1,9 +1,8 @@
 #include "reportdefinition.h"
 
+#include "core/data/schema.h"
 #include "reportcatalogue.h"
 #include "reporttext.h"
-
-#include "core/data/schema.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,8 +59,8 @@ public:
         c.field = o.value(u"champ").toString();
         const TableDef *def = Schema::table(tableName);
         if (c.field.isEmpty() || def->fieldIndex(c.field) < 0)
-            return fail(QStringLiteral("colonne sans champ connu de %1 : « %2 »")
-                            .arg(tableName, c.field));
+            return fail(
+                QStringLiteral("colonne sans champ connu de %1 : « %2 »").arg(tableName, c.field));
         c.title = o.value(u"titre").toString(c.field);
         c.width = o.value(u"largeur").toDouble(10);
         if (c.width <= 0)
@@ -83,7 +82,8 @@ public:
     bool pairs(const QJsonValue &v, ReportBlock &b)
     {
         if (!v.isArray())
-            return fail(QStringLiteral("« lignes » doit être une liste de paires [libellé, valeur]"));
+            return fail(
+                QStringLiteral("« lignes » doit être une liste de paires [libellé, valeur]"));
         for (const QJsonValue &line : v.toArray()) {
             const QJsonArray pair = line.toArray();
             if (pair.size() != 2 || !pair[0].isString() || !pair[1].isString())

@@ -57,8 +57,7 @@ public:
     }
     QVariant value(qint64 row, size_t column) const
     {
-        return m_found ? m_rows[size_t(row)][column]
-                       : m_table->valueAt(int(row), m_fields[column]);
+        return m_found ? m_rows[size_t(row)][column] : m_table->valueAt(int(row), m_fields[column]);
     }
     const FieldDef &field(size_t column) const
     {
@@ -503,13 +502,12 @@ void readPrintSettings(const Table &settings, ReportInputs &inputs)
 }
 
 RenderResult renderReport(const ReportDefinition &definition, const ReportInputs &inputs,
-                          QPagedPaintDevice &device, QString *error,
-                          const ReportProgress &progress)
+                          QPagedPaintDevice &device, QString *error, const ReportProgress &progress)
 {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                     definition.landscape ? QPageLayout::Landscape
-                                                          : QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0)));
+    device.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4),
+                    definition.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                    QMarginsF(0, 0, 0, 0)));
     Composer measure(definition, inputs, device);
     measure.run(nullptr, 0, {});
     QPainter painter;

@@ -1,9 +1,8 @@
 #include "reportrunner.h"
 
-#include "reportcatalogue.h"
-
 #include "core/data/database.h"
 #include "core/data/schema.h"
+#include "reportcatalogue.h"
 
 #include <QFileInfo>
 #include <QPdfWriter>
@@ -19,8 +18,8 @@ ReportOutcome prepareReport(const ReportRequest &request, const TableSource &tab
                        .arg(request.name, reportCatalogue().join(QStringLiteral(", ")));
         return ReportOutcome::UnknownReport;
     }
-    const QString path = reportDefinitionPath(request.name, request.workFolderReports,
-                                              request.programReports);
+    const QString path
+        = reportDefinitionPath(request.name, request.workFolderReports, request.programReports);
     auto definition = loadReportDefinition(path, message);
     if (!definition)
         return ReportOutcome::Failed;
@@ -57,8 +56,7 @@ ReportOutcome printReportToPdf(const ReportRequest &request, Database &db, const
                                QString *message, const ReportProgress &progress)
 {
     return printReportToPdf(
-        request, [&db](QStringView name) { return db.table(name); }, pdfPath, message,
-        progress);
+        request, [&db](QStringView name) { return db.table(name); }, pdfPath, message, progress);
 }
 
 ReportOutcome printReportToPdf(const ReportRequest &request, const TableSource &tables,

@@ -19,14 +19,14 @@ struct ReportRequest
     // lines while this report prints.
     QVariantMap values;
     QString workFolderReports; // the working folder's Imprimer/
-    QString programReports;    // the Imprimer/ shipped beside the program
+    QString programReports; // the Imprimer/ shipped beside the program
 };
 
 enum class ReportOutcome {
     Written,
-    NoRows,        // the report's table has no rows: nothing is written
+    NoRows, // the report's table has no rows: nothing is written
     UnknownReport, // not a name of the catalogue
-    Failed,        // its definition is missing or broken, or the file cannot be written
+    Failed, // its definition is missing or broken, or the file cannot be written
     Cancelled,
 };
 

@@ -109,8 +109,8 @@ bool walkText(const QString &text, QString *error, Literal literal, Field field)
             return false;
         }
         literal(QStringView(text).sliced(at, open - at));
-        const auto p = parsePlaceholder(QStringView(text).sliced(open + 1, close - open - 1),
-                                        error);
+        const auto p
+            = parsePlaceholder(QStringView(text).sliced(open + 1, close - open - 1), error);
         if (!p || !field(*p))
             return false;
         at = close + 1;
@@ -172,8 +172,8 @@ QString fillReportText(const QString &text, const ReportSources &sources)
                 const QVariant key = from->value(QStringView(p.fromField));
                 if (key.isNull())
                     break;
-                const QString where
-                    = p.matchField + QStringLiteral(" like ") + FilterExpression::quoted(key.toString());
+                const QString where = p.matchField + QStringLiteral(" like ")
+                    + FilterExpression::quoted(key.toString());
                 const int index = in->fieldIndex(p.field);
                 if (index >= 0)
                     out += formatForDisplay(in->def().fields[size_t(index)],

@@ -1,11 +1,10 @@
 #include "studentfile.h"
 
-#include "reportcatalogue.h"
-
 #include "core/data/fields.h"
 #include "core/data/fieldvalue.h"
 #include "core/data/filterexpression.h"
 #include "core/data/table.h"
+#include "reportcatalogue.h"
 
 namespace tavelo {
 

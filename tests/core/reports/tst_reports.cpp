@@ -118,41 +118,44 @@ private Q_SLOTS:
                 > 0);
         namespace E = tavelo::fields::Etudiant;
         Table &students = s[tables::Etudiant];
-        m_aliKey = TestSchool::add(students, {{E::NBadge, "ET0001"},
-                                              {E::Nom, "BENALI"},
-                                              {E::Prenom, "Ali"},
-                                              {E::NomPrenom, "BENALI Ali"},
-                                              {E::Categorie, "ET"},
-                                              {E::NiveauScolaire, "AS3"},
-                                              {E::DateInscription, QDate(2026, 9, 14)},
-                                              {E::Telephone, "0550 11 22 33"}});
-        TestSchool::add(students, {{E::NBadge, "ET0002"},
-                                   {E::Nom, "KACI"},
-                                   {E::Prenom, "Nour"},
-                                   {E::NomPrenom, "KACI Nour"},
-                                   {E::Categorie, "EN"},
-                                   {E::NiveauScolaire, "AP5"},
-                                   {E::DateInscription, QDate(2026, 10, 2)},
-                                   {E::Telephone, "0661 44 55 66"}});
+        m_aliKey = TestSchool::add(students,
+                                   {{E::NBadge, "ET0001"},
+                                    {E::Nom, "BENALI"},
+                                    {E::Prenom, "Ali"},
+                                    {E::NomPrenom, "BENALI Ali"},
+                                    {E::Categorie, "ET"},
+                                    {E::NiveauScolaire, "AS3"},
+                                    {E::DateInscription, QDate(2026, 9, 14)},
+                                    {E::Telephone, "0550 11 22 33"}});
+        TestSchool::add(students,
+                        {{E::NBadge, "ET0002"},
+                         {E::Nom, "KACI"},
+                         {E::Prenom, "Nour"},
+                         {E::NomPrenom, "KACI Nour"},
+                         {E::Categorie, "EN"},
+                         {E::NiveauScolaire, "AP5"},
+                         {E::DateInscription, QDate(2026, 10, 2)},
+                         {E::Telephone, "0661 44 55 66"}});
         namespace PA = tavelo::fields::Paiement;
         Table &payments = s[tables::Paiement];
-        auto pay = [&](int student, const QString &name, double due, double paid,
-                       const QDate &from) {
-            return TestSchool::add(payments, {{PA::CodeEtudiant, student},
-                                              {PA::Badge, "ET0001"},
-                                              {PA::NomPrenom, name},
-                                              {PA::CodeCours, 1},
-                                              {PA::Cours, "SOUTIENS"},
-                                              {PA::Matiere, "MATHÉMATIQUES"},
-                                              {PA::CodeBadge, "AS3-MA-A"},
-                                              {PA::DateDebut, from},
-                                              {PA::DateFin, from.addDays(27)},
-                                              {PA::NSession, 8},
-                                              {PA::Montant, due},
-                                              {PA::Verse, paid},
-                                              {PA::Reste, due - paid},
-                                              {PA::DatePaiement, from}});
-        };
+        auto pay
+            = [&](int student, const QString &name, double due, double paid, const QDate &from) {
+                  return TestSchool::add(payments,
+                                         {{PA::CodeEtudiant, student},
+                                          {PA::Badge, "ET0001"},
+                                          {PA::NomPrenom, name},
+                                          {PA::CodeCours, 1},
+                                          {PA::Cours, "SOUTIENS"},
+                                          {PA::Matiere, "MATHÉMATIQUES"},
+                                          {PA::CodeBadge, "AS3-MA-A"},
+                                          {PA::DateDebut, from},
+                                          {PA::DateFin, from.addDays(27)},
+                                          {PA::NSession, 8},
+                                          {PA::Montant, due},
+                                          {PA::Verse, paid},
+                                          {PA::Reste, due - paid},
+                                          {PA::DatePaiement, from}});
+              };
         // Amounts whose floating sum drifts: only whole centimes give 0,30.
         pay(m_aliKey, "BENALI Ali", 0.10, 0.10, QDate(2026, 11, 2));
         pay(m_aliKey, "BENALI Ali", 0.20, 0.10, QDate(2026, 12, 1));
@@ -161,14 +164,15 @@ private Q_SLOTS:
         namespace F = tavelo::fields::Frais;
         Table &expenses = s[tables::Frais];
         for (auto [type, amount] : {std::pair{"Loyer", 45000.0}, std::pair{"Fournitures", 1234.56}})
-            QVERIFY(TestSchool::add(expenses, {{F::Type, type},
-                                               {F::Date, QDate(2026, 12, 10)},
-                                               {F::Fournisseur, "PAPETERIE ZAHRA"},
-                                               {F::TypeDocument, "Facture"},
-                                               {F::ModePaiement, "ESPÈCES . ."},
-                                               {F::Montant, amount},
-                                               {F::Mois, "12"},
-                                               {F::Annee, "2026"}})
+            QVERIFY(TestSchool::add(expenses,
+                                    {{F::Type, type},
+                                     {F::Date, QDate(2026, 12, 10)},
+                                     {F::Fournisseur, "PAPETERIE ZAHRA"},
+                                     {F::TypeDocument, "Facture"},
+                                     {F::ModePaiement, "ESPÈCES . ."},
+                                     {F::Montant, amount},
+                                     {F::Mois, "12"},
+                                     {F::Annee, "2026"}})
                     > 0);
     }
 
@@ -188,11 +192,10 @@ private Q_SLOTS:
     void headerFooterAndPages()
     {
         const QString text = print("ListeEtudiants");
-        for (const char *expected : {"ÉCOLE LES ÉTOILES", "Cours de soutien et de perfectionnement",
-                                     "Agrément n° 42/2016", "Tél. 041 00 00 00",
-                                     "Merci de votre confiance", "LISTE DES ÉTUDIANTS",
-                                     "Page 1 / 1", "BENALI", "KACI", "0550 11 22 33",
-                                     "14/09/2026", "2 étudiant(s)"})
+        for (const char *expected :
+             {"ÉCOLE LES ÉTOILES", "Cours de soutien et de perfectionnement", "Agrément n° 42/2016",
+              "Tél. 041 00 00 00", "Merci de votre confiance", "LISTE DES ÉTUDIANTS", "Page 1 / 1",
+              "BENALI", "KACI", "0550 11 22 33", "14/09/2026", "2 étudiant(s)"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     }
 
@@ -215,8 +218,8 @@ private Q_SLOTS:
 
     void paymentListTotalsInCentimes()
     {
-        const QString text = print("ListePaiement", {{"Date1", QDate(2026, 11, 1)},
-                                                     {"Date2", QDate(2026, 12, 31)}});
+        const QString text = print("ListePaiement",
+                                   {{"Date1", QDate(2026, 11, 1)}, {"Date2", QDate(2026, 12, 31)}});
         QVERIFY(text.contains("Période du 01/11/2026 au 31/12/2026"));
         const QStringList lines = text.split('\n');
         const auto total = std::find_if(lines.begin(), lines.end(),
@@ -277,8 +280,9 @@ private Q_SLOTS:
         QFile own(m_school->folder().reportsFolder() + "/ListeEtudiants.json");
         QVERIFY(own.open(QIODevice::WriteOnly));
         own.write("{\"titre\": \"FICHE\", \"table\": \"Etudiant\", \"blocs\": [\n"
-            "            {\"tableau\": \"Paiement\", \"où\": \"CodeEtudiant like '{Etudiant.Code}' and Matiere like 'CHIMIE'\",\n"
-            "             \"colonnes\": [{\"champ\": \"Montant\"}]}]}");
+                  "            {\"tableau\": \"Paiement\", \"où\": \"CodeEtudiant like "
+                  "'{Etudiant.Code}' and Matiere like 'CHIMIE'\",\n"
+                  "             \"colonnes\": [{\"champ\": \"Montant\"}]}]}");
         own.close();
         const QString text = print("ListeEtudiants");
         own.remove();
@@ -291,13 +295,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fault");
         QTest::newRow("not json") << QByteArray("{\"titre\": \"A\",\n\"table\" \"Etudiant\"}")
                                   << "ligne 2";
-        QTest::newRow("unknown table") << QByteArray("{\"table\": \"Élèves\", \"blocs\": [{\"texte\": \"a\"}]}")
-                                       << "table inconnue : Élèves";
+        QTest::newRow("unknown table")
+            << QByteArray("{\"table\": \"Élèves\", \"blocs\": [{\"texte\": \"a\"}]}")
+            << "table inconnue : Élèves";
         QTest::newRow("unknown field")
             << QByteArray("{\"table\": \"Etudiant\", \"blocs\": [{\"texte\": \"{Etudiant.Age}\"}]}")
             << "champ inconnu : Etudiant.Age";
         QTest::newRow("unknown column")
-            << QByteArray("{\"table\": \"Etudiant\", \"blocs\": [{\"tableau\": \"Etudiant\", \"colonnes\": [{\"champ\": \"Age\"}]}]}")
+            << QByteArray("{\"table\": \"Etudiant\", \"blocs\": [{\"tableau\": \"Etudiant\", "
+                          "\"colonnes\": [{\"champ\": \"Age\"}]}]}")
             << "Age";
         QTest::newRow("open brace")
             << QByteArray("{\"table\": \"Etudiant\", \"blocs\": [{\"texte\": \"{Etudiant.Nom\"}]}")
@@ -384,11 +390,12 @@ private Q_SLOTS:
         print("ListePaiement", {{"Date1", QDate(2026, 11, 1)}, {"Date2", QDate(2026, 12, 31)}});
         print("FraisMois2", {{"Mois", "Décembre"}, {"TotalFraisMois", 99.0}});
         print("FichierPaiement");
-        print("FichierEtudiant", studentFileValues((*m_school)[tables::Paiement], m_aliKey)
-                                     .reportValues());
+        print("FichierEtudiant",
+              studentFileValues((*m_school)[tables::Paiement], m_aliKey).reportValues());
         QCOMPARE(settingsRow(), before);
-        QCOMPARE(m_school->countInFile(tables::Parametres, "\"NT5\" = 'Agrément n° 42/2016' and "
-                                                          "\"Mois\" = 'Janvier' and \"Date1\" is null"),
+        QCOMPARE(m_school->countInFile(tables::Parametres,
+                                       "\"NT5\" = 'Agrément n° 42/2016' and "
+                                       "\"Mois\" = 'Janvier' and \"Date1\" is null"),
                  1);
     }
 
