@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 
 namespace tavelo {
 
@@ -39,6 +40,34 @@ bool RunReport(QWidget *parent, Database &db, const WorkFolder &folder, const QS
                      });
     Messages::exec(preview);
     return true;
+}
+
+bool SaveReportPdf(QWidget *parent, Database &db, const WorkFolder &folder, const QString &name,
+                   const QString &pdfPath, const QVariantMap &values)
+{
+    ReportRequest request;
+    request.name = name;
+    request.values = values;
+    request.workFolderReports = folder.reportsFolder();
+    request.programReports = QCoreApplication::applicationDirPath() + QStringLiteral("/Imprimer");
+    QProgressDialog progress(QStringLiteral("Impression de « %1 » en cours…").arg(name),
+                             QStringLiteral("Annuler"), 0, 100, parent);
+    progress.setObjectName(QStringLiteral("ImpressionEnCours"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    QString message;
+    const ReportOutcome outcome
+        = printReportToPdf(request, db, pdfPath, &message, [&progress](qint64 done, qint64 total) {
+              progress.setValue(total > 0 ? int(done * 100 / total) : 0);
+              QCoreApplication::processEvents();
+              return !progress.wasCanceled();
+          });
+    progress.reset();
+    if (outcome == ReportOutcome::Written)
+        return true;
+    if (outcome != ReportOutcome::Cancelled)
+        Messages::warning(parent, message);
+    return false;
 }
 
 } // namespace tavelo

@@ -16,4 +16,9 @@ class WorkFolder;
 bool RunReport(QWidget *parent, Database &db, const WorkFolder &folder, const QString &name,
                const QVariantMap &values = {});
 
+// Saves the report as a PDF with a progress window that offers to cancel; a cancelled or failed
+// save leaves no file. False, having said why, when nothing was written.
+bool SaveReportPdf(QWidget *parent, Database &db, const WorkFolder &folder, const QString &name,
+                   const QString &pdfPath, const QVariantMap &values = {});
+
 } // namespace tavelo

@@ -399,6 +399,24 @@ private Q_SLOTS:
                  1);
     }
 
+    // A cancelled print leaves no file behind, and reports how far it went.
+    void cancelLeavesNoFile()
+    {
+        const QString pdf = m_out.filePath("annule.pdf");
+        QString message;
+        qint64 seenTotal = 0;
+        const ReportOutcome outcome
+            = printReportToPdf(request("ListeEtudiants"), m_school->db(), pdf, &message,
+                               [&seenTotal](qint64, qint64 total) {
+                                   seenTotal = total;
+                                   return false;
+                               });
+        QCOMPARE(outcome, ReportOutcome::Cancelled);
+        QCOMPARE(seenTotal, 2);
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(QDir(m_out.path()).entryList({"annule*"}).isEmpty());
+    }
+
     // The logo lands on the page as a picture.
     void logoIsPrinted()
     {

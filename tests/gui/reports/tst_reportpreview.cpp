@@ -52,6 +52,20 @@ private Q_SLOTS:
         QCOMPARE(script.messages().size(), size_t(1));
         QVERIFY(script.messages()[0].text.contains(own.fileName()));
         QCOMPARE(script.dialogs().size(), 1);
+
+        // Saved as PDF with its progress window; a broken definition writes nothing.
+        QTemporaryDir out;
+        QVERIFY(!SaveReportPdf(nullptr, school.db(), school.folder(), "ListeEtudiants",
+                               out.filePath("a.pdf")));
+        QCOMPARE(script.messages().size(), size_t(2));
+        QVERIFY(!QFile::exists(out.filePath("a.pdf")));
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.write(
+            "{\"titre\": \"LISTE\", \"table\": \"Etudiant\", \"blocs\": [{\"texte\": \"a\"}]}");
+        own.close();
+        QVERIFY(SaveReportPdf(nullptr, school.db(), school.folder(), "ListeEtudiants",
+                              out.filePath("a.pdf")));
+        QVERIFY(QFile::exists(out.filePath("a.pdf")));
     }
 
     // What the preview prints to: a printer, here one that writes a PDF.
