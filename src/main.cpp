@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -17,6 +18,13 @@ int main(int argc, char *argv[])
                                     .toUtf8();
         std::fputs(text.constData(), invocation.help ? stdout : stderr);
         return invocation.help ? tavelo::exitcodes::Success : tavelo::exitcodes::BadArguments;
+    }
+    if (invocation.command == u"print") {
+        // Reports are drawn with fonts, which need the graphics side of Qt but no screen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        return tavelo::runCommand(invocation, QCoreApplication::applicationDirPath());
     }
     if (!invocation.command.isEmpty()) {
         QCoreApplication app(argc, argv);

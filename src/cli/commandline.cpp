@@ -12,6 +12,9 @@
 #include "core/data/schema.h"
 #include "core/data/store.h"
 #include "core/data/table.h"
+#include "core/reports/reportcatalogue.h"
+#include "core/reports/reportrunner.h"
+#include "core/reports/studentfile.h"
 #include "core/session/passwords.h"
 #include "core/startup/schoolsetup.h"
 #include "core/startup/workfolder.h"
@@ -392,6 +395,149 @@ int runRestore(const Invocation &inv, const WorkFolder &folder)
     return exitcodes::Success;
 }
 
+int runPrint(const Invocation &inv, const WorkFolder &folder, const QString &programFolder)
+{
+    QString name;
+    QString filter;
+    QString sort;
+    QString key;
+    QString pdf;
+    bool hasFilter = false;
+    bool hasKey = false;
+    QVariantMap values;
+    const QStringList &args = inv.arguments;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const bool withValue = i + 1 < args.size();
+        if (a == u"--filter" && withValue) {
+            filter = args[++i];
+            hasFilter = true;
+        } else if (a == u"--sort" && withValue) {
+            sort = args[++i];
+        } else if (a == u"--key" && withValue) {
+            key = args[++i];
+            hasKey = true;
+        } else if (a == u"--pdf" && withValue) {
+            pdf = args[++i];
+        } else if (a == u"--value" && withValue && args[i + 1].indexOf(u'=') > 0) {
+            const QString pair = args[++i];
+            const qsizetype eq = pair.indexOf(u'=');
+            values.insert(pair.left(eq), pair.mid(eq + 1));
+        } else if (!a.startsWith(u"--") && name.isEmpty()) {
+            name = a;
+        } else {
+            say(QStringLiteral("Argument inconnu pour print : %1").arg(a));
+            return exitcodes::BadArguments;
+        }
+    }
+    if (name.isEmpty() || pdf.isEmpty()) {
+        say(QStringLiteral("Utilisation : tavelo [--home DOSSIER] print ÉTAT [--filter EXPR] "
+                           "[--sort \"CHAMP ASC\"] [--key N] [--value NOM=TEXTE] --pdf FICHIER"));
+        return exitcodes::BadArguments;
+    }
+    if (!isCatalogueReport(name)) {
+        say(QStringLiteral("État inconnu : « %1 ». Les états sont : %2.")
+                .arg(name, reportCatalogue().join(QStringLiteral(", "))));
+        return exitcodes::BadArguments;
+    }
+    bool keyIsNumber = false;
+    const qint64 keyValue = key.toLongLong(&keyIsNumber);
+    if (hasKey && !keyIsNumber) {
+        say(QStringLiteral("--key attend le numéro d'une ligne, pas « %1 ».").arg(key));
+        return exitcodes::BadArguments;
+    }
+    ReportRequest request;
+    request.name = name;
+    request.values = values;
+    request.workFolderReports = folder.reportsFolder();
+    request.programReports = programFolder + QStringLiteral("/Imprimer");
+    // The definition names the table the options act on; read it before the whole school.
+    QString error;
+    const auto definition = loadReportDefinition(
+        reportDefinitionPath(name, request.workFolderReports, request.programReports), &error);
+    if (!definition) {
+        say(error);
+        return exitcodes::Failure;
+    }
+    // Only the tables the report reads: a school of 100,000 students opens in a moment.
+    Store store;
+    if (!store.open(folder.databasePath(), folder.databasePassword(), &error,
+                    Store::Access::ReadOnly)) {
+        say(error);
+        return exitcodes::Failure;
+    }
+    QStringList needed = tablesOfReport(*definition);
+    for (QStringView more : {tables::Parametres, tables::Paiement})
+        if (!needed.contains(more) && (more != tables::Paiement || name == u"FichierEtudiant"))
+            needed << more.toString();
+    std::vector<std::unique_ptr<Table>> opened;
+    for (const QString &t : std::as_const(needed)) {
+        const TableDef *def = Schema::table(t);
+        if (!def || !store.checkTable(*def, &error)) {
+            say(error);
+            return exitcodes::Failure;
+        }
+        opened.push_back(std::make_unique<Table>(store, *def));
+        if (!opened.back()->Refresh()) {
+            say(opened.back()->lastError());
+            return exitcodes::Failure;
+        }
+    }
+    const TableSource source = [&opened](QStringView t) -> Table * {
+        for (const auto &table : opened)
+            if (table->def().name == t)
+                return table.get();
+        return nullptr;
+    };
+    Table &table = *source(definition->table);
+    if (hasFilter && !table.SetFilter(filter)) {
+        say(table.lastError());
+        return exitcodes::BadArguments;
+    }
+    if (!sort.isEmpty() && !table.SetSort(sort)) {
+        say(table.lastError());
+        return exitcodes::BadArguments;
+    }
+    if (hasKey && !table.locateKey(keyValue)) {
+        say(QStringLiteral("Aucune ligne de %1 ne porte le numéro %2 parmi celles retenues ; "
+                           "aucun fichier n'est écrit.")
+                .arg(definition->table)
+                .arg(keyValue));
+        return exitcodes::Failure;
+    }
+    // The command line stands for the student list, which hands the file its figures.
+    if (name == u"FichierEtudiant" && table.RecordCount() > 0) {
+        const QVariantMap figures
+            = studentFileValues(*source(tables::Paiement), table.integer(fields::Etudiant::Code))
+                  .reportValues();
+        for (auto it = figures.begin(); it != figures.end(); ++it)
+            if (!request.values.contains(it.key()))
+                request.values.insert(it.key(), it.value());
+    }
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastSaid = 0;
+    auto progress = [&clock, &lastSaid](qint64 done, qint64 total) {
+        if (clock.elapsed() > 3000 && clock.elapsed() - lastSaid >= 2000) {
+            lastSaid = clock.elapsed();
+            say(QStringLiteral("Impression en cours : %1 lignes sur %2…").arg(done).arg(total));
+        }
+        return true;
+    };
+    QString message;
+    switch (printReportToPdf(request, source, pdf, &message, progress)) {
+    case ReportOutcome::Written:
+        say(QStringLiteral("État « %1 » écrit : %2").arg(name, pdf));
+        return exitcodes::Success;
+    case ReportOutcome::UnknownReport:
+        say(message);
+        return exitcodes::BadArguments;
+    default:
+        say(message);
+        return exitcodes::Failure;
+    }
+}
+
 } // namespace
 
 Invocation parseCommandLine(const QStringList &arguments)
@@ -423,7 +569,7 @@ Invocation parseCommandLine(const QStringList &arguments)
         } else if (a == u"--help" || a == u"-h") {
             inv.help = true;
         } else if (a == u"init" || a == u"export" || a == u"import" || a == u"backup"
-                   || a == u"restore") {
+                   || a == u"restore" || a == u"print") {
             inv.command = a;
         } else {
             inv.error = QStringLiteral("Argument inconnu : %1").arg(a);
@@ -451,6 +597,9 @@ QString usageText()
         "  tavelo [--home DOSSIER] restore FICHIER.zip    remplace la base par celle de "
         "l'archive,\n"
         "                                                 après l'avoir vérifiée\n"
+        "  tavelo [--home DOSSIER] print ÉTAT [--filter EXPR] [--sort \"CHAMP ASC\"] [--key N]\n"
+        "                         [--value NOM=TEXTE] --pdf FICHIER\n"
+        "                                                 imprime un état en PDF\n"
         "\n"
         "Le dossier de travail est --home, sinon TAVELO_HOME, sinon le dossier du programme.\n"
         "init lit TAVELO_ADMIN_NAME et TAVELO_ADMIN_PASSWORD s'ils sont définis.\n");
@@ -469,6 +618,8 @@ int runCommand(const Invocation &inv, const QString &programFolder)
         return runBackup(inv, folder);
     if (inv.command == u"restore")
         return runRestore(inv, folder);
+    if (inv.command == u"print")
+        return runPrint(inv, folder, programFolder);
     say(usageText());
     return exitcodes::BadArguments;
 }

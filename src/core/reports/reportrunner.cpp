@@ -1,0 +1,98 @@
+#include "reportrunner.h"
+
+#include "core/data/database.h"
+#include "core/data/schema.h"
+#include "reportcatalogue.h"
+
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace tavelo {
+
+ReportOutcome prepareReport(const ReportRequest &request, const TableSource &tables,
+                            PreparedReport &out, QString *message)
+{
+    if (!isCatalogueReport(request.name)) {
+        *message = QStringLiteral("État inconnu : « %1 ». Les états sont : %2.")
+                       .arg(request.name, reportCatalogue().join(QStringLiteral(", ")));
+        return ReportOutcome::UnknownReport;
+    }
+    const QString path
+        = reportDefinitionPath(request.name, request.workFolderReports, request.programReports);
+    auto definition = loadReportDefinition(path, message);
+    if (!definition)
+        return ReportOutcome::Failed;
+    Table *main = tables(definition->table);
+    if (!main) {
+        *message = QStringLiteral("La table %1 n'est pas ouverte.").arg(definition->table);
+        return ReportOutcome::Failed;
+    }
+    if (main->RecordCount() == 0) {
+        *message = QStringLiteral("L'état « %1 » n'a rien à imprimer : la table %2 n'a aucune "
+                                  "ligne à montrer. Aucun fichier n'est écrit.")
+                       .arg(request.name, definition->table);
+        return ReportOutcome::NoRows;
+    }
+    out.definition = std::move(*definition);
+    out.inputs.sources.values = request.values;
+    out.inputs.sources.table = tables;
+    if (Table *settings = tables(tables::Parametres))
+        readPrintSettings(*settings, out.inputs);
+    // A report that shows its own text in the header's or footer's last line is handed it:
+    // the saved lines stay as they are.
+    while (out.inputs.header.size() < 5)
+        out.inputs.header << QString();
+    while (out.inputs.footer.size() < 5)
+        out.inputs.footer << QString();
+    if (request.values.contains(QStringLiteral("NT5")))
+        out.inputs.header[4] = request.values.value(QStringLiteral("NT5")).toString();
+    if (request.values.contains(QStringLiteral("PI5")))
+        out.inputs.footer[4] = request.values.value(QStringLiteral("PI5")).toString();
+    return ReportOutcome::Written;
+}
+
+ReportOutcome printReportToPdf(const ReportRequest &request, Database &db, const QString &pdfPath,
+                               QString *message, const ReportProgress &progress)
+{
+    return printReportToPdf(
+        request, [&db](QStringView name) { return db.table(name); }, pdfPath, message, progress);
+}
+
+ReportOutcome printReportToPdf(const ReportRequest &request, const TableSource &tables,
+                               const QString &pdfPath, QString *message,
+                               const ReportProgress &progress)
+{
+    PreparedReport prepared;
+    const ReportOutcome ready = prepareReport(request, tables, prepared, message);
+    if (ready != ReportOutcome::Written)
+        return ready;
+    QSaveFile file(pdfPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *message = QStringLiteral("Le fichier « %1 » ne peut pas être écrit : %2")
+                       .arg(pdfPath, file.errorString());
+        return ReportOutcome::Failed;
+    }
+    RenderResult result = RenderResult::Failed;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(600);
+        writer.setCreator(QStringLiteral("Tavelo 2.00.0"));
+        writer.setTitle(prepared.definition.name);
+        result = renderReport(prepared.definition, prepared.inputs, writer, message, progress);
+    }
+    if (result == RenderResult::Cancelled) {
+        file.cancelWriting();
+        *message = QStringLiteral("Impression annulée ; aucun fichier n'est écrit.");
+        return ReportOutcome::Cancelled;
+    }
+    if (result == RenderResult::Failed || !file.commit()) {
+        if (message->isEmpty())
+            *message = QStringLiteral("Le fichier « %1 » ne peut pas être écrit : %2")
+                           .arg(pdfPath, file.errorString());
+        return ReportOutcome::Failed;
+    }
+    return ReportOutcome::Written;
+}
+
+} // namespace tavelo

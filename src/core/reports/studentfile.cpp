@@ -1,0 +1,64 @@
+#include "studentfile.h"
+
+#include "core/data/fields.h"
+#include "core/data/fieldvalue.h"
+#include "core/data/filterexpression.h"
+#include "core/data/table.h"
+#include "reportcatalogue.h"
+
+namespace tavelo {
+
+namespace {
+
+QString paymentLine(const QDate &date, const QString &course, const QString &subject,
+                    const QString &classCode)
+{
+    return QStringLiteral("Le : %1 | %2 | %3 | %4")
+        .arg(formatDate(date), course, subject, classCode);
+}
+
+} // namespace
+
+QVariantMap StudentFileValues::reportValues() const
+{
+    return {{QStringLiteral("NT5"), latestPayment},
+            {QStringLiteral("PI5"), firstEnding},
+            {QStringLiteral("Reste"), double(debtCentimes) / 100.0},
+            {QStringLiteral("ChiffreAffaire"), double(turnoverCentimes) / 100.0}};
+}
+
+StudentFileValues studentFileValues(const Table &payments, qint64 studentKey)
+{
+    namespace F = fields::Paiement;
+    const QString where = QStringLiteral("CodeEtudiant like ")
+        + FilterExpression::quoted(QString::number(studentKey));
+    StudentFileValues v;
+    v.debtCentimes = payments.sumCentimes(F::Reste, where);
+    v.turnoverCentimes = payments.sumCentimes(F::Montant, where);
+    QDate latest;
+    QDate firstEnd;
+    payments.visit(where, [&](const RowRef &row) {
+        const QDate paid = row.value(F::DatePaiement).toDate();
+        const QDate end = row.value(F::DateFin).toDate();
+        const QString course = row.text(F::Cours);
+        const QString subject = row.text(F::Matiere);
+        const QString classCode = row.text(F::CodeBadge);
+        // Ties keep the first in table order, the order payments were taken.
+        if (paid.isValid() && (!latest.isValid() || paid > latest)) {
+            latest = paid;
+            v.latestPayment = paymentLine(paid, course, subject, classCode);
+        }
+        if (end.isValid() && (!firstEnd.isValid() || end < firstEnd)) {
+            firstEnd = end;
+            v.firstEnding = paymentLine(end, course, subject, classCode);
+        }
+        return true;
+    });
+    if (v.latestPayment.isEmpty())
+        v.latestPayment = NoInformationText.toString();
+    if (v.firstEnding.isEmpty())
+        v.firstEnding = NoInformationText.toString();
+    return v;
+}
+
+} // namespace tavelo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+namespace tavelo {
+
+class Table;
+
+// What the student file report is handed for one student, from his payments: the header's
+// fifth line (his latest payment), the footer's fifth line (the payment whose period ends
+// first), his debt and his turnover, in whole centimes.
+struct StudentFileValues
+{
+    QString latestPayment;
+    QString firstEnding;
+    qint64 debtCentimes = 0;
+    qint64 turnoverCentimes = 0;
+
+    // As the report takes them: NT5 and PI5 in place of the saved lines, and Reste.
+    QVariantMap reportValues() const;
+};
+
+// Reads the payments by look-up: the payment list keeps its filter, sort and current row.
+StudentFileValues studentFileValues(const Table &payments, qint64 studentKey);
+
+} // namespace tavelo

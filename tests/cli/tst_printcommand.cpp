@@ -1,0 +1,120 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// `tavelo print` as a script calls it, on the demo school: exit codes, the file, the words.
+class TestPrintCommand : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+
+    struct Result
+    {
+        int code = -1;
+        QString err;
+    };
+
+    Result run(const QStringList &arguments)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("TAVELO_HOME");
+        env.remove("QT_QPA_PLATFORM"); // the command needs no screen of its own
+        env.insert("TAVELO_ADMIN_NAME", "ADMIN");
+        env.insert("TAVELO_ADMIN_PASSWORD", "demo2016");
+        p.setProcessEnvironment(env);
+        p.start(qEnvironmentVariable("TAVELO_BINARY"),
+                QStringList{"--home", m_home.path()} + arguments);
+        p.waitForFinished(120000);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    static QString text(const QString &pdf)
+    {
+        QProcess p;
+        p.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", pdf, "-"});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(QFile::exists(qEnvironmentVariable("TAVELO_BINARY")));
+        QVERIFY(!QStandardPaths::findExecutable("pdftotext").isEmpty());
+        const Result init = run({"init", "--demo"});
+        QVERIFY2(init.code == 0, qPrintable(init.err));
+    }
+
+    void printsAList()
+    {
+        const QString pdf = m_home.filePath("liste.pdf");
+        const Result r = run({"print", "ListeEtudiants", "--filter", "NomPrénom like 'B*'",
+                              "--sort", "Nom ASC", "--pdf", pdf});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QString t = text(pdf);
+        QVERIFY(t.contains("LISTE DES ÉTUDIANTS"));
+        // Rows: the badge number, then the surname.
+        QStringList names;
+        static const QRegularExpression row("^\\s*\\d{4}\\s+(\\S+)");
+        for (const QString &line : t.split('\n'))
+            if (const auto m = row.match(line); m.hasMatch())
+                names << m.captured(1);
+        QVERIFY(names.size() > 1);
+        for (const QString &name : names)
+            QVERIFY2(name.startsWith('B'), qPrintable(name));
+        QStringList sorted = names;
+        sorted.sort();
+        QCOMPARE(names, sorted);
+    }
+
+    void printsTheChosenRecord()
+    {
+        const QString pdf = m_home.filePath("recu.pdf");
+        const Result r = run({"print", "FichierPaiement", "--key", "2", "--pdf", pdf});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(text(pdf).contains("PAM0002"));
+        const Result gone
+            = run({"print", "FichierPaiement", "--key", "999999", "--pdf", pdf + "x"});
+        QCOMPARE(gone.code, 1);
+        QVERIFY(gone.err.contains("999999"));
+        QVERIFY(!QFile::exists(pdf + "x"));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("unknown report") << QStringList{"print", "Bulletin", "--pdf", "f.pdf"} << 2
+                                        << "État inconnu : « Bulletin »";
+        QTest::newRow("no rows") << QStringList{"print",           "ListeEtudiants", "--filter",
+                                                "Nom like 'ZZZZ'", "--pdf",          "f.pdf"}
+                                 << 1 << "rien à imprimer";
+        QTest::newRow("bad filter")
+            << QStringList{"print", "ListeEtudiants", "--filter", "Âge like '3'", "--pdf", "f.pdf"}
+            << 2 << "Âge";
+        QTest::newRow("no pdf") << QStringList{"print", "ListeEtudiants"} << 2 << "--pdf FICHIER";
+    }
+
+    void refusals()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, code);
+        QFETCH(QString, words);
+        const Result r = run(arguments);
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.err.contains(words), qPrintable(r.err));
+        QVERIFY(!QFile::exists("f.pdf"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPrintCommand)
+#include "tst_printcommand.moc"
