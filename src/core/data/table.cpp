@@ -658,6 +658,21 @@ int Table::count(const QString &where) const
     return int(std::count(match.begin(), match.end(), uint8_t(1)));
 }
 
+namespace {
+
+qint64 centimesAt(const Column &c, size_t row)
+{
+    if (c.isNull(row))
+        return 0;
+    if (c.type() == FieldType::Float)
+        return std::llround(c.reals()[row] * 100.0);
+    if (c.type() == FieldType::Integer)
+        return qint64(c.integers()[row]) * 100;
+    return 0;
+}
+
+} // namespace
+
 qint64 Table::sumCentimes(QStringView field, const QString &where) const
 {
     const int index = fieldIndex(field);
@@ -667,13 +682,21 @@ qint64 Table::sumCentimes(QStringView field, const QString &where) const
     const Column &c = m_columns[size_t(index)];
     qint64 sum = 0;
     for (size_t r = 0; r < match.size(); ++r) {
-        if (!match[r] || c.isNull(r))
-            continue;
-        if (c.type() == FieldType::Float)
-            sum += std::llround(c.reals()[r] * 100.0);
-        else if (c.type() == FieldType::Integer)
-            sum += qint64(c.integers()[r]) * 100;
+        if (match[r])
+            sum += centimesAt(c, r);
     }
+    return sum;
+}
+
+qint64 Table::visibleSumCentimes(QStringView field) const
+{
+    const int index = fieldIndex(field);
+    if (index < 0)
+        return 0;
+    const Column &c = m_columns[size_t(index)];
+    qint64 sum = 0;
+    for (const int32_t row : m_visible)
+        sum += centimesAt(c, size_t(row));
     return sum;
 }
 

@@ -127,6 +127,8 @@ public:
     // The field added over the matches in whole centimes, exact however many rows.
     qint64 sumCentimes(QStringView field, const QString &where) const;
     std::optional<qint64> findKey(const QString &where) const;
+    // The field added over the rows the filter shows, in whole centimes: a screen's total.
+    qint64 visibleSumCentimes(QStringView field) const;
     // The first match's value of the field; invalid when nothing matches.
     QVariant findValue(const QString &where, QStringView field) const;
     // Calls `visit` for each match until it returns false.

@@ -139,15 +139,9 @@ bool applyPaymentFilter(Table &payments, const PaymentFilter &filter)
 PaymentTotals SumPaymentTotals(const Table &payments)
 {
     PaymentTotals totals;
-    const int amount = payments.fieldIndex(F::Montant);
-    const int paid = payments.fieldIndex(F::Verse);
-    const int remainder = payments.fieldIndex(F::Reste);
-    const int rows = payments.RecordCount();
-    for (int position = 0; position < rows; ++position) {
-        totals.amount += toCentimes(payments.valueAt(position, amount).toDouble());
-        totals.paid += toCentimes(payments.valueAt(position, paid).toDouble());
-        totals.remainder += toCentimes(payments.valueAt(position, remainder).toDouble());
-    }
+    totals.amount = payments.visibleSumCentimes(F::Montant);
+    totals.paid = payments.visibleSumCentimes(F::Verse);
+    totals.remainder = payments.visibleSumCentimes(F::Reste);
     return totals;
 }
 
