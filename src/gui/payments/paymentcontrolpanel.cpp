@@ -117,8 +117,10 @@ void PaymentControlPanel::OpenPaymentControl()
     m_followTable
         = connect(&payments, &Table::currentChanged, this, &PaymentControlPanel::followTableRow);
     const int widths[] = {80, 170, 95, 90, 130, 85, 85, 75, 105, 105};
+    // Never narrower than the column's title, whatever the font.
+    QHeaderView *titles = m_ui->paymentGrid->horizontalHeader();
     for (int c = 0; c < int(std::size(widths)) && c < m_model->columnCount(); ++c)
-        m_ui->paymentGrid->setColumnWidth(c, widths[c]);
+        m_ui->paymentGrid->setColumnWidth(c, std::max(widths[c], titles->sectionSizeHint(c)));
     showGridByRows();
     followTableRow(payments.currentPosition());
     {
