@@ -1,6 +1,7 @@
 #include "table.h"
 
 #include "fieldvalue.h"
+#include "formats.h"
 #include "store.h"
 
 #include <QDebug>
@@ -665,7 +666,7 @@ qint64 centimesAt(const Column &c, size_t row)
     if (c.isNull(row))
         return 0;
     if (c.type() == FieldType::Float)
-        return std::llround(c.reals()[row] * 100.0);
+        return toCentimes(c.reals()[row]);
     if (c.type() == FieldType::Integer)
         return qint64(c.integers()[row]) * 100;
     return 0;
@@ -831,11 +832,10 @@ bool Table::locateKey(qint64 key)
     return Locate(m_def.key().name.toString(), {key});
 }
 
-bool Table::appendRows(const std::vector<std::vector<QVariant>> &rows)
+bool Table::toStoredRows(const std::vector<std::vector<QVariant>> &rows,
+                         std::vector<std::vector<QVariant>> &stored)
 {
-    if (!checkBrowseMode())
-        return false;
-    std::vector<std::vector<QVariant>> stored(rows.size());
+    stored.assign(rows.size(), {});
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].size() != m_def.fields.size()) {
             return fail(QStringLiteral("Ligne %1 : %2 valeurs pour les %3 champs de « %4 ».")
@@ -849,6 +849,16 @@ bool Table::appendRows(const std::vector<std::vector<QVariant>> &rows)
             return false;
         }
     }
+    return true;
+}
+
+bool Table::appendRows(const std::vector<std::vector<QVariant>> &rows)
+{
+    if (!checkBrowseMode())
+        return false;
+    std::vector<std::vector<QVariant>> stored;
+    if (!toStoredRows(rows, stored))
+        return false;
     std::vector<qint64> keys;
     const quint64 before = m_store.generation();
     if (!m_store.insertMany(m_def, stored, &keys, &m_error))
@@ -879,19 +889,9 @@ bool Table::replaceRows(const std::vector<std::vector<QVariant>> &rows)
     if (!checkBrowseMode())
         return false;
     m_error.clear();
-    std::vector<std::vector<QVariant>> stored(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].size() != m_def.fields.size())
-            return fail(QStringLiteral("Ligne %1 : %2 valeurs pour les %3 champs de « %4 ».")
-                            .arg(i + 1)
-                            .arg(rows[i].size())
-                            .arg(m_def.fields.size())
-                            .arg(name()));
-        if (!toStoredValues(rows[i], stored[i])) {
-            m_error = QStringLiteral("Ligne %1 : %2").arg(i + 1).arg(m_error);
-            return false;
-        }
-    }
+    std::vector<std::vector<QVariant>> stored;
+    if (!toStoredRows(rows, stored))
+        return false;
     const quint64 before = m_store.generation();
     const auto key = size_t(m_def.keyIndex());
     {
@@ -941,19 +941,9 @@ bool Table::changeRows(const std::vector<qint64> &removed,
         if (rows.back() < 0)
             return goneKey(key);
     }
-    std::vector<std::vector<QVariant>> stored(added.size());
-    for (size_t i = 0; i < added.size(); ++i) {
-        if (added[i].size() != m_def.fields.size())
-            return fail(QStringLiteral("Ligne %1 : %2 valeurs pour les %3 champs de « %4 ».")
-                            .arg(i + 1)
-                            .arg(added[i].size())
-                            .arg(m_def.fields.size())
-                            .arg(name()));
-        if (!toStoredValues(added[i], stored[i])) {
-            m_error = QStringLiteral("Ligne %1 : %2").arg(i + 1).arg(m_error);
-            return false;
-        }
-    }
+    std::vector<std::vector<QVariant>> stored;
+    if (!toStoredRows(added, stored))
+        return false;
     if (removed.empty() && added.empty())
         return true;
     const quint64 before = m_store.generation();

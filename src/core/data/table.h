@@ -178,6 +178,9 @@ private:
     void setCurrent(int position);
     void setState(State state);
     bool toStoredValues(const std::vector<QVariant> &raw, std::vector<QVariant> &out);
+    // Each row checked and turned as toStoredValues does; a fault names its line.
+    bool toStoredRows(const std::vector<std::vector<QVariant>> &rows,
+                      std::vector<std::vector<QVariant>> &stored);
     void appendStoredRow(const std::vector<QVariant> &values);
     void noteNewKey(qint64 key);
     struct LocateKey;

@@ -4,6 +4,7 @@
 #include "core/data/database.h"
 #include "core/data/fields.h"
 #include "core/data/filterexpression.h"
+#include "core/data/formats.h"
 
 #include <QHash>
 #include <algorithm>
@@ -269,7 +270,7 @@ Found findNotices(const Table &payments, const Table &planning, const QDate &tod
 
 qint64 centimes(const QVariant &amount)
 {
-    return qRound64(amount.toDouble() * 100);
+    return toCentimes(amount.toDouble());
 }
 
 // Whether a row of `Notifications` says exactly what a notice says.
@@ -298,7 +299,7 @@ public:
             && m_course.get(row).toString() == n.course
             && m_class.get(row).toString() == n.classCode
             && m_subject.get(row).toString() == n.subject && m_end.get(row).toDate() == n.end
-            && centimes(m_amount.get(row)) == qRound64(n.amount * 100)
+            && centimes(m_amount.get(row)) == toCentimes(n.amount)
             && m_student.get(row) == n.student && m_courseCode.get(row) == n.courseCode
             && m_subjectCode.get(row) == n.subjectCode;
     }

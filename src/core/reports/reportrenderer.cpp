@@ -356,7 +356,7 @@ private:
                 for (size_t i = 0; i < n; ++i) {
                     const QVariant v = rows.value(r, i);
                     if (b.columns[i].total && !v.isNull())
-                        totals[i] += std::llround(v.toDouble() * 100.0);
+                        totals[i] += toCentimes(v.toDouble());
                     const QString s = formatForDisplay(rows.field(i), v);
                     const double w = x[i + 1] - x[i] - 2 * pad;
                     m_painter->drawText(QRectF(x[i] + pad, m_y, w, rowH),
@@ -386,7 +386,7 @@ private:
             for (size_t i = first; i < n; ++i)
                 if (b.columns[i].total)
                     text(QRectF(x[i] + pad, m_y, x[i + 1] - x[i] - 2 * pad, rowH),
-                         Qt::AlignRight | Qt::AlignVCenter, formatMoney(double(totals[i]) / 100.0),
+                         Qt::AlignRight | Qt::AlignVCenter, formatMoney(fromCentimes(totals[i])),
                          bold, Accent);
             m_y += rowH;
         }

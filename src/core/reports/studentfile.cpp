@@ -3,6 +3,7 @@
 #include "core/data/fields.h"
 #include "core/data/fieldvalue.h"
 #include "core/data/filterexpression.h"
+#include "core/data/formats.h"
 #include "core/data/table.h"
 #include "reportcatalogue.h"
 
@@ -23,8 +24,8 @@ QVariantMap StudentFileValues::reportValues() const
 {
     return {{QStringLiteral("NT5"), latestPayment},
             {QStringLiteral("PI5"), firstEnding},
-            {QStringLiteral("Reste"), double(debtCentimes) / 100.0},
-            {QStringLiteral("ChiffreAffaire"), double(turnoverCentimes) / 100.0}};
+            {QStringLiteral("Reste"), fromCentimes(debtCentimes)},
+            {QStringLiteral("ChiffreAffaire"), fromCentimes(turnoverCentimes)}};
 }
 
 StudentFileValues studentFileValues(const Table &payments, qint64 studentKey)

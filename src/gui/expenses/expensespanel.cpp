@@ -583,7 +583,7 @@ void ExpensesPanel::showView(const ExpenseView &view)
 
 void ExpensesPanel::showTotal()
 {
-    m_ui->totalLabel->setText(formatMoney(double(m_view.totalCentimes) / 100.0));
+    m_ui->totalLabel->setText(formatMoney(fromCentimes(m_view.totalCentimes)));
 }
 
 void ExpensesPanel::updateGridVisibility()
