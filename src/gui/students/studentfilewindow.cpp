@@ -14,6 +14,7 @@
 #include "core/students/studentfile.h"
 #include "core/students/studentsearch.h"
 #include "gui/students/courselinemenu.h"
+#include "gui/students/studentlistpanel.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/picturefield.h"
@@ -208,8 +209,7 @@ void StudentFileWindow::showEvent(QShowEvent *event)
             m_courses->setFieldVisible(hidden, false);
         m_courses->setFieldVisible(fields::PlanningCours::Type, true);
         m_ui->courseGrid->setModel(m_courses.get());
-        m_ui->courseGrid->horizontalHeader()->setSectionResizeMode(
-            QHeaderView::ResizeToContents);
+        setColumnWidths(m_ui->courseGrid, CourseColumnWidths);
         m_ui->courseGrid->verticalHeader()->setDefaultSectionSize(22);
         m_ui->courseGrid->verticalHeader()->hide();
         connect(m_ui->courseGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -34,6 +34,19 @@ bool isEnter(const QEvent *event)
 
 } // namespace
 
+void setColumnWidths(QTableView *grid, std::initializer_list<int> widths)
+{
+    // Fixed widths, never narrower than the title: measuring the rows would read them all.
+    QHeaderView *titles = grid->horizontalHeader();
+    int column = 0;
+    for (int width : widths) {
+        if (column >= grid->model()->columnCount())
+            break;
+        grid->setColumnWidth(column, std::max(width, titles->sectionSizeHint(column)));
+        ++column;
+    }
+}
+
 StudentListPanel::StudentListPanel(Database &db, ConfirmDeletion confirm, QWidget *parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::StudentListPanel>())
@@ -112,8 +125,9 @@ void StudentListPanel::buildModels()
     for (QTableView *grid : {m_ui->studentGrid, m_ui->courseGrid}) {
         grid->verticalHeader()->setDefaultSectionSize(22);
         grid->verticalHeader()->hide();
-        grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     }
+    setColumnWidths(m_ui->studentGrid, {75, 120, 120, 85, 115, 125, 115, 120});
+    setColumnWidths(m_ui->courseGrid, CourseColumnWidths);
     // The arrow keys move the clerk's student as a click does, and the courses follow it.
     connect(m_ui->studentGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {

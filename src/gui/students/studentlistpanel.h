@@ -4,9 +4,11 @@
 
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QMenu;
+class QTableView;
 
 namespace Ui {
 class StudentListPanel;
@@ -19,6 +21,11 @@ class Database;
 class TableModel;
 struct DeletionOutcome;
 struct DeletionRequest;
+
+// The course grids' columns, from "CLASSE" to "PROFESSEUR".
+inline constexpr std::initializer_list<int> CourseColumnWidths
+    = {95, 85, 95, 120, 85, 70, 85, 70, 110, 70, 65, 140};
+void setColumnWidths(QTableView *grid, std::initializer_list<int> widths);
 
 // The panel "Liste des étudiants" (ListeEtudiants): the students through one search or filter,
 // the current one's details and photo, its course lines beside them, and the menus that reach
