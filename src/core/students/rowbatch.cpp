@@ -39,13 +39,24 @@ bool RowBatch::commit()
     if (!transaction.start(&m_error))
         return false;
     std::set<Table *> touched;
-    for (const Write &write : m_writes) {
-        const bool done = write.changes.empty()
-            ? store.remove(write.table->def(), write.key, &m_error)
-            : store.update(write.table->def(), write.key, write.changes, &m_error);
-        if (!done)
-            return false;
+    for (size_t first = 0; first < m_writes.size();) {
+        const Write &write = m_writes[first];
         touched.insert(write.table);
+        if (write.changes.empty()) {
+            if (!store.remove(write.table->def(), write.key, &m_error))
+                return false;
+            ++first;
+            continue;
+        }
+        // The same change on a run of rows (a class status, a copied name) is one statement.
+        std::vector<qint64> keys{write.key};
+        size_t next = first + 1;
+        while (next < m_writes.size() && m_writes[next].table == write.table
+               && m_writes[next].changes == write.changes)
+            keys.push_back(m_writes[next++].key);
+        if (!store.updateMany(write.table->def(), keys, write.changes, &m_error))
+            return false;
+        first = next;
     }
     if (!transaction.commit(&m_error))
         return false;
