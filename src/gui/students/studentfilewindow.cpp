@@ -97,15 +97,17 @@ StudentFileWindow::StudentFileWindow(Database &db, ConfirmDeletion confirm, QWid
             RemoveStudentPhoto();
     });
     connectSections();
-    SwitchCourseSection(0);
+    // The sections are reset on opening: the tables they read may not be open yet.
+    m_ui->courseBlocks->setCurrentWidget(m_ui->supportBlock);
 }
 
 StudentFileWindow::~StudentFileWindow() = default;
 
 void StudentFileWindow::setUpInputs()
 {
-    // The 48 provinces, without the empty item and "Hors Algérie".
-    m_ui->provinceList->addItems(vocabulary::provinces().mid(0, 48));
+    // The provinces, without the empty item and "Hors Algérie" that follow them.
+    const QStringList &provinces = vocabulary::provinces();
+    m_ui->provinceList->addItems(provinces.mid(0, provinces.indexOf(QString())));
     m_ui->categoryList->addItems(vocabulary::fileCategoryCodes());
     m_ui->schoolLevelList->addItems(vocabulary::editingLevels());
     m_ui->courseTypeList->addItems(vocabulary::courseTypeItems(vocabulary::CourseTypeList::Files));

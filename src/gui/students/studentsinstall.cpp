@@ -25,16 +25,23 @@ void installStudentScreens(MainWindow &window)
     auto *layout = new QVBoxLayout(listPanel->body());
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(list);
-    auto *file = new StudentFileWindow(window.database(), confirm, &window);
-    file->setObjectName(QStringLiteral("Form2"));
-
-    list->setStudentFileOpener([file] { file->OpenStudentFile(); });
-    QObject::connect(file, &StudentFileWindow::closed, list,
-                     &StudentListPanel::showAfterStudentFile);
+    // The file is made when first opened: it holds the student table, which may still be
+    // being read behind the login.
+    const auto openFile = [&window, list, confirm] {
+        auto *file = window.findChild<StudentFileWindow *>(QStringLiteral("Form2"));
+        if (!file) {
+            file = new StudentFileWindow(window.database(), confirm, &window);
+            file->setObjectName(QStringLiteral("Form2"));
+            QObject::connect(file, &StudentFileWindow::closed, list,
+                             &StudentListPanel::showAfterStudentFile);
+        }
+        file->OpenStudentFile();
+    };
+    list->setStudentFileOpener(openFile);
     window.setNavigationAction(QStringLiteral("itemStudentList"),
                                [list] { list->OpenStudentListPanel(); });
     // Enter in the top bar's search opens the first student found.
-    window.setStudentFileOpener([file] { file->OpenStudentFile(); });
+    window.setStudentFileOpener(openFile);
     QObject::connect(&window, &MainWindow::globalSearchChanged, list,
                      &StudentListPanel::followGlobalSearch);
     setSavedStudentView([&window, list](qint64 studentKey) {
