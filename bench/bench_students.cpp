@@ -87,8 +87,8 @@ void SearchKeystroke(benchmark::State &state)
     Database &db = g_copy->db;
     Table &students = db[tables::Etudiant];
     Table &courses = db[tables::PlanningCours];
-    const QStringList steps{QStringLiteral("B"), QStringLiteral("BE"), QStringLiteral("BEN"),
-                            QStringLiteral("BE"), QStringLiteral("B"), QString()};
+    const QStringList steps{QStringLiteral("B"),  QStringLiteral("BE"), QStringLiteral("BEN"),
+                            QStringLiteral("BE"), QStringLiteral("B"),  QString()};
     size_t step = 0;
     for (auto _ : state) {
         const QString &text = steps[qsizetype(step++ % size_t(steps.size()))];
@@ -123,9 +123,9 @@ void OpenStudentFileData(benchmark::State &state)
     for (auto _ : state) {
         QStringList shown;
         students.visit(where, [&shown](const RowRef &row) {
-            for (QStringView field : {E::Nom, E::Prenom, E::Adresse, E::Telephone, E::Ville,
-                                      E::Email, E::LieuNaissance, E::Categorie,
-                                      E::NiveauScolaire, E::Observation})
+            for (QStringView field :
+                 {E::Nom, E::Prenom, E::Adresse, E::Telephone, E::Ville, E::Email, E::LieuNaissance,
+                  E::Categorie, E::NiveauScolaire, E::Observation})
                 shown << row.text(field);
             benchmark::DoNotOptimize(row.value(E::Portrait));
             return false;
@@ -182,8 +182,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&count, remaining.data());
     if (benchmark::ReportUnrecognizedArguments(count, remaining.data()))
         return 1;
-    benchmark::RegisterBenchmark("SearchKeystroke", SearchKeystroke)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SearchKeystroke", SearchKeystroke)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("OpenStudentFileData", OpenStudentFileData)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SetClassStatus2000", SetClassStatusOnClass)

@@ -15,10 +15,9 @@ bool isHourGiven(QStringView hour)
 bool isSameLine(const LineIdentity &line, const LineChoice &choice)
 {
     const bool group = choice.bookingType == vocabulary::GroupBooking;
-    return line.type == choice.type && line.subject == choice.subject
-        && line.level == choice.level && line.bookingType == choice.bookingType
-        && line.day1 == choice.day1 && line.hour1 == choice.hour1
-        && (!group || line.group == choice.group);
+    return line.type == choice.type && line.subject == choice.subject && line.level == choice.level
+        && line.bookingType == choice.bookingType && line.day1 == choice.day1
+        && line.hour1 == choice.hour1 && (!group || line.group == choice.group);
 }
 
 bool DraftCourseList::isDuplicate(const LineChoice &choice) const
@@ -33,8 +32,7 @@ bool DraftCourseList::isDuplicate(const LineChoice &choice) const
 }
 
 std::optional<DraftLine> BuildCourseLine(const Table &supportSubjects,
-                                         const Table &improvementSubjects,
-                                         const LineChoice &choice)
+                                         const Table &improvementSubjects, const LineChoice &choice)
 {
     const bool aLaCarte = choice.bookingType == vocabulary::CardBooking;
     const PricedCourseLine priced = PriceCourseLine(

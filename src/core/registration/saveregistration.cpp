@@ -101,7 +101,8 @@ SaveOutcome SaveRegistration(Database &db, const StudentInput &input, const Draf
     courses.reserve(size_t(draft.size()));
     const Table &teacherSubjects = db[tables::ListeMatiere];
     for (const DraftLine &line : draft.lines()) {
-        const CourseTeacher teacher = FindCourseTeacher(teacherSubjects, line.type, line.subjectKey);
+        const CourseTeacher teacher
+            = FindCourseTeacher(teacherSubjects, line.type, line.subjectKey);
         RowBuilder course(enrolments.def());
         course.set(P::Etudiant, fullName);
         course.set(P::Telephone, input.telephone);

@@ -32,9 +32,8 @@ std::optional<QString> subjectCode(const Table &subjects, const QVariant &subjec
 {
     if (subjectKey.isNull())
         return std::nullopt;
-    const QVariant code
-        = subjects.findValue(keyWhere(subjects.def(), subjectKey.toLongLong()),
-                             fields::MatiereSoutiens::SimpleMatiere);
+    const QVariant code = subjects.findValue(keyWhere(subjects.def(), subjectKey.toLongLong()),
+                                             fields::MatiereSoutiens::SimpleMatiere);
     if (!code.isValid())
         return std::nullopt;
     return code.toString();
@@ -78,8 +77,11 @@ LevelStepOutcome StepCourseLine(Database &db, qint64 lineKey, LevelStep step)
     };
     std::optional<Line> line;
     lines.visit(keyWhere(lines.def(), lineKey), [&line](const RowRef &row) {
-        line = Line{int(row.value(P::CodeCours).toLongLong()), row.value(P::CodeMatiere),
-                    row.text(P::NiveauScolaire), row.text(P::Niveau), row.text(P::Type),
+        line = Line{int(row.value(P::CodeCours).toLongLong()),
+                    row.value(P::CodeMatiere),
+                    row.text(P::NiveauScolaire),
+                    row.text(P::Niveau),
+                    row.text(P::Type),
                     row.text(P::Groupe)};
         return false;
     });

@@ -14,8 +14,7 @@ bool RowBatch::update(Table &table, qint64 key, const FieldValues &values)
         const int index = table.fieldIndex(field);
         QVariant stored;
         QString why;
-        if (index < 0
-            || !toFieldValue(table.def().fields[size_t(index)], value, &stored, &why)) {
+        if (index < 0 || !toFieldValue(table.def().fields[size_t(index)], value, &stored, &why)) {
             m_error = QStringLiteral("%1 : %2").arg(field.toString(), why);
             return false;
         }

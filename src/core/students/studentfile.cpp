@@ -111,8 +111,7 @@ StudentFileWrite SaveStudentDetails(Database &db, qint64 studentKey, const Stude
     if (renamed) {
         namespace Pay = fields::Paiement;
         Table &payments = db[tables::Paiement];
-        for (qint64 key :
-             keysWhere(payments, like(Pay::CodeEtudiant, QString::number(studentKey))))
+        for (qint64 key : keysWhere(payments, like(Pay::CodeEtudiant, QString::number(studentKey))))
             batch.update(payments, key,
                          {{Pay::Nom, name}, {Pay::Prenom, givenName}, {Pay::NomPrenom, fullName}});
         namespace N = fields::Notifications;
@@ -150,14 +149,14 @@ CourseLineWrite AddStudentCourseLine(Database &db, qint64 studentKey, const Line
     bool duplicate = false;
     lines.visit(StudentCoursesExpression(studentKey), [&](const RowRef &row) {
         const auto type = CourseType(row.value(P::CodeCours).toInt());
-        const LineIdentity held{type,
-                                row.text(P::Matiere),
-                                row.text(type == CourseType::Support ? P::NiveauScolaire
-                                                                     : P::Niveau),
-                                row.text(P::Type),
-                                row.text(P::Jours1),
-                                row.text(P::Heure1),
-                                row.text(P::Groupe)};
+        const LineIdentity held{
+            type,
+            row.text(P::Matiere),
+            row.text(type == CourseType::Support ? P::NiveauScolaire : P::Niveau),
+            row.text(P::Type),
+            row.text(P::Jours1),
+            row.text(P::Heure1),
+            row.text(P::Groupe)};
         duplicate = isSameLine(held, choice);
         return !duplicate;
     });

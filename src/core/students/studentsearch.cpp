@@ -21,12 +21,10 @@ QString like(QStringView field, const QString &value)
 QStringList studentSearchModeItems()
 {
     const QString separator = QStringLiteral("- - - - - - - - - - -");
-    return {QStringLiteral("NOM & PRÉNOM"), QStringLiteral("ADRESSE"), QStringLiteral("TÉLÉPHONE"),
-            separator,
-            QStringLiteral("N° BADGE"),
-            separator,
-            QStringLiteral("CATÉGORIE"),
-            QStringLiteral("N. SCOLAIRE")};
+    return {QStringLiteral("NOM & PRÉNOM"), QStringLiteral("ADRESSE"),
+            QStringLiteral("TÉLÉPHONE"),    separator,
+            QStringLiteral("N° BADGE"),     separator,
+            QStringLiteral("CATÉGORIE"),    QStringLiteral("N. SCOLAIRE")};
 }
 
 std::optional<QString> StudentSearchExpression(StudentSearchMode mode, const QString &text)

@@ -26,9 +26,9 @@ CourseLineMenu::CourseLineMenu(Database &db, ConfirmDeletion confirm, QTableView
 {
     m_menu = new QMenu(parent);
     m_menu->setObjectName(QStringLiteral("courseMenu"));
-    m_assign = m_menu->addAction(
-        QStringLiteral("Ajouter/Modifier le professeur pour cette cours . . ."), this,
-        &CourseLineMenu::AssignTeacher);
+    m_assign
+        = m_menu->addAction(QStringLiteral("Ajouter/Modifier le professeur pour cette cours . . ."),
+                            this, &CourseLineMenu::AssignTeacher);
     if (withStatus) {
         QMenu *status = m_menu->addMenu(QStringLiteral("Contrôle de statu"));
         const QString texts[] = {QStringLiteral("Actif . . ."), QStringLiteral("En attente  . . ."),
@@ -45,9 +45,8 @@ CourseLineMenu::CourseLineMenu(Database &db, ConfirmDeletion confirm, QTableView
     connect(m_menu, &QMenu::aboutToShow, this, &CourseLineMenu::refreshEntries);
 
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        m_menu->popup(m_grid->viewport()->mapToGlobal(at));
-    });
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_menu->popup(m_grid->viewport()->mapToGlobal(at)); });
 }
 
 CourseLineMenu::~CourseLineMenu() = default;
@@ -101,8 +100,8 @@ void CourseLineMenu::step(bool promote)
     const qint64 line = currentLine();
     if (line <= 0)
         return;
-    const LevelStepOutcome outcome = promote ? tavelo::PromoteCourseLine(m_db, line)
-                                             : tavelo::ReturnCourseLine(m_db, line);
+    const LevelStepOutcome outcome
+        = promote ? tavelo::PromoteCourseLine(m_db, line) : tavelo::ReturnCourseLine(m_db, line);
     if (!outcome.error.isEmpty())
         Messages::critical(m_parent, outcome.error);
     m_info->setText(outcome.refusal);

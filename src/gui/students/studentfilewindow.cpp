@@ -1,7 +1,5 @@
 #include "gui/students/studentfilewindow.h"
 
-#include "ui_studentfilewindow.h"
-
 #include "core/catalogue/subjects.h"
 #include "core/catalogue/vocabulary.h"
 #include "core/data/database.h"
@@ -18,6 +16,7 @@
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/picturefield.h"
+#include "ui_studentfilewindow.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -120,9 +119,12 @@ void StudentFileWindow::setUpInputs()
         list->addItems(vocabulary::secondDays());
 
     const std::pair<QLineEdit *, QStringView> limited[] = {
-        {m_ui->nameEdit, E::Nom},         {m_ui->givenNameEdit, E::Prenom},
-        {m_ui->birthPlaceEdit, E::LieuNaissance}, {m_ui->addressEdit, E::Adresse},
-        {m_ui->telephoneEdit, E::Telephone},      {m_ui->emailEdit, E::Email},
+        {m_ui->nameEdit, E::Nom},
+        {m_ui->givenNameEdit, E::Prenom},
+        {m_ui->birthPlaceEdit, E::LieuNaissance},
+        {m_ui->addressEdit, E::Adresse},
+        {m_ui->telephoneEdit, E::Telephone},
+        {m_ui->emailEdit, E::Email},
     };
     for (const auto &[edit, field] : limited)
         inputrules::limitToField(edit, tables::Etudiant, field);
@@ -142,9 +144,9 @@ void StudentFileWindow::connectSections()
 {
     connect(m_ui->courseTypeList, &QComboBox::currentIndexChanged, this,
             &StudentFileWindow::SwitchCourseSection);
-    for (QComboBox *list : {m_ui->supportSubjectList, m_ui->supportGroupList,
-                            m_ui->improvementSubjectList, m_ui->improvementLevelList,
-                            m_ui->improvementGroupList, m_ui->supportLevelList})
+    for (QComboBox *list :
+         {m_ui->supportSubjectList, m_ui->supportGroupList, m_ui->improvementSubjectList,
+          m_ui->improvementLevelList, m_ui->improvementGroupList, m_ui->supportLevelList})
         list->installEventFilter(this);
     connect(m_ui->supportLevelList, &QComboBox::currentIndexChanged, this, [this] {
         empty(m_ui->supportSubjectList);
@@ -154,8 +156,8 @@ void StudentFileWindow::connectSections()
             [this] { changeBooking(m_ui->supportBookingList, m_ui->supportGroupList); });
     connect(m_ui->improvementBookingList, &QComboBox::currentIndexChanged, this,
             [this] { changeBooking(m_ui->improvementBookingList, m_ui->improvementGroupList); });
-    for (QComboBox *list : {m_ui->supportSubjectList, m_ui->supportGroupList,
-                            m_ui->supportDay1List})
+    for (QComboBox *list :
+         {m_ui->supportSubjectList, m_ui->supportGroupList, m_ui->supportDay1List})
         connect(list, &QComboBox::currentIndexChanged, this,
                 &StudentFileWindow::RefreshSupportCourseButton);
     connect(m_ui->supportHour1Edit, &QLineEdit::textChanged, this,
@@ -205,9 +207,9 @@ void StudentFileWindow::showEvent(QShowEvent *event)
     lines.First();
     if (!m_courses) {
         m_courses = std::make_unique<TableModel>(lines);
-        for (QStringView hidden : {fields::PlanningCours::Presence,
-                                   fields::PlanningCours::Telephone,
-                                   fields::PlanningCours::Etudiant})
+        for (QStringView hidden :
+             {fields::PlanningCours::Presence, fields::PlanningCours::Telephone,
+              fields::PlanningCours::Etudiant})
             m_courses->setFieldVisible(hidden, false);
         m_courses->setFieldVisible(fields::PlanningCours::Type, true);
         m_ui->courseGrid->setModel(m_courses.get());
@@ -323,8 +325,9 @@ void StudentFileWindow::changeBooking(QComboBox *booking, QComboBox *group)
 void StudentFileWindow::fillListOnEntry(QComboBox *list)
 {
     if (list == m_ui->supportSubjectList)
-        refill(list, SupportSubjectsOfLevel(m_db[tables::MatiereSoutiens],
-                                            m_ui->supportLevelList->currentText()));
+        refill(list,
+               SupportSubjectsOfLevel(m_db[tables::MatiereSoutiens],
+                                      m_ui->supportLevelList->currentText()));
     else if (list == m_ui->improvementSubjectList)
         refill(list, ImprovementSubjects(m_db[tables::MatierePerfectionnement]));
     else if (list == m_ui->improvementLevelList)
@@ -419,10 +422,10 @@ void StudentFileWindow::showCourses()
 void StudentFileWindow::showPortrait()
 {
     const Table &students = m_db[tables::Etudiant];
-    const QVariant picture = students.findValue(
-        students.def().key().name.toString() + QStringLiteral(" = ")
-            + FilterExpression::quoted(QString::number(key())),
-        E::Portrait);
+    const QVariant picture
+        = students.findValue(students.def().key().name.toString() + QStringLiteral(" = ")
+                                 + FilterExpression::quoted(QString::number(key())),
+                             E::Portrait);
     showPicture(m_ui->portraitLabel, picture.toByteArray());
 }
 

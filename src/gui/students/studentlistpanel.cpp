@@ -1,7 +1,5 @@
 #include "gui/students/studentlistpanel.h"
 
-#include "ui_studentlistpanel.h"
-
 #include "core/data/database.h"
 #include "core/data/fields.h"
 #include "core/data/fieldvalue.h"
@@ -12,6 +10,7 @@
 #include "gui/students/courselinemenu.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/picturefield.h"
+#include "ui_studentlistpanel.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -65,9 +64,9 @@ StudentListPanel::StudentListPanel(Database &db, ConfirmDeletion confirm, QWidge
         &StudentListPanel::OpenStudentFile);
     // Printing comes with the reports; until then its entries are shown, not offered.
     QMenu *print = m_studentMenu->addMenu(QStringLiteral("Imprimer"));
-    for (const QString &text : {QStringLiteral("Fichier d'étudiant . . ."),
-                                QStringLiteral("Badge d'étudiant . . ."),
-                                QStringLiteral("Liste des étudiants . . .")})
+    for (const QString &text :
+         {QStringLiteral("Fichier d'étudiant . . ."), QStringLiteral("Badge d'étudiant . . ."),
+          QStringLiteral("Liste des étudiants . . .")})
         print->addAction(text)->setEnabled(false);
     m_studentActions << m_studentMenu->addAction(QStringLiteral("Supprimer l'étudiants . . ."),
                                                  this, &StudentListPanel::DeleteStudent);
@@ -83,8 +82,8 @@ StudentListPanel::StudentListPanel(Database &db, ConfirmDeletion confirm, QWidge
         m_studentMenu->popup(m_ui->studentGrid->viewport()->mapToGlobal(at));
     });
 
-    m_courseMenu = new CourseLineMenu(m_db, m_confirm, m_ui->courseGrid, m_ui->courseInfoLabel,
-                                      false, this);
+    m_courseMenu
+        = new CourseLineMenu(m_db, m_confirm, m_ui->courseGrid, m_ui->courseInfoLabel, false, this);
     connect(m_courseMenu, &CourseLineMenu::linesChanged, this,
             &StudentListPanel::ShowStudentListState);
 
@@ -99,10 +98,9 @@ StudentListPanel::StudentListPanel(Database &db, ConfirmDeletion confirm, QWidge
             &StudentListPanel::ShowCurrentStudentCourses);
     connect(m_ui->studentGrid, &QTableView::doubleClicked, this,
             &StudentListPanel::OpenStudentFile);
-    for (QWidget *watched : {static_cast<QWidget *>(m_ui->searchEdit),
-                             static_cast<QWidget *>(m_ui->filterModeList),
-                             static_cast<QWidget *>(m_ui->filterValueList),
-                             static_cast<QWidget *>(m_ui->studentGrid)})
+    for (QWidget *watched :
+         {static_cast<QWidget *>(m_ui->searchEdit), static_cast<QWidget *>(m_ui->filterModeList),
+          static_cast<QWidget *>(m_ui->filterValueList), static_cast<QWidget *>(m_ui->studentGrid)})
         watched->installEventFilter(this);
     m_ui->courseInfoLabel->clear();
 }
@@ -135,8 +133,8 @@ void StudentListPanel::buildModels()
                 if (current.isValid() && current.row() != t.currentPosition())
                     t.setCurrentPosition(current.row());
             });
-    m_followTable = connect(&students, &Table::currentChanged, this,
-                            &StudentListPanel::followTableRow);
+    m_followTable
+        = connect(&students, &Table::currentChanged, this, &StudentListPanel::followTableRow);
 }
 
 void StudentListPanel::followTableRow(int position)
@@ -262,8 +260,8 @@ void StudentListPanel::FilterStudents()
     if (mode < 0 || m_ui->filterValueList->currentIndex() < 0)
         students.ClearFilter();
     else
-        students.SetFilter(StudentFilterExpression(StudentFilterMode(mode),
-                                                   m_ui->filterValueList->currentText()));
+        students.SetFilter(
+            StudentFilterExpression(StudentFilterMode(mode), m_ui->filterValueList->currentText()));
     ShowCurrentStudentCourses();
 }
 

@@ -40,7 +40,8 @@ private:
                                          {E::Telephone, telephone},
                                          {E::Categorie, category},
                                          {E::NiveauScolaire, level}});
-        table(tables::Etudiant).updateRow(key, {{E::NBadge, QStringLiteral("%1").arg(key, 4, 10, QLatin1Char('0'))}});
+        table(tables::Etudiant)
+            .updateRow(key, {{E::NBadge, QStringLiteral("%1").arg(key, 4, 10, QLatin1Char('0'))}});
         return key;
     }
 
@@ -125,24 +126,23 @@ private Q_SLOTS:
         QTest::addColumn<bool>("unchanged");
 
         const QStringList all{"HADJ Ali", "BENALI Sara", "KACI Malik"};
-        QTest::newRow("three letters of a name") << int(StudentSearchMode::NameAndGivenName)
-                                                 << false << "ali"
-                                                 << QStringList{"HADJ Ali", "BENALI Sara", "KACI Malik"}
-                                                 << false;
-        QTest::newRow("name inside") << int(StudentSearchMode::NameAndGivenName) << false << "NALI S"
-                                     << QStringList{"BENALI Sara"} << false;
-        QTest::newRow("empty text shows all") << int(StudentSearchMode::NameAndGivenName) << false
-                                              << "" << all << false;
+        QTest::newRow("three letters of a name")
+            << int(StudentSearchMode::NameAndGivenName) << false << "ali"
+            << QStringList{"HADJ Ali", "BENALI Sara", "KACI Malik"} << false;
+        QTest::newRow("name inside") << int(StudentSearchMode::NameAndGivenName) << false
+                                     << "NALI S" << QStringList{"BENALI Sara"} << false;
+        QTest::newRow("empty text shows all")
+            << int(StudentSearchMode::NameAndGivenName) << false << "" << all << false;
         QTest::newRow("telephone") << int(StudentSearchMode::Telephone) << false << "+213"
                                    << QStringList{"KACI Malik"} << false;
         QTest::newRow("badge") << int(StudentSearchMode::Badge) << false << "0002"
                                << QStringList{"BENALI Sara"} << false;
         QTest::newRow("school level search") << int(StudentSearchMode::SchoolLevel) << false << "AS"
                                              << QStringList{"KACI Malik"} << false;
-        QTest::newRow("separator keeps the filter") << int(StudentSearchMode::FirstSeparator)
-                                                    << false << "zzz" << QStringList() << true;
-        QTest::newRow("nothing matches") << int(StudentSearchMode::Address) << false << "zzz"
-                                         << QStringList() << false;
+        QTest::newRow("separator keeps the filter")
+            << int(StudentSearchMode::FirstSeparator) << false << "zzz" << QStringList() << true;
+        QTest::newRow("nothing matches")
+            << int(StudentSearchMode::Address) << false << "zzz" << QStringList() << false;
         QTest::newRow("category exactly") << int(StudentFilterMode::Category) << true << "AD"
                                           << QStringList{"BENALI Sara"} << false;
         QTest::newRow("level exactly, not AS2 for AS")
@@ -190,9 +190,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
         QTest::newRow("telephone refuses letters")
-            << int(StudentSearchMode::Telephone) << "+213 a5.b/6" << "+213 5./6";
+            << int(StudentSearchMode::Telephone) << "+213 a5.b/6"
+            << "+213 5./6";
         QTest::newRow("badge takes E T and digits, not small letters")
-            << int(StudentSearchMode::Badge) << "ET12et" << "ET12";
+            << int(StudentSearchMode::Badge) << "ET12et"
+            << "ET12";
         QTest::newRow("badge refuses other capitals") << int(StudentSearchMode::Badge) << "ADNTXZ9"
                                                       << "ADNT9";
         QTest::newRow("names take anything") << int(StudentSearchMode::NameAndGivenName) << "é'a1"
@@ -230,15 +232,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("level");
         QTest::addColumn<QString>("next");
         QTest::addColumn<QString>("previous");
-        QTest::newRow("preschool never moves") << "GS" << "GS" << "GS";
-        QTest::newRow("first primary year") << "AP1" << "AP2" << "AP1";
-        QTest::newRow("primary to middle") << "AP5" << "AM1" << "AP4";
-        QTest::newRow("middle back to primary") << "AM1" << "AM2" << "AP5";
-        QTest::newRow("middle to secondary") << "AM4" << "AS1" << "AM3";
-        QTest::newRow("secondary to university") << "AS3" << "AU1" << "AS2";
-        QTest::newRow("university back to secondary") << "AU1" << "AU2" << "AS3";
-        QTest::newRow("last year") << "AU5" << "AU5" << "AU4";
-        QTest::newRow("any other text") << "ZZ" << "ZZ" << "ZZ";
+        QTest::newRow("preschool never moves") << "GS"
+                                               << "GS"
+                                               << "GS";
+        QTest::newRow("first primary year") << "AP1"
+                                            << "AP2"
+                                            << "AP1";
+        QTest::newRow("primary to middle") << "AP5"
+                                           << "AM1"
+                                           << "AP4";
+        QTest::newRow("middle back to primary") << "AM1"
+                                                << "AM2"
+                                                << "AP5";
+        QTest::newRow("middle to secondary") << "AM4"
+                                             << "AS1"
+                                             << "AM3";
+        QTest::newRow("secondary to university") << "AS3"
+                                                 << "AU1"
+                                                 << "AS2";
+        QTest::newRow("university back to secondary") << "AU1"
+                                                      << "AU2"
+                                                      << "AS3";
+        QTest::newRow("last year") << "AU5"
+                                   << "AU5"
+                                   << "AU4";
+        QTest::newRow("any other text") << "ZZ"
+                                        << "ZZ"
+                                        << "ZZ";
     }
     void schoolLevelSteps()
     {
@@ -262,24 +282,42 @@ private Q_SLOTS:
 
         const int s = int(CourseType::Support);
         const int i = int(CourseType::Improvement);
-        QTest::newRow("support crosses to middle school")
-            << s << "Groupe" << "AP5" << "AP5.MA.A" << true << "AM1" << "AM1.MA.A" << false;
-        QTest::newRow("support comes back") << s << "Groupe" << "AM1" << "AM1.MA.A" << false << "AP5"
+        QTest::newRow("support crosses to middle school") << s << "Groupe"
+                                                          << "AP5"
+                                                          << "AP5.MA.A" << true << "AM1"
+                                                          << "AM1.MA.A" << false;
+        QTest::newRow("support comes back") << s << "Groupe"
+                                            << "AM1"
+                                            << "AM1.MA.A" << false << "AP5"
                                             << "AP5.MA.A" << false;
-        QTest::newRow("support at the top") << s << "Groupe" << "AU5" << "AU5.MA.A" << true << "AU5"
+        QTest::newRow("support at the top") << s << "Groupe"
+                                            << "AU5"
+                                            << "AU5.MA.A" << true << "AU5"
                                             << "AU5.MA.A" << false;
-        QTest::newRow("support à la carte") << s << "Cours à la carte" << "AS2" << "AS2.MA.CARTE"
-                                            << true << "AS3" << "AS3.MA.CARTE" << false;
-        QTest::newRow("improvement up") << i << "Groupe" << "3" << "EN.3.A" << true << "4"
+        QTest::newRow("support à la carte") << s << "Cours à la carte"
+                                            << "AS2"
+                                            << "AS2.MA.CARTE" << true << "AS3"
+                                            << "AS3.MA.CARTE" << false;
+        QTest::newRow("improvement up") << i << "Groupe"
+                                        << "3"
+                                        << "EN.3.A" << true << "4"
                                         << "EN.4.A" << false;
-        QTest::newRow("improvement at 12") << i << "Groupe" << "12" << "EN.12.A" << true << "12"
+        QTest::newRow("improvement at 12") << i << "Groupe"
+                                           << "12"
+                                           << "EN.12.A" << true << "12"
                                            << "EN.12.A" << false;
-        QTest::newRow("improvement at 0") << i << "Cours à la carte" << "0" << "EN.0.CARTE"
-                                          << false << "0" << "EN.0.CARTE" << false;
-        QTest::newRow("improvement level not a number")
-            << i << "Groupe" << "DEUX" << "EN.DEUX.A" << true << "DEUX" << "EN.DEUX.A" << true;
-        QTest::newRow("improvement level with a fraction")
-            << i << "Groupe" << "2,5" << "EN.2,5.A" << true << "2,5" << "EN.2,5.A" << true;
+        QTest::newRow("improvement at 0") << i << "Cours à la carte"
+                                          << "0"
+                                          << "EN.0.CARTE" << false << "0"
+                                          << "EN.0.CARTE" << false;
+        QTest::newRow("improvement level not a number") << i << "Groupe"
+                                                        << "DEUX"
+                                                        << "EN.DEUX.A" << true << "DEUX"
+                                                        << "EN.DEUX.A" << true;
+        QTest::newRow("improvement level with a fraction") << i << "Groupe"
+                                                           << "2,5"
+                                                           << "EN.2,5.A" << true << "2,5"
+                                                           << "EN.2,5.A" << true;
     }
     void stepCourseLine()
     {
@@ -294,12 +332,12 @@ private Q_SLOTS:
         const int student = addStudent("HADJ", "Ali", "0550");
         const bool support = type == int(CourseType::Support);
         const int subject = support ? m_maths : m_english;
-        const int line = addLine(student, CourseType(type), subject, level, booking, "A",
-                                 classCode, "AP5");
+        const int line
+            = addLine(student, CourseType(type), subject, level, booking, "A", classCode, "AP5");
         const int payment = addPayment(student, CourseType(type), subject, classCode);
 
-        const LevelStepOutcome outcome
-            = promote ? PromoteCourseLine(m_school->db(), line) : ReturnCourseLine(m_school->db(), line);
+        const LevelStepOutcome outcome = promote ? PromoteCourseLine(m_school->db(), line)
+                                                 : ReturnCourseLine(m_school->db(), line);
         QVERIFY(outcome.error.isEmpty());
         QCOMPARE(!outcome.refusal.isEmpty(), refused);
         QCOMPARE(fileValue(tables::PlanningCours, line, "Niveau").toString(), newLevel);
@@ -314,12 +352,13 @@ private Q_SLOTS:
     void stepLineOfGoneSubject()
     {
         const int student = addStudent("HADJ", "Ali", "0550");
-        const int line = addLine(student, CourseType::Support, m_maths, "AP5", "Groupe", "A",
-                                 "AP5.MA.A");
+        const int line
+            = addLine(student, CourseType::Support, m_maths, "AP5", "Groupe", "A", "AP5.MA.A");
         QVERIFY(table(tables::MatiereSoutiens).deleteRow(m_maths));
         const LevelStepOutcome outcome = PromoteCourseLine(m_school->db(), line);
         QCOMPARE(outcome.refusal, leveltexts::SubjectGone);
-        QCOMPARE(fileValue(tables::PlanningCours, line, "Niveau").toString(), QStringLiteral("AP5"));
+        QCOMPARE(fileValue(tables::PlanningCours, line, "Niveau").toString(),
+                 QStringLiteral("AP5"));
         QCOMPARE(fileValue(tables::PlanningCours, line, "CodeBadge").toString(),
                  QStringLiteral("AP5.MA.A"));
     }
@@ -382,7 +421,8 @@ private Q_SLOTS:
 
         LineChoice missing = supportChoice();
         missing.level = QStringLiteral("AP4");
-        QCOMPARE(AddStudentCourseLine(db, student, missing).outcome, AddLineOutcome::SubjectMissing);
+        QCOMPARE(AddStudentCourseLine(db, student, missing).outcome,
+                 AddLineOutcome::SubjectMissing);
     }
 
     void classStatusCoversTheClass()
@@ -390,7 +430,8 @@ private Q_SLOTS:
         const int ali = addStudent("HADJ", "Ali", "0550");
         const int sara = addStudent("BENALI", "Sara", "0661");
         const int a1 = addLine(ali, CourseType::Support, m_maths, "AP5", "Groupe", "A", "AP5.MA.A");
-        const int a2 = addLine(sara, CourseType::Support, m_maths, "AP5", "Groupe", "A", "AP5.MA.A");
+        const int a2
+            = addLine(sara, CourseType::Support, m_maths, "AP5", "Groupe", "A", "AP5.MA.A");
         const int other
             = addLine(sara, CourseType::Support, m_maths, "AP5", "Groupe", "B", "AP5.MA.B");
         Table &lines = table(tables::PlanningCours);
@@ -401,7 +442,8 @@ private Q_SLOTS:
         QVERIFY2(write.error.isEmpty(), qPrintable(write.error));
         QCOMPARE(write.lines, 2);
         for (int key : {a1, a2}) {
-            QCOMPARE(fileValue(tables::PlanningCours, key, "Statu").toString(), vocabulary::Archived);
+            QCOMPARE(fileValue(tables::PlanningCours, key, "Statu").toString(),
+                     vocabulary::Archived);
             QCOMPARE(fileValue(tables::PlanningCours, key, "CodeStatu").toInt(), 3);
         }
         QCOMPARE(fileValue(tables::PlanningCours, other, "Statu").toString(), vocabulary::Active);
@@ -411,11 +453,10 @@ private Q_SLOTS:
 
         // A line of the class gone from the file behind this desk's back fails the write: no
         // line of the class changes.
-        QVERIFY(TestSchool::execInFile(m_school->databasePath(),
-                                       {QStringLiteral("DELETE FROM PlanningCours WHERE Code = %1")
-                                            .arg(a2)}));
-        const ClassStatusWrite failed
-            = SetClassStatus(m_school->db(), a1, {vocabulary::Active, 1});
+        QVERIFY(TestSchool::execInFile(
+            m_school->databasePath(),
+            {QStringLiteral("DELETE FROM PlanningCours WHERE Code = %1").arg(a2)}));
+        const ClassStatusWrite failed = SetClassStatus(m_school->db(), a1, {vocabulary::Active, 1});
         QVERIFY(!failed.error.isEmpty());
         QCOMPARE(fileValue(tables::PlanningCours, a1, "Statu").toString(), vocabulary::Archived);
     }
@@ -424,12 +465,14 @@ private Q_SLOTS:
     {
         Database &db = m_school->db();
         const int ali = addStudent("HADJ", "Alli", "0550");
-        const int line = addLine(ali, CourseType::Support, m_maths, "AP5", "Groupe", "A", "AP5.MA.A");
+        const int line
+            = addLine(ali, CourseType::Support, m_maths, "AP5", "Groupe", "A", "AP5.MA.A");
         const int payment = addPayment(ali, CourseType::Support, m_maths, "AP5.MA.A");
-        const int notice = TestSchool::add(table(tables::Notifications),
-                                           {{fields::Notifications::CodeEtudiant, ali},
-                                            {fields::Notifications::Nom, QStringLiteral("HADJ")},
-                                            {fields::Notifications::Prenom, QStringLiteral("Alli")}});
+        const int notice
+            = TestSchool::add(table(tables::Notifications),
+                              {{fields::Notifications::CodeEtudiant, ali},
+                               {fields::Notifications::Nom, QStringLiteral("HADJ")},
+                               {fields::Notifications::Prenom, QStringLiteral("Alli")}});
         QVERIFY(notice > 0);
 
         StudentDetails details;
@@ -444,7 +487,8 @@ private Q_SLOTS:
         details.startDate = "  /  /    ";
         const StudentFileWrite write = SaveStudentDetails(db, ali, details);
         QVERIFY2(write.stored, qPrintable(write.error + write.refusal));
-        QCOMPARE(fileValue(tables::Etudiant, ali, "NomPrénom").toString(), QStringLiteral("HADJ Ali"));
+        QCOMPARE(fileValue(tables::Etudiant, ali, "NomPrénom").toString(),
+                 QStringLiteral("HADJ Ali"));
         QCOMPARE(fileValue(tables::Etudiant, ali, "DateNaissance").toString(),
                  QStringLiteral("2012-03-14"));
         QVERIFY(fileValue(tables::Etudiant, ali, "DateDebut").isNull());
@@ -457,8 +501,9 @@ private Q_SLOTS:
         QCOMPARE(fileValue(tables::Paiement, payment, "Prénom").toString(), QStringLiteral("Ali"));
         QCOMPARE(fileValue(tables::Notifications, notice, "Prénom").toString(),
                  QStringLiteral("Ali"));
-        QCOMPARE(table(tables::Paiement).findValue(QString(), fields::Paiement::NomPrenom).toString(),
-                 QStringLiteral("HADJ Ali"));
+        QCOMPARE(
+            table(tables::Paiement).findValue(QString(), fields::Paiement::NomPrenom).toString(),
+            QStringLiteral("HADJ Ali"));
 
         // Refusals write nothing.
         details.givenName = "Alia";
@@ -471,9 +516,9 @@ private Q_SLOTS:
 
         // A payment gone behind this desk's back fails the whole rename.
         details.name = "HADJ";
-        QVERIFY(TestSchool::execInFile(m_school->databasePath(),
-                                       {QStringLiteral("DELETE FROM Paiement WHERE Code = %1")
-                                            .arg(payment)}));
+        QVERIFY(TestSchool::execInFile(
+            m_school->databasePath(),
+            {QStringLiteral("DELETE FROM Paiement WHERE Code = %1").arg(payment)}));
         QVERIFY(!SaveStudentDetails(db, ali, details).error.isEmpty());
         QCOMPARE(fileValue(tables::Etudiant, ali, "Prénom").toString(), QStringLiteral("Ali"));
         QCOMPARE(fileValue(tables::PlanningCours, line, "Etudiant").toString(),
@@ -508,7 +553,9 @@ private Q_SLOTS:
         QVERIFY(!registry.PerformDeletion(db, 2, student).deleted);
         QVERIFY(registry.PerformDeletion(db, 1, student).deleted);
         QCOMPARE(m_school->countInFile(tables::Etudiant), 1);
-        QCOMPARE(m_school->countInFile(tables::PlanningCours, QStringLiteral("CodeEtudiant = %1").arg(unpaid)), 0);
+        QCOMPARE(m_school->countInFile(tables::PlanningCours,
+                                       QStringLiteral("CodeEtudiant = %1").arg(unpaid)),
+                 0);
         QCOMPARE(table(tables::PlanningCours).RecordCount(), 2);
 
         DeletionRequest line;

@@ -208,8 +208,7 @@ private Q_SLOTS:
             d.show();
             [&] {
                 QCOMPARE(d.objectName(), QString("Form2"));
-                QCOMPARE(d.windowTitle(),
-                         QString("Modifier les informations d'étudiant : 0001"));
+                QCOMPARE(d.windowTitle(), QString("Modifier les informations d'étudiant : 0001"));
                 QCOMPARE(d.size(), QSize(1117, 705));
                 auto *given = d.findChild<QLineEdit *>("givenNameEdit");
                 QVERIFY(!given->isEnabled());
@@ -285,11 +284,12 @@ private Q_SLOTS:
             return int(QDialog::Rejected);
         });
         list()->findChild<QMenu *>("studentMenu")->actions().first()->trigger();
-        QCOMPARE(hint, QString("ATTENTION ! : Ce Matiere existe dejâ dans la liste des cours . . ."));
+        QCOMPARE(hint,
+                 QString("ATTENTION ! : Ce Matiere existe dejâ dans la liste des cours . . ."));
         QVERIFY(addedAndDisabled);
-        QCOMPARE(m_school->countInFile(tables::PlanningCours,
-                                       QString("CodeEtudiant = %1").arg(m_ali)),
-                 2);
+        QCOMPARE(
+            m_school->countInFile(tables::PlanningCours, QString("CodeEtudiant = %1").arg(m_ali)),
+            2);
         QCOMPARE(m_school->countInFile(tables::PlanningCours,
                                        "Heure1 = '10:00' AND CodeBadge = 'AP5.MA.A' AND "
                                        "Paiement = 'NON' AND Etudiant = 'HADJ Ali'"),
@@ -304,7 +304,8 @@ private Q_SLOTS:
         QVERIFY(menu);
         Q_EMIT menu->aboutToShow();
         // No teacher screen yet: its entry waits.
-        QVERIFY(!action(menu, "Ajouter/Modifier le professeur pour cette cours . . .")->isEnabled());
+        QVERIFY(
+            !action(menu, "Ajouter/Modifier le professeur pour cette cours . . .")->isEnabled());
         qint64 assigned = 0;
         setCourseAssignmentHook([&](QWidget *, qint64 key) { assigned = key; });
         Q_EMIT menu->aboutToShow();
@@ -312,8 +313,9 @@ private Q_SLOTS:
         QCOMPARE(assigned, qint64(m_aliLine));
 
         action(menu, "Passer au prochain niveau . . .")->trigger();
-        QCOMPARE(m_school->rowInFile(tables::PlanningCours, m_aliLine).value("CodeBadge").toString(),
-                 QString("AM1.MA.A"));
+        QCOMPARE(
+            m_school->rowInFile(tables::PlanningCours, m_aliLine).value("CodeBadge").toString(),
+            QString("AM1.MA.A"));
         QCOMPARE(column(courses, 0), QStringList({"AM1.MA.A"}));
         // AM1 has no MATHS in the price list, but the line keeps its subject row: it comes back.
         action(menu, "Retour au niveau précédent . . .")->trigger();
@@ -338,9 +340,9 @@ private Q_SLOTS:
         script.answerDialog(yes);
         action(list()->findChild<QMenu *>("studentMenu"), "Supprimer l'étudiants . . .")->trigger();
         QCOMPARE(m_school->countInFile(tables::Etudiant), 2);
-        QCOMPARE(m_school->countInFile(tables::PlanningCours,
-                                       QString("CodeEtudiant = %1").arg(m_ali)),
-                 0);
+        QCOMPARE(
+            m_school->countInFile(tables::PlanningCours, QString("CodeEtudiant = %1").arg(m_ali)),
+            0);
         QCOMPARE(inList<QLabel>("nameValue")->text(), QString("BENALI Sara"));
         QCOMPARE(courses->model()->rowCount(), 2);
         QCOMPARE(script.dialogs(), QStringList({"Form16"}));
