@@ -3,6 +3,7 @@
 #include "gui/main/navigationbar.h"
 #include "gui/session/session.h"
 #include "gui/students/courseassignmenthook.h"
+#include "gui/students/studentfilewindow.h"
 #include "gui/widgets/messages.h"
 #include "support/testschool.h"
 #include "support/typing.h"
@@ -12,12 +13,14 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -253,6 +256,44 @@ private Q_SLOTS:
         QCOMPARE(inList<QTableView>("studentGrid")->model()->rowCount(), 3);
         QCOMPARE(inList<QLineEdit>("searchEdit")->text(), QString());
         QCOMPARE(script.dialogs(), QStringList({"Form2", "Form2"}));
+    }
+
+    void filePhotoOnlyWhileUnlocked()
+    {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath("photo.png");
+        QImage image(60, 80, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        QVERIFY(image.save(picture));
+
+        MessageScript script;
+        script.answerFileName(picture);
+        bool checked = false;
+        script.answerDialog([&](QDialog &d) {
+            d.show();
+            auto *photo = d.findChild<QLabel *>("portraitLabel");
+            [&] {
+                // Locked: a double click chooses nothing.
+                QTest::mouseDClick(photo, Qt::LeftButton);
+                QVERIFY(m_school->rowInFile(tables::Etudiant, m_ali).value("Portrait").isNull());
+                d.findChild<QPushButton *>("modifyButton")->click();
+                QTest::mouseDClick(photo, Qt::LeftButton);
+                QVERIFY(!m_school->rowInFile(tables::Etudiant, m_ali)
+                             .value("Portrait")
+                             .toByteArray()
+                             .isEmpty());
+                QVERIFY(!photo->pixmap().isNull());
+                auto *file = qobject_cast<StudentFileWindow *>(&d);
+                QVERIFY(file);
+                file->RemoveStudentPhoto();
+                checked = true;
+            }();
+            d.reject();
+            return int(QDialog::Rejected);
+        });
+        list()->findChild<QMenu *>("studentMenu")->actions().first()->trigger();
+        QVERIFY(checked);
+        QVERIFY(m_school->rowInFile(tables::Etudiant, m_ali).value("Portrait").isNull());
     }
 
     void fileAddsSupportLines()
