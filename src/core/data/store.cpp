@@ -835,6 +835,42 @@ bool Store::update(const TableDef &table, qint64 key,
     return commit(error);
 }
 
+bool Store::updateMany(const TableDef &table, const std::vector<qint64> &keys,
+                       const std::vector<std::pair<int, QVariant>> &changes, QString *error)
+{
+    if (changes.empty() || keys.empty())
+        return true;
+    QStringList sets;
+    for (const auto &change : changes)
+        sets << quoteIdentifier(table.fields[size_t(change.first)].name) + QStringLiteral(" = ?");
+    if (!begin(error))
+        return false;
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                  .arg(quoteIdentifier(table.name), sets.join(QStringLiteral(", ")),
+                       quoteIdentifier(table.key().name)));
+    int i = 0;
+    for (const auto &change : changes)
+        q.bindValue(i++, toBindValue(table.fields[size_t(change.first)], change.second));
+    for (qint64 key : keys) {
+        q.bindValue(i, key);
+        if (!q.exec()) {
+            const QString message = writeFailed(q.lastError());
+            q.finish();
+            rollback();
+            return fail(error, message);
+        }
+        if (q.numRowsAffected() != 1) {
+            q.finish();
+            rollback();
+            return fail(error, goneRow(table));
+        }
+    }
+    q.finish();
+    noteWrite(table, qint64(keys.size()));
+    return commit(error);
+}
+
 bool Store::remove(const TableDef &table, qint64 key, QString *error)
 {
     if (!begin(error))

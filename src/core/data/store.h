@@ -104,6 +104,10 @@ public:
     bool update(const TableDef &table, qint64 key,
                 const std::vector<std::pair<int, QVariant>> &changes, QString *error);
     bool remove(const TableDef &table, qint64 key, QString *error);
+    // The same changes on every row of `keys`, in one transaction and one prepared statement;
+    // refuses the whole write when one row is gone.
+    bool updateMany(const TableDef &table, const std::vector<qint64> &keys,
+                    const std::vector<std::pair<int, QVariant>> &changes, QString *error);
 
     // Rows added one at a time within one transaction, for imports too large to hold: nothing
     // lands unless commit() succeeds; dropping it unfinished rolls back.

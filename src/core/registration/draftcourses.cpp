@@ -12,29 +12,34 @@ bool isHourGiven(QStringView hour)
     return !hour.isEmpty() && hour != EmptyHourText;
 }
 
-bool DraftCourseList::isDuplicate(const LineChoice &choice) const
+bool isSameLine(const LineIdentity &line, const LineChoice &choice)
 {
     const bool group = choice.bookingType == vocabulary::GroupBooking;
+    return line.type == choice.type && line.subject == choice.subject && line.level == choice.level
+        && line.bookingType == choice.bookingType && line.day1 == choice.day1
+        && line.hour1 == choice.hour1 && (!group || line.group == choice.group);
+}
+
+bool DraftCourseList::isDuplicate(const LineChoice &choice) const
+{
     for (const DraftLine &line : m_lines) {
-        if (line.type == choice.type && line.subject == choice.subject && line.level == choice.level
-            && line.bookingType == choice.bookingType && line.day1 == choice.day1
-            && line.hour1 == choice.hour1 && (!group || line.group == choice.group))
+        if (isSameLine({line.type, line.subject, line.level, line.bookingType, line.day1,
+                        line.hour1, line.group},
+                       choice))
             return true;
     }
     return false;
 }
 
-AddLineOutcome DraftCourseList::add(const Table &supportSubjects, const Table &improvementSubjects,
-                                    const LineChoice &choice)
+std::optional<DraftLine> BuildCourseLine(const Table &supportSubjects,
+                                         const Table &improvementSubjects, const LineChoice &choice)
 {
-    if (isDuplicate(choice))
-        return AddLineOutcome::Duplicate;
     const bool aLaCarte = choice.bookingType == vocabulary::CardBooking;
     const PricedCourseLine priced = PriceCourseLine(
         supportSubjects, improvementSubjects,
         {choice.type, choice.level, choice.subject, choice.group, aLaCarte, choice.category});
     if (!priced.found)
-        return AddLineOutcome::SubjectMissing;
+        return std::nullopt;
 
     DraftLine line;
     line.type = choice.type;
@@ -58,7 +63,18 @@ AddLineOutcome DraftCourseList::add(const Table &supportSubjects, const Table &i
     line.status = status.text;
     line.statusCode = status.code;
     line.classCode = priced.classCode;
-    m_lines.push_back(std::move(line));
+    return line;
+}
+
+AddLineOutcome DraftCourseList::add(const Table &supportSubjects, const Table &improvementSubjects,
+                                    const LineChoice &choice)
+{
+    if (isDuplicate(choice))
+        return AddLineOutcome::Duplicate;
+    std::optional<DraftLine> line = BuildCourseLine(supportSubjects, improvementSubjects, choice);
+    if (!line)
+        return AddLineOutcome::SubjectMissing;
+    m_lines.push_back(std::move(*line));
     return AddLineOutcome::Added;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <optional>
 #include <vector>
 
 namespace tavelo {
@@ -59,6 +60,28 @@ struct LineChoice
 
 // An hour edit that reads "  :  " (or nothing) holds no hour.
 bool isHourGiven(QStringView hour);
+
+// What tells two course lines of one student apart.
+struct LineIdentity
+{
+    vocabulary::CourseType type = vocabulary::CourseType::Support;
+    QString subject;
+    QString level; // support: the school level; improvement: the improvement level
+    QString bookingType;
+    QString day1;
+    QString hour1;
+    QString group;
+};
+
+// A line of the same course type, subject, level, booking, first day and hour (and group, for a
+// group booking) as the choice: adding the choice would repeat it.
+bool isSameLine(const LineIdentity &line, const LineChoice &choice);
+
+// The line the choice makes, priced from its price list, whose filter and current row stay;
+// nothing when the subject is not in that list.
+std::optional<DraftLine> BuildCourseLine(const Table &supportSubjects,
+                                         const Table &improvementSubjects,
+                                         const LineChoice &choice);
 
 enum class AddLineOutcome {
     Added,

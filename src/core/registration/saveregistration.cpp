@@ -48,30 +48,25 @@ QVariant textOrNull(const QString &text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-struct Teacher
-{
-    QVariant key;
-    QString name = vocabulary::Nothing;
-};
+} // namespace
 
-Teacher teacherOf(const Table &subjects, const DraftLine &line)
+CourseTeacher FindCourseTeacher(const Table &teacherSubjects, vocabulary::CourseType type,
+                                qint64 subjectKey)
 {
     namespace L = fields::ListeMatiere;
-    Teacher teacher;
-    subjects.visit(L::CodeMatiere.toString() + QStringLiteral(" like ")
-                       + FilterExpression::quoted(QString::number(line.subjectKey))
-                       + QStringLiteral(" and ") + L::CodeCours.toString()
-                       + QStringLiteral(" like ")
-                       + FilterExpression::quoted(QString::number(int(line.type))),
-                   [&teacher](const RowRef &row) {
-                       teacher.key = row.value(L::CodeProfesseurs);
-                       teacher.name = row.text(L::Professeurs);
-                       return false;
-                   });
+    CourseTeacher teacher{QVariant(), vocabulary::Nothing};
+    teacherSubjects.visit(L::CodeMatiere.toString() + QStringLiteral(" like ")
+                              + FilterExpression::quoted(QString::number(subjectKey))
+                              + QStringLiteral(" and ") + L::CodeCours.toString()
+                              + QStringLiteral(" like ")
+                              + FilterExpression::quoted(QString::number(int(type))),
+                          [&teacher](const RowRef &row) {
+                              teacher.key = row.value(L::CodeProfesseurs);
+                              teacher.name = row.text(L::Professeurs);
+                              return false;
+                          });
     return teacher;
 }
-
-} // namespace
 
 SaveOutcome SaveRegistration(Database &db, const StudentInput &input, const DraftCourseList &draft)
 {
@@ -106,7 +101,8 @@ SaveOutcome SaveRegistration(Database &db, const StudentInput &input, const Draf
     courses.reserve(size_t(draft.size()));
     const Table &teacherSubjects = db[tables::ListeMatiere];
     for (const DraftLine &line : draft.lines()) {
-        const Teacher teacher = teacherOf(teacherSubjects, line);
+        const CourseTeacher teacher
+            = FindCourseTeacher(teacherSubjects, line.type, line.subjectKey);
         RowBuilder course(enrolments.def());
         course.set(P::Etudiant, fullName);
         course.set(P::Telephone, input.telephone);

@@ -4,10 +4,23 @@
 #include "core/registration/registrationrules.h"
 
 #include <QString>
+#include <QVariant>
 
 namespace tavelo {
 
 class Database;
+
+class Table;
+
+// The teacher a new enrolment takes: the first teacher-subject row of its subject and course
+// type, or none ("RIEN !").
+struct CourseTeacher
+{
+    QVariant key;
+    QString name;
+};
+CourseTeacher FindCourseTeacher(const Table &teacherSubjects, vocabulary::CourseType type,
+                                qint64 subjectKey);
 
 struct SaveOutcome
 {

@@ -32,7 +32,7 @@ struct DeletionRequest
     int paymentCode = 0; // payment: the remembered `Code`
     QString listText; // group, level or subject names: the text of the caller's list
     QString schoolLevel; // support subject: the registration's school level
-    qint64 key = 0; // user: the key of the account the clerk selected; 0 for none
+    qint64 key = 0; // user, student, course line: the key of the row the clerk chose; 0 for none
     QString loggedInUser; // user: the session's user name
 };
 

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace tavelo {
 
@@ -19,10 +20,19 @@ void FieldBinder::bind(QComboBox *list, QStringView field)
     m_bindings.push_back({list, field, Kind::Text});
 }
 
+void FieldBinder::bind(QPlainTextEdit *memo, QStringView field)
+{
+    m_bindings.push_back({memo, field, Kind::Text});
+}
+
 void FieldBinder::set(const Binding &binding, const QString &text)
 {
     if (auto *edit = qobject_cast<QLineEdit *>(binding.input)) {
         edit->setText(text);
+        return;
+    }
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(binding.input)) {
+        memo->setPlainText(text);
         return;
     }
     auto *list = qobject_cast<QComboBox *>(binding.input);
@@ -39,9 +49,12 @@ bool FieldBinder::show(const Table &table, qint64 key)
     table.visit(where, [&](const RowRef &row) {
         for (const Binding &binding : m_bindings) {
             const QVariant value = row.value(binding.field);
-            set(binding,
-                binding.kind == Kind::Amount && !value.isNull() ? amountInputText(value.toDouble())
-                                                                : value.toString());
+            QString text = value.toString();
+            if (binding.kind == Kind::Amount && !value.isNull())
+                text = amountInputText(value.toDouble());
+            else if (binding.kind == Kind::Date)
+                text = formatDate(value.toDate());
+            set(binding, text);
         }
         found = true;
         return false;
@@ -77,7 +90,9 @@ QString FieldBinder::text(QStringView field) const
         if (binding.field != field)
             continue;
         if (const auto *edit = qobject_cast<const QLineEdit *>(binding.input))
-            return edit->text();
+            return binding.kind == Kind::Date ? edit->displayText() : edit->text();
+        if (const auto *memo = qobject_cast<const QPlainTextEdit *>(binding.input))
+            return memo->toPlainText();
         return qobject_cast<const QComboBox *>(binding.input)->currentText();
     }
     return {};

@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 namespace tavelo {
@@ -18,12 +19,14 @@ class Table;
 class FieldBinder
 {
 public:
-    enum class Kind { Text, Amount };
+    // A date shows day/month/year, as the masked edits read it.
+    enum class Kind { Text, Amount, Date };
 
     void bind(QLineEdit *edit, QStringView field, Kind kind = Kind::Text);
     // The list selects the stored text; a stored text it does not offer is added at its top, so
     // that the next save does not replace it with another.
     void bind(QComboBox *list, QStringView field);
+    void bind(QPlainTextEdit *memo, QStringView field);
 
     // Shows the row of `key`; false, with the inputs emptied, when no row holds it.
     bool show(const Table &table, qint64 key);

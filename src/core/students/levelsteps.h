@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+namespace tavelo {
+
+class Database;
+
+enum class LevelStep { Next, Previous };
+
+// The school level one step up or down: "AP5" to "AM1", "AM4" to "AS1", "AS3" to "AU1" and back.
+// The preschool levels, the ends of the scale and any other text stay as they are.
+QString StepSchoolLevel(const QString &level, LevelStep step);
+
+// An improvement level one step up or down within 0 to 12, as decimal text; nothing when the
+// text is not a whole number.
+QString StepImprovementLevel(const QString &level, LevelStep step, bool *whole);
+
+namespace leveltexts {
+inline const QString LevelNotWhole = QStringLiteral(
+    "ATTENTION ! : Le niveau de ce cours n'est pas un nombre entier, il reste inchangé . . .");
+inline const QString SubjectGone = QStringLiteral(
+    "ATTENTION ! : La matiere de ce cours n'existe plus dans la liste des prix, le niveau reste "
+    "inchangé . . .");
+} // namespace leveltexts
+
+struct LevelStepOutcome
+{
+    bool stored = false; // the line was written (also when its level stayed at an end)
+    QString refusal; // why the line did not move, for the clerk; nothing was written
+    QString error; // a failed write, in words
+};
+
+// "Passer au prochain niveau . . ." and "Retour au niveau précédent . . ." on the course line of
+// that key: its level and class code move together in one write, or nothing moves. A line whose
+// subject left its price list, or whose improvement level is no whole number, stays whole and
+// the outcome says why.
+LevelStepOutcome StepCourseLine(Database &db, qint64 lineKey, LevelStep step);
+inline LevelStepOutcome PromoteCourseLine(Database &db, qint64 lineKey)
+{
+    return StepCourseLine(db, lineKey, LevelStep::Next);
+}
+inline LevelStepOutcome ReturnCourseLine(Database &db, qint64 lineKey)
+{
+    return StepCourseLine(db, lineKey, LevelStep::Previous);
+}
+
+} // namespace tavelo

@@ -1,0 +1,83 @@
+#include "core/students/studentdeletion.h"
+
+#include "core/data/database.h"
+#include "core/data/fields.h"
+#include "core/data/filterexpression.h"
+#include "core/students/rowbatch.h"
+#include "core/students/studentsearch.h"
+
+namespace tavelo {
+
+namespace P = fields::PlanningCours;
+namespace Pay = fields::Paiement;
+
+namespace {
+
+QString like(QStringView field, const QVariant &value)
+{
+    return field.toString() + QStringLiteral(" like ") + FilterExpression::quoted(value.toString());
+}
+
+} // namespace
+
+bool StudentHasPayment(const Database &db, qint64 studentKey)
+{
+    return db[tables::Paiement].count(like(Pay::CodeEtudiant, studentKey)) > 0;
+}
+
+bool CourseLineHasPayment(const Database &db, qint64 lineKey)
+{
+    const Table &lines = db[tables::PlanningCours];
+    QString where;
+    lines.visit(lines.def().key().name.toString() + QStringLiteral(" = ")
+                    + FilterExpression::quoted(QString::number(lineKey)),
+                [&where](const RowRef &row) {
+                    where = like(Pay::CodeEtudiant, row.value(P::CodeEtudiant))
+                        + QStringLiteral(" and ") + like(Pay::CodeCours, row.value(P::CodeCours))
+                        + QStringLiteral(" and ")
+                        + like(Pay::CodeMatiere, row.value(P::CodeMatiere));
+                    return false;
+                });
+    return !where.isEmpty() && db[tables::Paiement].count(where) > 0;
+}
+
+DeletionOutcome DeleteStudent(Database &db, const DeletionRequest &request)
+{
+    DeletionOutcome outcome;
+    Table &students = db[tables::Etudiant];
+    if (request.key <= 0 || !students.hasKey(request.key) || StudentHasPayment(db, request.key))
+        return outcome;
+    Table &lines = db[tables::PlanningCours];
+    RowBatch batch(db);
+    for (qint64 key : keysWhere(lines, StudentCoursesExpression(request.key)))
+        batch.remove(lines, key);
+    batch.remove(students, request.key);
+    if (!batch.commit()) {
+        outcome.error = batch.error();
+        return outcome;
+    }
+    outcome.deleted = true;
+    return outcome;
+}
+
+DeletionOutcome DeleteCourseLine(Database &db, const DeletionRequest &request)
+{
+    DeletionOutcome outcome;
+    Table &lines = db[tables::PlanningCours];
+    if (request.key <= 0 || !lines.hasKey(request.key) || CourseLineHasPayment(db, request.key))
+        return outcome;
+    if (!lines.deleteRow(request.key)) {
+        outcome.error = lines.lastError();
+        return outcome;
+    }
+    outcome.deleted = true;
+    return outcome;
+}
+
+void addStudentDeletions(DeletionRegistry &registry)
+{
+    registry.add(DeletionKind::Student, DeleteStudent);
+    registry.add(DeletionKind::CourseLine, DeleteCourseLine);
+}
+
+} // namespace tavelo

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/catalogue/vocabulary.h"
+#include "core/registration/draftcourses.h"
+
+#include <QString>
+
+namespace tavelo {
+
+class Database;
+
+// The detail inputs of the student file, as shown.
+struct StudentDetails
+{
+    QString name; // "Nom"
+    QString givenName; // "Prénom"
+    QString address;
+    QString telephone;
+    QString province;
+    QString email;
+    QString birthDate; // "  /  /    " when empty
+    QString birthPlace;
+    QString category; // "AD"
+    QString schoolLevel;
+    QString registrationDate;
+    QString startDate;
+    QString observation;
+};
+
+namespace studentfiletexts {
+inline const QString NameMissing
+    = QStringLiteral("ATTENTION ! : Le nom et le prénom de l'étudiant sont obligatoires . . .");
+inline const QString BadDate = QStringLiteral("ATTENTION ! : Date invalide (jj/mm/aaaa) . . .");
+} // namespace studentfiletexts
+
+struct StudentFileWrite
+{
+    bool stored = false;
+    QString refusal; // a rule not met; nothing was written
+    QString error; // a failed write, in words; nothing was written
+};
+
+// "Enregistrer": the student row of that key takes what is shown, `NomPrénom` the surname and the
+// given name joined by one space. A changed name or telephone is copied in the same transaction
+// into the rows that hold it (the student's course lines, payments and renewal notices), so that
+// every list shows the corrected name; all of it lands, or none.
+StudentFileWrite SaveStudentDetails(Database &db, qint64 studentKey, const StudentDetails &details);
+
+// The photo alone, stored at once; an empty picture removes it.
+StudentFileWrite StoreStudentPhoto(Database &db, qint64 studentKey, const QByteArray &bitmap);
+
+// "Ajouter à la liste des cours" of the student file: the line the choice makes, written
+// straight to the student's course lines with its teacher and `Paiement` "NON", unless the
+// student has the same line already or the subject is missing from its price list.
+struct CourseLineWrite
+{
+    AddLineOutcome outcome = AddLineOutcome::SubjectMissing;
+    QString error;
+};
+CourseLineWrite AddStudentCourseLine(Database &db, qint64 studentKey, const LineChoice &choice);
+
+// The status of the class of that course line set on every line of the class, of every
+// student, in one transaction.
+struct ClassStatusWrite
+{
+    int lines = 0; // lines of the class written
+    QString error;
+};
+ClassStatusWrite SetClassStatus(Database &db, qint64 lineKey, const vocabulary::Status &status);
+
+} // namespace tavelo

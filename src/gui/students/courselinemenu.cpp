@@ -1,0 +1,125 @@
+#include "gui/students/courselinemenu.h"
+
+#include "core/catalogue/vocabulary.h"
+#include "core/data/database.h"
+#include "core/session/deletion.h"
+#include "core/students/levelsteps.h"
+#include "core/students/studentdeletion.h"
+#include "core/students/studentfile.h"
+#include "gui/students/courseassignmenthook.h"
+#include "gui/widgets/messages.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QTableView>
+
+namespace tavelo {
+
+CourseLineMenu::CourseLineMenu(Database &db, ConfirmDeletion confirm, QTableView *grid,
+                               QLabel *info, bool withStatus, QWidget *parent)
+    : QObject(parent)
+    , m_db(db)
+    , m_confirm(std::move(confirm))
+    , m_grid(grid)
+    , m_info(info)
+    , m_parent(parent)
+{
+    m_menu = new QMenu(parent);
+    m_menu->setObjectName(QStringLiteral("courseMenu"));
+    m_assign
+        = m_menu->addAction(QStringLiteral("Ajouter/Modifier le professeur pour cette cours . . ."),
+                            this, &CourseLineMenu::AssignTeacher);
+    if (withStatus) {
+        QMenu *status = m_menu->addMenu(QStringLiteral("Contrôle de statu"));
+        const QString texts[] = {QStringLiteral("Actif . . ."), QStringLiteral("En attente  . . ."),
+                                 QStringLiteral("Archivé  . . .")};
+        for (int i = 0; i < 3; ++i)
+            status->addAction(texts[i], this, [this, i] { SetClassStatus(i); });
+    }
+    QMenu *level = m_menu->addMenu(QStringLiteral("Contrôle de niveau"));
+    level->addAction(QStringLiteral("Passer au prochain niveau . . ."), this,
+                     &CourseLineMenu::PromoteCourseLine);
+    level->addAction(QStringLiteral("Retour au niveau précédent . . ."), this,
+                     &CourseLineMenu::ReturnCourseLine);
+    m_menu->addAction(QStringLiteral("Supprimer . . ."), this, &CourseLineMenu::DeleteCourseLine);
+    connect(m_menu, &QMenu::aboutToShow, this, &CourseLineMenu::refreshEntries);
+
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_menu->popup(m_grid->viewport()->mapToGlobal(at)); });
+}
+
+CourseLineMenu::~CourseLineMenu() = default;
+
+void CourseLineMenu::refreshEntries()
+{
+    m_assign->setEnabled(courseAssignmentHook() != nullptr && currentLine() > 0);
+}
+
+qint64 CourseLineMenu::currentLine() const
+{
+    const Table &lines = m_db[tables::PlanningCours];
+    if (lines.RecordCount() == 0 || lines.currentPosition() < 0)
+        return 0;
+    return lines.value(lines.def().keyIndex()).toLongLong();
+}
+
+void CourseLineMenu::AssignTeacher()
+{
+    const qint64 line = currentLine();
+    if (line <= 0 || !courseAssignmentHook())
+        return;
+    courseAssignmentHook()(m_parent, line);
+    Q_EMIT linesChanged();
+}
+
+void CourseLineMenu::SetClassStatus(int statusIndex)
+{
+    const qint64 line = currentLine();
+    if (line <= 0)
+        return;
+    const ClassStatusWrite write
+        = tavelo::SetClassStatus(m_db, line, vocabulary::statuses().at(statusIndex));
+    if (!write.error.isEmpty())
+        Messages::critical(m_parent, write.error);
+    Q_EMIT linesChanged();
+}
+
+void CourseLineMenu::PromoteCourseLine()
+{
+    step(true);
+}
+
+void CourseLineMenu::ReturnCourseLine()
+{
+    step(false);
+}
+
+void CourseLineMenu::step(bool promote)
+{
+    const qint64 line = currentLine();
+    if (line <= 0)
+        return;
+    const LevelStepOutcome outcome
+        = promote ? tavelo::PromoteCourseLine(m_db, line) : tavelo::ReturnCourseLine(m_db, line);
+    if (!outcome.error.isEmpty())
+        Messages::critical(m_parent, outcome.error);
+    m_info->setText(outcome.refusal);
+    Q_EMIT linesChanged();
+}
+
+void CourseLineMenu::DeleteCourseLine()
+{
+    const qint64 line = currentLine();
+    if (line <= 0 || CourseLineHasPayment(m_db, line))
+        return;
+    DeletionRequest request;
+    request.kind = DeletionKind::CourseLine;
+    request.key = line;
+    const DeletionOutcome outcome = m_confirm(request);
+    if (!outcome.error.isEmpty())
+        Messages::critical(m_parent, outcome.error);
+    Q_EMIT linesChanged();
+}
+
+} // namespace tavelo

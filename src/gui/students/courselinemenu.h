@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTableView;
+class QWidget;
+
+namespace tavelo {
+
+class Database;
+struct DeletionOutcome;
+struct DeletionRequest;
+
+// The pop-up menu of a student's course lines, the same in the student list and in the student
+// file: teacher assignment, (in the file) the class status, the level steps and the deletion.
+// Each entry acts on the line current in `PlanningCours` when it is chosen, by its key, and does
+// nothing while the student has no line.
+class CourseLineMenu final : public QObject
+{
+    Q_OBJECT
+
+public:
+    using ConfirmDeletion = std::function<DeletionOutcome(const DeletionRequest &)>;
+
+    CourseLineMenu(Database &db, ConfirmDeletion confirm, QTableView *grid, QLabel *info,
+                   bool withStatus, QWidget *parent);
+    ~CourseLineMenu() override;
+    Q_DISABLE_COPY_MOVE(CourseLineMenu)
+
+    QMenu *menu() const { return m_menu; }
+
+    void AssignTeacher();
+    void SetClassStatus(int statusIndex);
+    void PromoteCourseLine();
+    void ReturnCourseLine();
+    void DeleteCourseLine();
+
+Q_SIGNALS:
+    // A line changed or went: the screens show their grids by what is left.
+    void linesChanged();
+
+private:
+    qint64 currentLine() const;
+    void step(bool promote);
+    void refreshEntries();
+
+    Database &m_db;
+    ConfirmDeletion m_confirm;
+    QTableView *m_grid;
+    QLabel *m_info;
+    QWidget *m_parent;
+    QMenu *m_menu = nullptr;
+    QAction *m_assign = nullptr;
+};
+
+} // namespace tavelo

@@ -1,0 +1,394 @@
+#include "core/data/fields.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/navigationbar.h"
+#include "gui/session/session.h"
+#include "gui/students/courseassignmenthook.h"
+#include "gui/students/studentfilewindow.h"
+#include "gui/widgets/messages.h"
+#include "support/testschool.h"
+#include "support/typing.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tavelo;
+using tavelo::test::TestSchool;
+
+namespace {
+
+namespace E = fields::Etudiant;
+namespace P = fields::PlanningCours;
+
+void retype(QLineEdit *edit, const QString &text)
+{
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    tavelo::test::type(edit, text);
+}
+
+void focus(QWidget *w, QEvent::Type type)
+{
+    QFocusEvent event(type, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+QAction *action(QMenu *menu, const QString &text)
+{
+    for (QAction *a : menu->actions()) {
+        if (a->text() == text)
+            return a;
+        if (a->menu()) {
+            if (QAction *inner = action(a->menu(), text))
+                return inner;
+        }
+    }
+    return nullptr;
+}
+
+QStringList column(const QTableView *grid, int column)
+{
+    QStringList texts;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        texts << grid->model()->index(r, column).data().toString();
+    return texts;
+}
+
+} // namespace
+
+// The student list and the student file, driven through their controls in the main window.
+class TestStudentScreens : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSchool> m_school;
+    std::unique_ptr<MainWindow> m_window;
+    int m_ali = 0;
+    int m_sara = 0;
+    int m_malik = 0;
+    int m_aliLine = 0;
+
+    QWidget *list() { return m_window->findChild<QWidget *>("ListeEtudiants"); }
+    template<typename T> T *inList(const char *name)
+    {
+        T *found = list()->findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qWarning("no control %s", name);
+        return found;
+    }
+    Table &table(QStringView name) { return m_window->database()[name]; }
+
+    int addStudent(const QString &nom, const QString &prenom, const QString &badge,
+                   const QString &telephone, const QString &category, const QString &level)
+    {
+        return TestSchool::add((*m_school)[tables::Etudiant],
+                               {{E::Nom, nom},
+                                {E::Prenom, prenom},
+                                {E::NomPrenom, nom + " " + prenom},
+                                {E::NBadge, badge},
+                                {E::Adresse, "1 RUE"},
+                                {E::Telephone, telephone},
+                                {E::Categorie, category},
+                                {E::NiveauScolaire, level}});
+    }
+    int addLine(int student, const QString &level, const QString &group, int subject)
+    {
+        return TestSchool::add((*m_school)[tables::PlanningCours],
+                               {{P::CodeEtudiant, student},
+                                {P::CodeCours, 1},
+                                {P::Cours, "SOUTIENS"},
+                                {P::CodeMatiere, subject},
+                                {P::Matiere, "MATHS"},
+                                {P::NiveauScolaire, level},
+                                {P::Niveau, level},
+                                {P::Type, "Groupe"},
+                                {P::Groupe, group},
+                                {P::Jours1, "DIMANCHE"},
+                                {P::Heure1, "08:00"},
+                                {P::CodeBadge, level + ".MA." + group},
+                                {P::Statu, "Actif"},
+                                {P::Montant, 800.0}});
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_school = std::make_unique<TestSchool>();
+        QVERIFY(m_school->isReady());
+        const int maths = m_school->addSupportSubject("AP5", "MA", "MATHS", 800);
+        m_school->addSupportSubject("AS2", "MA", "MATHS", 900);
+        m_ali = addStudent("HADJ", "Ali", "0001", "0550 11", "EN", "AP5");
+        m_sara = addStudent("BENALI", "Sara", "0002", "0661 22", "AD", "AS2");
+        m_malik = addStudent("KACI", "Malik", "0003", "+213 77", "ET", "AS2");
+        m_aliLine = addLine(m_ali, "AP5", "A", maths);
+        addLine(m_sara, "AS2", "A", maths);
+        addLine(m_sara, "AS2", "B", maths);
+        TestSchool::add((*m_school)[tables::Groupe], {{u"Groupe", "A"}});
+        TestSchool::add((*m_school)[tables::Paiement],
+                        {{u"CodeEtudiant", m_sara}, {u"CodeCours", 1}, {u"CodeMatiere", maths}});
+        m_school->db().close();
+        m_window = std::make_unique<MainWindow>(m_school->folder());
+        m_window->session().OpenSession("DIRECTEUR", 1);
+        m_window->show();
+        m_window->navigation()->item("itemStudentList")->click();
+    }
+
+    void cleanup()
+    {
+        // The window's grids read the open tables, which go before its child widgets do.
+        m_window->hide();
+        m_window.reset();
+        setCourseAssignmentHook(nullptr);
+    }
+
+    void listSearchesAndFollowsTheStudent()
+    {
+        QCOMPARE(m_window->visiblePanel(), QString("ListeEtudiants"));
+        auto *students = inList<QTableView>("studentGrid");
+        auto *courses = inList<QTableView>("courseGrid");
+        QCOMPARE(students->model()->rowCount(), 3);
+        QCOMPARE(inList<QLabel>("nameValue")->text(), QString("HADJ Ali"));
+        QCOMPARE(courses->model()->rowCount(), 1);
+        QCOMPARE(courses->model()->headerData(0, Qt::Horizontal).toString(), QString("CLASSE"));
+
+        // The arrow keys move the student, and the courses and details follow.
+        students->setFocus();
+        QTest::keyClick(students, Qt::Key_Down);
+        QCOMPARE(inList<QLabel>("nameValue")->text(), QString("BENALI Sara"));
+        QCOMPARE(column(courses, 0), QStringList({"AS2.MA.A", "AS2.MA.B"}));
+
+        auto *search = inList<QLineEdit>("searchEdit");
+        tavelo::test::type(search, "hadj");
+        QCOMPARE(students->model()->rowCount(), 1);
+        search->clear();
+        QCOMPARE(students->model()->rowCount(), 3);
+
+        // "TÉLÉPHONE" takes no letters; a match hides nothing, no match hides the grids.
+        auto *modes = inList<QComboBox>("searchModeList");
+        modes->setCurrentIndex(2);
+        tavelo::test::type(search, "+2a1");
+        QCOMPARE(search->text(), QString("+21"));
+        QCOMPARE(inList<QLabel>("nameValue")->text(), QString("KACI Malik"));
+        QCOMPARE(courses->model()->rowCount(), 0);
+        QVERIFY(courses->isHidden());
+        tavelo::test::type(search, "9");
+        QVERIFY(students->isHidden());
+        QVERIFY(inList<QWidget>("detailsGroup")->isHidden());
+
+        // A separator empties the search and shows everyone.
+        modes->setCurrentIndex(3);
+        QCOMPARE(search->text(), QString());
+        QCOMPARE(students->model()->rowCount(), 3);
+
+        // The level filter selects its first value at once, then the one chosen.
+        auto *filterModes = inList<QComboBox>("filterModeList");
+        auto *values = inList<QComboBox>("filterValueList");
+        filterModes->setCurrentIndex(1);
+        QCOMPARE(values->currentText(), QString("GS"));
+        QCOMPARE(students->model()->rowCount(), 0);
+        values->setCurrentIndex(values->findText("AS2"));
+        QCOMPARE(students->model()->rowCount(), 2);
+    }
+
+    void fileLocksSavesAndCancels()
+    {
+        MessageScript script;
+        bool checked = false;
+        script.answerDialog([&](QDialog &d) {
+            d.show();
+            [&] {
+                QCOMPARE(d.objectName(), QString("Form2"));
+                QCOMPARE(d.windowTitle(), QString("Modifier les informations d'étudiant : 0001"));
+                QCOMPARE(d.size(), QSize(1117, 705));
+                auto *given = d.findChild<QLineEdit *>("givenNameEdit");
+                QVERIFY(!given->isEnabled());
+                QVERIFY(!d.findChild<QPushButton *>("saveButton")->isEnabled());
+                d.findChild<QPushButton *>("modifyButton")->click();
+                QVERIFY(given->isEnabled());
+                retype(given, "jean pierre");
+                QCOMPARE(given->text(), QString("Jean Pierre"));
+                d.findChild<QPushButton *>("saveButton")->click();
+                QVERIFY(!given->isEnabled());
+                checked = true;
+            }();
+            d.reject();
+            return int(QDialog::Rejected);
+        });
+        inList<QTableView>("studentGrid")->setFocus();
+        QTest::keyClick(inList<QTableView>("studentGrid"), Qt::Key_Return);
+        QVERIFY(checked);
+        QCOMPARE(m_school->rowInFile(tables::Etudiant, m_ali).value("NomPrénom").toString(),
+                 QString("HADJ Jean Pierre"));
+        QCOMPARE(m_school->rowInFile(tables::PlanningCours, m_aliLine).value("Etudiant").toString(),
+                 QString("HADJ Jean Pierre"));
+        QCOMPARE(inList<QLabel>("nameValue")->text(), QString("HADJ Jean Pierre"));
+
+        // Closing after typing without "Enregistrer" changes nothing; the list then shows
+        // every student whatever it searched.
+        tavelo::test::type(inList<QLineEdit>("searchEdit"), "hadj");
+        script.answerDialog([&](QDialog &d) {
+            d.show();
+            d.findChild<QPushButton *>("modifyButton")->click();
+            retype(d.findChild<QLineEdit *>("nameEdit"), "X");
+            d.findChild<QPlainTextEdit *>("observationEdit")->setPlainText("NOTE");
+            d.reject();
+            return int(QDialog::Rejected);
+        });
+        action(list()->findChild<QMenu *>("studentMenu"),
+               "Modifier les informations d'étudiant . . .")
+            ->trigger();
+        QCOMPARE(m_school->rowInFile(tables::Etudiant, m_ali).value("Nom").toString(),
+                 QString("HADJ"));
+        QVERIFY(m_school->rowInFile(tables::Etudiant, m_ali).value("Observation").isNull());
+        QCOMPARE(inList<QTableView>("studentGrid")->model()->rowCount(), 3);
+        QCOMPARE(inList<QLineEdit>("searchEdit")->text(), QString());
+        QCOMPARE(script.dialogs(), QStringList({"Form2", "Form2"}));
+    }
+
+    void filePhotoOnlyWhileUnlocked()
+    {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath("photo.png");
+        QImage image(60, 80, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        QVERIFY(image.save(picture));
+
+        MessageScript script;
+        script.answerFileName(picture);
+        bool checked = false;
+        script.answerDialog([&](QDialog &d) {
+            d.show();
+            auto *photo = d.findChild<QLabel *>("portraitLabel");
+            [&] {
+                // Locked: a double click chooses nothing.
+                QTest::mouseDClick(photo, Qt::LeftButton);
+                QVERIFY(m_school->rowInFile(tables::Etudiant, m_ali).value("Portrait").isNull());
+                d.findChild<QPushButton *>("modifyButton")->click();
+                QTest::mouseDClick(photo, Qt::LeftButton);
+                QVERIFY(!m_school->rowInFile(tables::Etudiant, m_ali)
+                             .value("Portrait")
+                             .toByteArray()
+                             .isEmpty());
+                QVERIFY(!photo->pixmap().isNull());
+                auto *file = qobject_cast<StudentFileWindow *>(&d);
+                QVERIFY(file);
+                file->RemoveStudentPhoto();
+                checked = true;
+            }();
+            d.reject();
+            return int(QDialog::Rejected);
+        });
+        list()->findChild<QMenu *>("studentMenu")->actions().first()->trigger();
+        QVERIFY(checked);
+        QVERIFY(m_school->rowInFile(tables::Etudiant, m_ali).value("Portrait").isNull());
+    }
+
+    void fileAddsSupportLines()
+    {
+        MessageScript script;
+        QString hint;
+        bool addedAndDisabled = false;
+        script.answerDialog([&](QDialog &d) {
+            d.show();
+            auto *level = d.findChild<QComboBox *>("supportLevelList");
+            level->setCurrentIndex(level->findText("AP5"));
+            auto *subject = d.findChild<QComboBox *>("supportSubjectList");
+            focus(subject, QEvent::FocusIn);
+            auto *hour = d.findChild<QLineEdit *>("supportHour1Edit");
+            hour->setFocus();
+            QTest::keyClick(hour, Qt::Key_Home);
+            QTest::keyClicks(hour, "0800");
+            auto *add = d.findChild<QPushButton *>("supportAddButton");
+            if (!add->isEnabled())
+                return int(QDialog::Rejected);
+            // Ali has this very line: refused, with the hint.
+            add->click();
+            hint = d.findChild<QLabel *>("courseInfoLabel")->text();
+            QTest::keyClick(hour, Qt::Key_Home);
+            QTest::keyClicks(hour, "1000");
+            add->click();
+            addedAndDisabled = !add->isEnabled();
+            d.reject();
+            return int(QDialog::Rejected);
+        });
+        list()->findChild<QMenu *>("studentMenu")->actions().first()->trigger();
+        QCOMPARE(hint,
+                 QString("ATTENTION ! : Ce Matiere existe dejâ dans la liste des cours . . ."));
+        QVERIFY(addedAndDisabled);
+        QCOMPARE(
+            m_school->countInFile(tables::PlanningCours, QString("CodeEtudiant = %1").arg(m_ali)),
+            2);
+        QCOMPARE(m_school->countInFile(tables::PlanningCours,
+                                       "Heure1 = '10:00' AND CodeBadge = 'AP5.MA.A' AND "
+                                       "Paiement = 'NON' AND Etudiant = 'HADJ Ali'"),
+                 1);
+        QCOMPARE(inList<QTableView>("courseGrid")->model()->rowCount(), 2);
+    }
+
+    void courseMenuMovesAndDeletes()
+    {
+        auto *courses = inList<QTableView>("courseGrid");
+        auto *menu = list()->findChild<QMenu *>("courseMenu");
+        QVERIFY(menu);
+        Q_EMIT menu->aboutToShow();
+        // No teacher screen yet: its entry waits.
+        QVERIFY(
+            !action(menu, "Ajouter/Modifier le professeur pour cette cours . . .")->isEnabled());
+        qint64 assigned = 0;
+        setCourseAssignmentHook([&](QWidget *, qint64 key) { assigned = key; });
+        Q_EMIT menu->aboutToShow();
+        action(menu, "Ajouter/Modifier le professeur pour cette cours . . .")->trigger();
+        QCOMPARE(assigned, qint64(m_aliLine));
+
+        action(menu, "Passer au prochain niveau . . .")->trigger();
+        QCOMPARE(
+            m_school->rowInFile(tables::PlanningCours, m_aliLine).value("CodeBadge").toString(),
+            QString("AM1.MA.A"));
+        QCOMPARE(column(courses, 0), QStringList({"AM1.MA.A"}));
+        // AM1 has no MATHS in the price list, but the line keeps its subject row: it comes back.
+        action(menu, "Retour au niveau précédent . . .")->trigger();
+        QCOMPARE(column(courses, 0), QStringList({"AP5.MA.A"}));
+
+        // Sara paid for her support MATHS: neither she nor those lines can go.
+        MessageScript script;
+        auto yes = [](QDialog &d) {
+            d.findChild<QPushButton *>("yesButton")->click();
+            return d.result();
+        };
+        auto *students = inList<QTableView>("studentGrid");
+        students->setCurrentIndex(students->model()->index(1, 0));
+        QCOMPARE(inList<QLabel>("nameValue")->text(), QString("BENALI Sara"));
+        action(list()->findChild<QMenu *>("studentMenu"), "Supprimer l'étudiants . . .")->trigger();
+        action(menu, "Supprimer . . .")->trigger();
+        QCOMPARE(m_school->countInFile(tables::Etudiant), 3);
+        QCOMPARE(m_school->countInFile(tables::PlanningCours), 3);
+
+        // Ali goes with his line, and the list moves to the next student.
+        students->setCurrentIndex(students->model()->index(0, 0));
+        script.answerDialog(yes);
+        action(list()->findChild<QMenu *>("studentMenu"), "Supprimer l'étudiants . . .")->trigger();
+        QCOMPARE(m_school->countInFile(tables::Etudiant), 2);
+        QCOMPARE(
+            m_school->countInFile(tables::PlanningCours, QString("CodeEtudiant = %1").arg(m_ali)),
+            0);
+        QCOMPARE(inList<QLabel>("nameValue")->text(), QString("BENALI Sara"));
+        QCOMPARE(courses->model()->rowCount(), 2);
+        QCOMPARE(script.dialogs(), QStringList({"Form16"}));
+    }
+};
+
+QTEST_MAIN(TestStudentScreens)
+#include "tst_studentscreens.moc"
