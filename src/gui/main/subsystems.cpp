@@ -8,6 +8,7 @@
 #include "gui/payments/paymentsinstall.h"
 #include "gui/registration/registrationinstall.h"
 #include "gui/session/sessioninstall.h"
+#include "gui/teachers/teachersinstall.h"
 
 namespace tavelo {
 
@@ -16,6 +17,7 @@ void installSubsystems(MainWindow &window)
     installSessionScreens(window);
     installCatalogueScreens(window);
     installRegistrationScreens(window);
+    installTeacherScreens(window);
     installBackupScreens(window);
     installExpenseScreens(window);
     // Both half-hour timers tick at the same moment; the notices' alert, which does not block,
