@@ -81,6 +81,8 @@ TeacherFileWindow::TeacherFileWindow(Database &db, ConfirmDeletion confirm, QWid
         m_subjects.reset();
     });
     m_ui->subjectGrid->verticalHeader()->hide();
+    m_ui->subjectGrid->setColumnWidth(0, 100);
+    m_ui->subjectGrid->setColumnWidth(1, 190);
     m_ui->subjectGrid->horizontalHeader()->setStretchLastSection(true);
     connect(m_ui->subjectGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {

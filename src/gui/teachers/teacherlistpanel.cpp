@@ -138,7 +138,9 @@ void TeacherListPanel::buildModels()
         m_teachers.reset();
         m_subjects.reset();
     });
-    const int widths[] = {90, 150, 150, 130, 190, 130};
+    m_ui->subjectGrid->setColumnWidth(0, 120);
+    m_ui->subjectGrid->setColumnWidth(1, 260);
+    const int widths[] = {80, 120, 120, 125, 170, 110};
     QHeaderView *titles = m_ui->teacherGrid->horizontalHeader();
     for (int c = 0; c < int(std::size(widths)) && c < m_teachers->columnCount(); ++c)
         m_ui->teacherGrid->setColumnWidth(c, std::max(widths[c], titles->sectionSizeHint(c)));
