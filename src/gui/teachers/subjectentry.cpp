@@ -183,7 +183,14 @@ bool TeacherSubjectEntry::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (event->type() == QEvent::FocusOut) {
-        if (list == m_ui->supportSubjectList)
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        // Leaving the school level asks for its subject again; opening its own drop-down or
+        // another window is no leaving.
+        if (list == m_ui->supportLevelList && reason != Qt::PopupFocusReason
+            && reason != Qt::ActiveWindowFocusReason) {
+            m_ui->supportSubjectList->clear();
+            UpdateSupportAddButton();
+        } else if (list == m_ui->supportSubjectList)
             UpdateSupportAddButton();
         else if (list != m_ui->supportLevelList)
             UpdateImprovementAddButton();

@@ -87,14 +87,16 @@ TeacherListPanel::TeacherListPanel(Database &db, ConfirmDeletion confirm, QWidge
             [this](const QPoint &at) {
                 m_subjectMenu->exec(m_ui->subjectGrid->viewport()->mapToGlobal(at));
             });
-    buildModels();
 }
 
 TeacherListPanel::~TeacherListPanel() = default;
 
 TeacherFileWindow &TeacherListPanel::teacherFile()
 {
-    if (!m_file) {
+    // A school made or restored meanwhile has new tables: the file is made again over them.
+    if (!m_file || !m_fileTable) {
+        m_fileTable = &m_db[tables::Professeurs];
+        connect(m_fileTable, &QObject::destroyed, this, [this] { m_fileTable = nullptr; });
         m_file = std::make_unique<TeacherFileWindow>(m_db, m_confirm, this);
         connect(m_file.get(), &TeacherFileWindow::subjectsChanged, this,
                 &TeacherListPanel::ShowTeacherListState);

@@ -15,6 +15,7 @@ class TeacherListPanel;
 namespace tavelo {
 
 class Database;
+class Table;
 class TableModel;
 class TeacherFileWindow;
 
@@ -62,6 +63,7 @@ private:
     std::unique_ptr<TableModel> m_teachers;
     std::unique_ptr<TableModel> m_subjects;
     std::unique_ptr<TeacherFileWindow> m_file;
+    Table *m_fileTable = nullptr; // the table the file was made over
     QMetaObject::Connection m_followTable;
     QMenu *m_teacherMenu = nullptr;
     QMenu *m_subjectMenu = nullptr;
