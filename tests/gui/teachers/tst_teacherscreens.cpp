@@ -14,11 +14,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -311,6 +313,48 @@ private Q_SLOTS:
             renamed);
         QCOMPARE(m_school->countInFile(tables::ListeMatiere), 2);
         QCOMPARE(child<QLabel>(m_list, "nameValue")->text(), renamed);
+    }
+
+    void pictureIsStoredAtOnceWithTheFieldsTypedBefore()
+    {
+        const qint64 teacher = addTeacher("HADDAD", "Karim");
+        QTemporaryDir dir;
+        const QString png = dir.filePath("photo.png");
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(png));
+        openWindow();
+        openList();
+        MessageScript script;
+        script.answerFileName(png);
+        script.answerDialog([&](QDialog &d) {
+            d.show();
+            auto *picture = child<QLabel>(&d, "portraitLabel");
+            // Locked: a double-click chooses nothing.
+            QTest::mouseDClick(picture, Qt::LeftButton);
+            child<QPushButton>(&d, "modifyButton")->click();
+            auto *address = child<QLineEdit>(&d, "addressEdit");
+            address->selectAll();
+            QTest::keyClicks(address, "cite des pins");
+            QTest::mouseDClick(picture, Qt::LeftButton);
+            d.reject();
+            return d.result();
+        });
+        m_list->OpenTeacherFile(false);
+        const QVariantMap stored = m_school->rowInFile(tables::Professeurs, teacher);
+        QCOMPARE(stored.value("Adresse").toString(), QString("CITE DES PINS"));
+        const QImage kept = QImage::fromData(stored.value("Portrait").toByteArray());
+        QCOMPARE(kept.size(), QSize(144, 96));
+
+        script.answerDialog([&](QDialog &d) {
+            d.show();
+            child<QPushButton>(&d, "modifyButton")->click();
+            child<QAction>(&d, "clearPictureAction")->trigger();
+            d.reject();
+            return d.result();
+        });
+        m_list->OpenTeacherFile(false);
+        QVERIFY(m_school->rowInFile(tables::Professeurs, teacher).value("Portrait").isNull());
     }
 
     void deletionsAskAndKeepWhatIsUsed()
