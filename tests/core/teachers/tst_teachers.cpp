@@ -1,3 +1,4 @@
+#include "core/classes/classregister.h"
 #include "core/data/fields.h"
 #include "core/data/filterexpression.h"
 #include "core/session/deletion.h"
@@ -366,6 +367,12 @@ private Q_SLOTS:
                      .value(QStringLiteral("Professeur"))
                      .toString(),
                  old);
+        // The class register copies the renamed teacher at its next rebuild.
+        QVERIFY(enrolments.updateRow(taught, {{P::CodeBadge, QStringLiteral("AP3-MATH-A")}}));
+        const std::vector<ClassRegisterRow> classes
+            = ComputeClassRegister(enrolments, QString(), false);
+        QCOMPARE(int(classes.size()), 1);
+        QCOMPARE(classes.front().teacher, renamed);
         // The open tables follow, and the screen's filter stays.
         QCOMPARE(enrolments.RecordCount(), 1);
         QCOMPARE(enrolments.findValue(like(P::Code, taught), P::Professeur).toString(), renamed);
