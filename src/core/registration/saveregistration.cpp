@@ -5,37 +5,11 @@
 #include "core/data/fields.h"
 #include "core/data/fieldvalue.h"
 #include "core/data/filterexpression.h"
+#include "core/data/rowbuilder.h"
 
 namespace tavelo {
 
 namespace {
-
-// One row of a table in schema order, each value turned into its field's type.
-class RowBuilder
-{
-public:
-    explicit RowBuilder(const TableDef &def)
-        : m_def(def)
-        , m_values(def.fields.size())
-    {
-    }
-    void set(QStringView field, const QVariant &value)
-    {
-        const int index = m_def.fieldIndex(field);
-        if (index < 0 || !m_error.isEmpty())
-            return;
-        QString why;
-        if (!toFieldValue(m_def.fields[size_t(index)], value, &m_values[size_t(index)], &why))
-            m_error = QStringLiteral("%1 : %2").arg(field.toString(), why);
-    }
-    const std::vector<QVariant> &values() const { return m_values; }
-    QString error() const { return m_error; }
-
-private:
-    const TableDef &m_def;
-    std::vector<QVariant> m_values;
-    QString m_error;
-};
 
 QVariant dateOrNull(const QString &text)
 {

@@ -9,6 +9,7 @@
 #include "gui/registration/registrationinstall.h"
 #include "gui/session/sessioninstall.h"
 #include "gui/students/studentsinstall.h"
+#include "gui/teachers/teachersinstall.h"
 
 namespace tavelo {
 
@@ -18,6 +19,7 @@ void installSubsystems(MainWindow &window)
     installCatalogueScreens(window);
     installRegistrationScreens(window);
     installStudentScreens(window);
+    installTeacherScreens(window);
     installBackupScreens(window);
     installExpenseScreens(window);
     // Both half-hour timers tick at the same moment; the notices' alert, which does not block,

@@ -1,0 +1,58 @@
+#include "core/teachers/courseassignment.h"
+
+#include "core/data/database.h"
+#include "core/data/fields.h"
+#include "core/data/filterexpression.h"
+#include "core/teachers/teacherfile.h"
+
+namespace tavelo {
+
+std::vector<TeacherChoice> FillTeacherChooser(const Table &teachers)
+{
+    namespace F = fields::Professeurs;
+    std::vector<TeacherChoice> choices;
+    const int key = teachers.def().keyIndex();
+    const int name = teachers.fieldIndex(F::NomPrenom);
+    for (int position = 0; position < teachers.RecordCount(); ++position) {
+        TeacherChoice choice;
+        choice.name = teachers.valueAt(position, name).toString();
+        if (choice.name.isEmpty())
+            continue;
+        choice.key = teachers.valueAt(position, key).toLongLong();
+        choice.label = QStringLiteral("%1 (%2)").arg(choice.name, teacherCode(choice.key));
+        choices.push_back(std::move(choice));
+    }
+    return choices;
+}
+
+TeacherWrite AssignTeacher(Database &db, qint64 enrolmentKey, qint64 teacherKey)
+{
+    namespace F = fields::Professeurs;
+    namespace P = fields::PlanningCours;
+    TeacherWrite outcome;
+    Table &teachers = db[tables::Professeurs];
+    Table &enrolments = db[tables::PlanningCours];
+    if (!teachers.hasKey(teacherKey)) {
+        outcome.refusal = TeacherGoneText;
+        return outcome;
+    }
+    if (!enrolments.hasKey(enrolmentKey)) {
+        outcome.refusal = QStringLiteral("ATTENTION ! : Ce cours n'existe plus . . .");
+        return outcome;
+    }
+    const QString name = teachers
+                             .findValue(F::Code.toString() + QStringLiteral(" like ")
+                                            + FilterExpression::quoted(QString::number(teacherKey)),
+                                        F::NomPrenom)
+                             .toString();
+    if (!enrolments.updateRow(enrolmentKey,
+                              {{P::CodeProfesseur, teacherKey}, {P::Professeur, name}})) {
+        outcome.error = enrolments.lastError();
+        return outcome;
+    }
+    outcome.done = true;
+    outcome.key = enrolmentKey;
+    return outcome;
+}
+
+} // namespace tavelo

@@ -1,0 +1,165 @@
+#include "core/teachers/teacherfile.h"
+
+#include "core/data/database.h"
+#include "core/data/fields.h"
+#include "core/data/filterexpression.h"
+#include "core/data/rowbuilder.h"
+#include "core/teachers/saveteacher.h"
+
+namespace tavelo {
+
+namespace {
+
+QString like(QStringView field, const QVariant &value)
+{
+    return field.toString() + QStringLiteral(" like ") + FilterExpression::quoted(value.toString());
+}
+
+// The keys of the rows of `where` whose `field` is not already `text`.
+std::vector<qint64> staleCopies(const Table &table, const QString &where, QStringView field,
+                                const QString &text)
+{
+    std::vector<qint64> keys;
+    table.visit(where, [&](const RowRef &row) {
+        if (row.text(field) != text)
+            keys.push_back(row.key());
+        return true;
+    });
+    return keys;
+}
+
+} // namespace
+
+TeacherWrite SaveTeacherFile(Database &db, qint64 key, const TeacherInput &input)
+{
+    TeacherWrite outcome;
+    Table &teachers = db[tables::Professeurs];
+    Table &subjects = db[tables::ListeMatiere];
+    Table &enrolments = db[tables::PlanningCours];
+    if (!teachers.hasKey(key)) {
+        outcome.refusal = TeacherGoneText;
+        return outcome;
+    }
+    outcome.refusal = teacherInputRefusal(input);
+    if (!outcome.refusal.isEmpty())
+        return outcome;
+
+    namespace F = fields::Professeurs;
+    RowBuilder row(teachers.def());
+    setTeacherFields(row, input);
+    row.set(F::Portrait, input.portrait.isEmpty() ? QVariant() : QVariant(input.portrait));
+    if (!row.error().isEmpty()) {
+        outcome.error = row.error();
+        return outcome;
+    }
+    std::vector<std::pair<int, QVariant>> changes;
+    for (QStringView field : {F::Nom, F::Prenom, F::NomPrenom, F::Adresse, F::Ville, F::TelMobile,
+                              F::Email, F::DateInscription, F::Observation, F::Portrait}) {
+        const int index = teachers.fieldIndex(field);
+        changes.emplace_back(index, row.values()[size_t(index)]);
+    }
+
+    const QString fullName = teacherFullName(input.name, input.givenName);
+    namespace L = fields::ListeMatiere;
+    namespace P = fields::PlanningCours;
+    const std::vector<qint64> subjectRows
+        = staleCopies(subjects, like(L::CodeProfesseurs, key), L::Professeurs, fullName);
+    const std::vector<qint64> enrolmentRows
+        = staleCopies(enrolments, like(P::CodeProfesseur, key), P::Professeur, fullName);
+
+    Store &store = db.store();
+    Store::Transaction transaction(store);
+    if (!transaction.start(&outcome.error)
+        || !store.update(teachers.def(), key, changes, &outcome.error))
+        return outcome;
+    const int subjectName = subjects.fieldIndex(L::Professeurs);
+    for (qint64 k : subjectRows)
+        if (!store.update(subjects.def(), k, {{subjectName, fullName}}, &outcome.error))
+            return outcome;
+    const int enrolmentName = enrolments.fieldIndex(P::Professeur);
+    for (qint64 k : enrolmentRows)
+        if (!store.update(enrolments.def(), k, {{enrolmentName, fullName}}, &outcome.error))
+            return outcome;
+    if (!transaction.commit(&outcome.error))
+        return outcome;
+
+    outcome.done = true;
+    outcome.key = key;
+    for (Table *table : {&teachers, &subjects, &enrolments})
+        if (!table->Refresh() && outcome.error.isEmpty())
+            outcome.error = table->lastError();
+    return outcome;
+}
+
+SubjectAdded AddTeacherSubject(Database &db, qint64 teacherKey, const SubjectChoice &choice)
+{
+    SubjectAdded added;
+    Table &teachers = db[tables::Professeurs];
+    Table &subjects = db[tables::ListeMatiere];
+    if (!teachers.hasKey(teacherKey)) {
+        added.error = TeacherGoneText;
+        return added;
+    }
+    namespace L = fields::ListeMatiere;
+    bool duplicate = false;
+    subjects.visit(like(L::CodeProfesseurs, teacherKey), [&](const RowRef &row) {
+        duplicate = isSameSubject(vocabulary::CourseType(row.value(L::CodeCours).toInt()),
+                                  row.text(L::Matiere), row.text(L::NiveauScolaire),
+                                  row.text(L::Niveau), choice);
+        return !duplicate;
+    });
+    if (duplicate) {
+        added.outcome = AddSubjectOutcome::Duplicate;
+        return added;
+    }
+    const std::optional<TeacherSubject> subject = catalogueSubject(
+        db[tables::MatiereSoutiens], db[tables::MatierePerfectionnement], choice);
+    if (!subject) {
+        added.outcome = AddSubjectOutcome::SubjectMissing;
+        return added;
+    }
+    namespace F = fields::Professeurs;
+    const QString where = like(F::Code, teacherKey);
+    RowBuilder row(subjects.def());
+    row.set(L::CodeProfesseurs, teacherKey);
+    row.set(L::Professeurs,
+            teacherFullName(teachers.findValue(where, F::Nom).toString(),
+                            teachers.findValue(where, F::Prenom).toString()));
+    row.set(L::CodeCours, int(subject->type));
+    row.set(L::Cours, subject->course);
+    row.set(L::CodeMatiere, subject->subjectKey);
+    row.set(L::Matiere, subject->subject);
+    row.set(L::NiveauScolaire,
+            subject->schoolLevel.isEmpty() ? QVariant() : QVariant(subject->schoolLevel));
+    row.set(L::Niveau, subject->level);
+    if (!row.error().isEmpty()) {
+        added.error = row.error();
+        return added;
+    }
+    qint64 key = 0;
+    if (!db.store().insert(subjects.def(), row.values(), &key, &added.error))
+        return added;
+    added.outcome = AddSubjectOutcome::Added;
+    added.key = key;
+    if (!subjects.Refresh())
+        added.error = subjects.lastError();
+    return added;
+}
+
+bool isTeacherSubjectInUse(Database &db, qint64 subjectRowKey)
+{
+    namespace L = fields::ListeMatiere;
+    namespace P = fields::PlanningCours;
+    const Table &subjects = db[tables::ListeMatiere];
+    bool used = false;
+    subjects.visit(like(L::Code, subjectRowKey), [&](const RowRef &row) {
+        const QString where = like(P::CodeProfesseur, row.value(L::CodeProfesseurs))
+            + QStringLiteral(" and ") + like(P::CodeCours, row.value(L::CodeCours))
+            + QStringLiteral(" and ") + like(P::CodeMatiere, row.value(L::CodeMatiere));
+        used = db[tables::PlanningCours].count(where) > 0;
+        return false;
+    });
+    return used;
+}
+
+} // namespace tavelo

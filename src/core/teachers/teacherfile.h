@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/teachers/teacherrules.h"
+#include "core/teachers/teachersubjects.h"
+
+namespace tavelo {
+
+class Database;
+
+inline const QString TeacherGoneText
+    = QStringLiteral("ATTENTION ! : Ce professeur n'existe plus . . .");
+
+// "Enregistrer" of the teacher file: the teacher row of `key` with the inputs and the picture.
+// A changed name reaches its copies in the same transaction: `Professeurs` of the teacher's
+// `ListeMatiere` rows and `Professeur` of the enrolments taught by that teacher.
+TeacherWrite SaveTeacherFile(Database &db, qint64 key, const TeacherInput &input);
+
+struct SubjectAdded
+{
+    AddSubjectOutcome outcome = AddSubjectOutcome::Failed;
+    qint64 key = 0; // the new `ListeMatiere` row
+    QString error;
+};
+// Adds a subject to the teacher of `teacherKey`, unless the teacher has it already or it is
+// missing from its price list.
+SubjectAdded AddTeacherSubject(Database &db, qint64 teacherKey, const SubjectChoice &choice);
+
+// A subject row that an enrolment of the same teacher, course type and subject uses.
+bool isTeacherSubjectInUse(Database &db, qint64 subjectRowKey);
+
+} // namespace tavelo

@@ -1,0 +1,428 @@
+#include "core/data/clock.h"
+#include "core/data/fields.h"
+#include "core/registration/draftcourses.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/navigationbar.h"
+#include "gui/session/session.h"
+#include "gui/teachers/courseassignmentwindow.h"
+#include "gui/teachers/teacherfilewindow.h"
+#include "gui/teachers/teacherlistpanel.h"
+#include "gui/teachers/teacherregistrationpanel.h"
+#include "gui/widgets/messages.h"
+#include "support/testschool.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tavelo;
+using tavelo::test::TestSchool;
+
+namespace F = fields::Professeurs;
+namespace L = fields::ListeMatiere;
+namespace P = fields::PlanningCours;
+
+namespace {
+
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->home(false);
+    QTest::keyClicks(edit, text);
+}
+
+void focus(QWidget *w, QEvent::Type type)
+{
+    QFocusEvent event(type, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+template<typename T> T *child(QObject *parent, const char *name)
+{
+    T *w = parent->findChild<T *>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("no %s", name);
+    return w;
+}
+
+} // namespace
+
+// The teacher screens in the main window, driven as a clerk does.
+class TestTeacherScreens : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSchool> m_school;
+    std::unique_ptr<MainWindow> m_window;
+    TeacherRegistrationPanel *m_registration = nullptr;
+    TeacherListPanel *m_list = nullptr;
+
+    qint64 addTeacher(const char *name, const char *given)
+    {
+        const QString n = QString::fromUtf8(name), g = QString::fromUtf8(given);
+        return TestSchool::add((*m_school)[tables::Professeurs],
+                               {{F::Nom, n},
+                                {F::Prenom, g},
+                                {F::NomPrenom, n + u' ' + g},
+                                {F::Adresse, "RUE"},
+                                {F::TelMobile, "0550"},
+                                {F::DateInscription, "01/09/2025"}});
+    }
+    qint64 addSubjectRow(qint64 teacher, const char *full, int course, qint64 subject,
+                         const char *name, const char *level)
+    {
+        return TestSchool::add((*m_school)[tables::ListeMatiere],
+                               {{L::CodeProfesseurs, teacher},
+                                {L::Professeurs, full},
+                                {L::CodeCours, course},
+                                {L::Cours, course == 1 ? "SOUTIENS" : "PERFECTION"},
+                                {L::CodeMatiere, subject},
+                                {L::Matiere, name},
+                                {L::NiveauScolaire, course == 1 ? QVariant(level) : QVariant()},
+                                {L::Niveau, level}});
+    }
+    qint64 addEnrolment(qint64 teacher, const char *name, int course, qint64 subject)
+    {
+        return TestSchool::add((*m_school)[tables::PlanningCours],
+                               {{P::CodeEtudiant, 1},
+                                {P::Etudiant, "BENALI Amina"},
+                                {P::CodeCours, course},
+                                {P::CodeMatiere, subject},
+                                {P::Matiere, "FRANÇAIS"},
+                                {P::CodeProfesseur, teacher},
+                                {P::Professeur, name}});
+    }
+    void openWindow()
+    {
+        m_school->db().close();
+        m_window = std::make_unique<MainWindow>(m_school->folder());
+        QVERIFY(m_window->database().awaitLoad());
+        m_window->session().OpenSession("DIRECTEUR", 1);
+        m_registration = m_window->findChild<TeacherRegistrationPanel *>();
+        m_list = m_window->findChild<TeacherListPanel *>();
+        QVERIFY(m_registration && m_list);
+    }
+    void openList()
+    {
+        m_window->navigation()->item("itemTeacherList")->click();
+        QCOMPARE(m_window->visiblePanel(), QString("ListeProfesseurs"));
+    }
+    static int yes(QDialog &d)
+    {
+        d.show();
+        child<QPushButton>(&d, "yesButton")->click();
+        return d.result();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        Clock::setNow(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+        m_school = std::make_unique<TestSchool>();
+        QVERIFY(m_school->isReady());
+        QVERIFY(TestSchool::add((*m_school)[tables::Utilisateurs],
+                                {{u"Utilisateur", "DIRECTEUR"}, {u"Numéro", 1}})
+                > 0);
+        QVERIFY(m_school->addSupportSubject("AP1", "FR", "FRANÇAIS", 400) > 0);
+        QVERIFY(m_school->addSupportSubject("AP1", "MATH", "MATHÉMATIQUES", 500) > 0);
+        QVERIFY(m_school->addImprovementSubject("EN", "ANGLAIS", 1500, 2500) > 0);
+        for (const char *l : {"1", "2"})
+            QVERIFY(TestSchool::add((*m_school)[tables::Niveau], {{u"Niveau", l}}) > 0);
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        Clock::reset();
+    }
+
+    void registrationSavesAndShowsTheTeacher()
+    {
+        openWindow();
+        m_window->navigation()->item("itemTeacherRegistration")->click();
+        QCOMPARE(m_window->visiblePanel(), QString("InscriptionProfesseurs"));
+        auto *save = child<QPushButton>(m_registration, "saveButton");
+        auto *cancel = child<QPushButton>(m_registration, "cancelButton");
+        auto *date = child<QLineEdit>(m_registration, "recruitmentDateEdit");
+        QCOMPARE(date->displayText(), QString("15/12/2026"));
+        QVERIFY(!save->isEnabled() && !cancel->isEnabled());
+
+        typeInto(child<QLineEdit>(m_registration, "nameEdit"), "haddad");
+        QVERIFY(cancel->isEnabled());
+        typeInto(child<QLineEdit>(m_registration, "givenNameEdit"), "karim amine");
+        typeInto(child<QLineEdit>(m_registration, "addressEdit"), "5 rue des orangers");
+        typeInto(child<QLineEdit>(m_registration, "telephoneEdit"), "0661x 22");
+        QCOMPARE(child<QLineEdit>(m_registration, "nameEdit")->text(), QString("HADDAD"));
+        QCOMPARE(child<QLineEdit>(m_registration, "givenNameEdit")->text(), QString("Karim Amine"));
+        QCOMPARE(child<QLineEdit>(m_registration, "telephoneEdit")->text(), QString("0661 22"));
+
+        // A recruitment date after today is cleared on leaving.
+        date->clear();
+        typeInto(date, "16122026");
+        focus(date, QEvent::FocusOut);
+        QCOMPARE(date->displayText(), QString("  /  /    "));
+        typeInto(date, "01092025");
+        focus(date, QEvent::FocusOut);
+        QVERIFY(!save->isEnabled()); // no subject yet
+
+        auto *subjects = child<QComboBox>(m_registration, "supportSubjectList");
+        auto *add = child<QPushButton>(m_registration, "supportAddButton");
+        auto *grid = child<QTableView>(m_registration, "draftGrid");
+        QVERIFY(grid->isHidden());
+        focus(subjects, QEvent::FocusIn);
+        QCOMPARE(subjects->count(), 2);
+        subjects->setCurrentIndex(subjects->findText("MATHÉMATIQUES"));
+        QVERIFY(add->isEnabled());
+        add->click();
+        QVERIFY(!add->isEnabled());
+        QVERIFY(save->isEnabled());
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QVERIFY(!grid->isHidden());
+        // The same subject again only warns.
+        subjects->setCurrentIndex(subjects->findText("FRANÇAIS"));
+        subjects->setCurrentIndex(subjects->findText("MATHÉMATIQUES"));
+        add->click();
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(child<QLabel>(m_registration, "draftHintLabel")->text(),
+                 registrationtexts::DuplicateHint);
+        // An improvement subject at a level.
+        child<QComboBox>(m_registration, "courseTypeList")->setCurrentIndex(1);
+        auto *improvement = child<QComboBox>(m_registration, "improvementSubjectList");
+        focus(improvement, QEvent::FocusIn);
+        QCOMPARE(improvement->currentText(), QString("ANGLAIS"));
+        child<QComboBox>(m_registration, "improvementLevelList")->setCurrentIndex(1);
+        child<QPushButton>(m_registration, "improvementAddButton")->click();
+        QCOMPARE(grid->model()->rowCount(), 2);
+
+        MessageScript script;
+        save->click();
+        QCOMPARE(script.dialogs(), QStringList({"Form24"}));
+        QCOMPARE(m_school->countInFile(tables::Professeurs), 1);
+        QCOMPARE(
+            m_school->countInFile(tables::ListeMatiere, "\"Professeurs\" = 'HADDAD Karim Amine'"),
+            2);
+        // The panel is empty again and the list shows the new teacher with its subjects.
+        QCOMPARE(m_window->visiblePanel(), QString("ListeProfesseurs"));
+        QVERIFY(child<QLineEdit>(m_registration, "nameEdit")->text().isEmpty());
+        QCOMPARE(grid->model()->rowCount(), 0);
+        QCOMPARE(child<QLabel>(m_list, "nameValue")->text(), QString("HADDAD Karim Amine"));
+        QCOMPARE(child<QTableView>(m_list, "subjectGrid")->model()->rowCount(), 2);
+        QVERIFY(!child<QTableView>(m_list, "subjectGrid")->isHidden());
+        QCOMPARE(child<QTableView>(m_list, "teacherGrid")->model()->index(0, 0).data().toString(),
+                 QString("PRF0001"));
+    }
+
+    void listSearchesByMode()
+    {
+        for (int i = 0; i < 12; ++i)
+            addTeacher(i == 11 ? "SAIDI" : "HADDAD", "Lina");
+        openWindow();
+        openList();
+        auto *mode = child<QComboBox>(m_list, "searchModeList");
+        auto *search = child<QLineEdit>(m_list, "searchEdit");
+        const Table &teachers = m_window->database()[tables::Professeurs];
+        typeInto(search, "said");
+        QCOMPARE(teachers.RecordCount(), 1);
+        QCOMPARE(child<QLabel>(m_list, "nameValue")->text(), QString("SAIDI Lina"));
+
+        // Another mode starts from every teacher; CODE takes digits only.
+        mode->setCurrentIndex(4);
+        Q_EMIT mode->activated(4);
+        QVERIFY(search->text().isEmpty());
+        QCOMPARE(teachers.RecordCount(), 12);
+        typeInto(search, "0a012");
+        QCOMPARE(search->text(), QString("0012"));
+        QCOMPARE(teachers.RecordCount(), 1);
+        QCOMPARE(child<QLabel>(m_list, "nameValue")->text(), QString("SAIDI Lina"));
+        search->clear();
+        typeInto(search, "99");
+        QCOMPARE(teachers.RecordCount(), 0);
+        QVERIFY(child<QTableView>(m_list, "teacherGrid")->isHidden());
+        QVERIFY(child<QWidget>(m_list, "detailsBox")->isHidden());
+    }
+
+    void fileRenamesAddsAndKeepsSubjectsInUse()
+    {
+        const qint64 teacher = addTeacher("HADDAD", "Karim");
+        const qint64 used = addSubjectRow(teacher, "HADDAD Karim", 1, 1, "FRANÇAIS", "AP1");
+        const qint64 enrolment = addEnrolment(teacher, "HADDAD Karim", 1, 1);
+        openWindow();
+        openList();
+        TeacherFileWindow &file = m_list->teacherFile();
+        MessageScript script;
+        script.answerDialog([&](QDialog &d) {
+            d.show();
+            [&] {
+                QCOMPARE(d.windowTitle(),
+                         QString("Modifier les informations de professeur : PRF0001"));
+                auto *name = child<QLineEdit>(&d, "nameEdit");
+                QVERIFY(!name->isEnabled());
+                child<QPushButton>(&d, "modifyButton")->click();
+                QVERIFY(name->isEnabled());
+                name->selectAll();
+                QTest::keyClicks(name, "haddad-bey");
+                child<QPushButton>(&d, "saveButton")->click();
+                QVERIFY(!name->isEnabled());
+
+                // The same support subject at the same level only warns.
+                auto *subjects = child<QComboBox>(&d, "supportSubjectList");
+                focus(subjects, QEvent::FocusIn);
+                subjects->setCurrentIndex(subjects->findText("FRANÇAIS"));
+                child<QPushButton>(&d, "supportAddButton")->click();
+                QCOMPARE(child<QLabel>(&d, "subjectHintLabel")->text(),
+                         registrationtexts::DuplicateHint);
+                subjects->setCurrentIndex(subjects->findText("MATHÉMATIQUES"));
+                child<QPushButton>(&d, "supportAddButton")->click();
+                QCOMPARE(child<QTableView>(&d, "subjectGrid")->model()->rowCount(), 2);
+
+                // The subject an enrolment uses stays, and the hint says why.
+                auto *grid = child<QTableView>(&d, "subjectGrid");
+                grid->selectRow(0);
+                child<QAction>(&d, "removeSubjectAction")->trigger();
+                QCOMPARE(grid->model()->rowCount(), 2);
+                QVERIFY(child<QLabel>(&d, "subjectHintLabel")->text().startsWith("ATTENTION"));
+
+                // A change not stored is dropped at closing.
+                child<QPushButton>(&d, "modifyButton")->click();
+                name->selectAll();
+                QTest::keyClicks(name, "perdu");
+            }();
+            d.reject();
+            return d.result();
+        });
+        QTest::keyClick(child<QTableView>(m_list, "teacherGrid"), Qt::Key_Return);
+        QCOMPARE(script.dialogs(), QStringList({"Form19"}));
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(!file.isVisible());
+        const QString renamed("HADDAD-BEY Karim");
+        QCOMPARE(m_school->rowInFile(tables::Professeurs, teacher).value("NomPrénom").toString(),
+                 renamed);
+        QCOMPARE(m_school->rowInFile(tables::ListeMatiere, used).value("Professeurs").toString(),
+                 renamed);
+        QCOMPARE(
+            m_school->rowInFile(tables::PlanningCours, enrolment).value("Professeur").toString(),
+            renamed);
+        QCOMPARE(m_school->countInFile(tables::ListeMatiere), 2);
+        QCOMPARE(child<QLabel>(m_list, "nameValue")->text(), renamed);
+    }
+
+    void pictureIsStoredAtOnceWithTheFieldsTypedBefore()
+    {
+        const qint64 teacher = addTeacher("HADDAD", "Karim");
+        QTemporaryDir dir;
+        const QString png = dir.filePath("photo.png");
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(png));
+        openWindow();
+        openList();
+        MessageScript script;
+        script.answerFileName(png);
+        script.answerDialog([&](QDialog &d) {
+            d.show();
+            auto *picture = child<QLabel>(&d, "portraitLabel");
+            // Locked: a double-click chooses nothing.
+            QTest::mouseDClick(picture, Qt::LeftButton);
+            child<QPushButton>(&d, "modifyButton")->click();
+            auto *address = child<QLineEdit>(&d, "addressEdit");
+            address->selectAll();
+            QTest::keyClicks(address, "cite des pins");
+            QTest::mouseDClick(picture, Qt::LeftButton);
+            d.reject();
+            return d.result();
+        });
+        m_list->OpenTeacherFile(false);
+        const QVariantMap stored = m_school->rowInFile(tables::Professeurs, teacher);
+        QCOMPARE(stored.value("Adresse").toString(), QString("CITE DES PINS"));
+        const QImage kept = QImage::fromData(stored.value("Portrait").toByteArray());
+        QCOMPARE(kept.size(), QSize(144, 96));
+
+        script.answerDialog([&](QDialog &d) {
+            d.show();
+            child<QPushButton>(&d, "modifyButton")->click();
+            child<QAction>(&d, "clearPictureAction")->trigger();
+            d.reject();
+            return d.result();
+        });
+        m_list->OpenTeacherFile(false);
+        QVERIFY(m_school->rowInFile(tables::Professeurs, teacher).value("Portrait").isNull());
+    }
+
+    void deletionsAskAndKeepWhatIsUsed()
+    {
+        const qint64 first = addTeacher("HADDAD", "Karim");
+        const qint64 second = addTeacher("SAIDI", "Lina");
+        addSubjectRow(first, "HADDAD Karim", 1, 1, "FRANÇAIS", "AP1");
+        const qint64 kept = addSubjectRow(second, "SAIDI Lina", 1, 1, "FRANÇAIS", "AP1");
+        const qint64 free = addSubjectRow(second, "SAIDI Lina", 2, 1, "ANGLAIS", "1");
+        addEnrolment(second, "SAIDI Lina", 1, 1);
+        openWindow();
+        openList();
+        auto *teacherGrid = child<QTableView>(m_list, "teacherGrid");
+        auto *subjectGrid = child<QTableView>(m_list, "subjectGrid");
+        // The arrow key moves to the second teacher and its subjects.
+        teacherGrid->setFocus();
+        QTest::keyClick(teacherGrid, Qt::Key_Down);
+        QCOMPARE(child<QLabel>(m_list, "nameValue")->text(), QString("SAIDI Lina"));
+        QCOMPARE(subjectGrid->model()->rowCount(), 2);
+
+        MessageScript script;
+        subjectGrid->selectRow(0);
+        child<QAction>(m_list, "removeSubjectAction")->trigger();
+        QVERIFY(script.dialogs().isEmpty()); // in use: no question, nothing deleted
+        subjectGrid->selectRow(1);
+        script.answerDialog(yes);
+        child<QAction>(m_list, "removeSubjectAction")->trigger();
+        QVERIFY(m_school->rowInFile(tables::ListeMatiere, free).isEmpty());
+        QVERIFY(!m_school->rowInFile(tables::ListeMatiere, kept).isEmpty());
+
+        QTest::keyClick(teacherGrid, Qt::Key_Up);
+        script.answerDialog(yes);
+        child<QAction>(m_list, "deleteTeacherAction")->trigger();
+        QCOMPARE(script.dialogs(), QStringList({"Form16", "Form16"}));
+        QCOMPARE(m_school->countInFile(tables::Professeurs), 1);
+        QCOMPARE(m_school->countInFile(tables::ListeMatiere), 1);
+        QCOMPARE(child<QLabel>(m_list, "nameValue")->text(), QString("SAIDI Lina"));
+        QVERIFY(!child<QAction>(m_list, "printTeacherListAction")->isEnabled());
+    }
+
+    void assignmentStoresTheChosenNamesake()
+    {
+        addTeacher("HADDAD", "Karim");
+        const qint64 second = addTeacher("HADDAD", "Karim");
+        const qint64 enrolment = addEnrolment(0, "RIEN !", 1, 1);
+        openWindow();
+        MessageScript script;
+        script.answerDialog([&](QDialog &d) {
+            d.show();
+            auto *list = child<QComboBox>(&d, "teacherList");
+            auto *save = child<QPushButton>(&d, "saveButton");
+            [&] {
+                QCOMPARE(d.objectName(), QString("Form17"));
+                QCOMPARE(list->count(), 2);
+                QCOMPARE(list->currentIndex(), -1);
+                QVERIFY(!save->isEnabled());
+                QCOMPARE(list->itemText(1), QString("HADDAD Karim (PRF0002)"));
+            }();
+            list->setCurrentIndex(1);
+            save->click();
+            return d.result();
+        });
+        QVERIFY(openCourseAssignment(m_window.get(), m_window->database(), enrolment));
+        const QVariantMap row = m_school->rowInFile(tables::PlanningCours, enrolment);
+        QCOMPARE(row.value("CodeProfesseur").toLongLong(), second);
+        QCOMPARE(row.value("Professeur").toString(), QString("HADDAD Karim"));
+    }
+};
+
+QTEST_MAIN(TestTeacherScreens)
+#include "tst_teacherscreens.moc"
