@@ -53,9 +53,16 @@ PaymentControlPanel::PaymentControlPanel(Database &db, ConfirmDeletion confirm, 
         = m_menu->addAction(QStringLiteral("Modifier les informations de paiement . . ."));
     modify->setObjectName(QStringLiteral("modifyAction"));
     QMenu *print = m_menu->addMenu(QStringLiteral("Imprimer"));
-    // The reports arrive with the printing subsystem.
-    print->addAction(QStringLiteral("Liste des paiements . . ."))->setEnabled(false);
-    print->addAction(QStringLiteral("Fichier de paiement . . ."))->setEnabled(false);
+    // Enabled once the printing section hands its printer.
+    m_printList = print->addAction(QStringLiteral("Liste des paiements . . ."));
+    m_printList->setObjectName(QStringLiteral("printListAction"));
+    m_printList->setEnabled(false);
+    m_printFile = print->addAction(QStringLiteral("Fichier de paiement . . ."));
+    m_printFile->setObjectName(QStringLiteral("printFileAction"));
+    m_printFile->setEnabled(false);
+    connect(m_printList, &QAction::triggered, this, [this] { PrintPaymentList(false); });
+    connect(m_printFile, &QAction::triggered, this, &PaymentControlPanel::PrintPaymentFile);
+    connect(m_ui->printButton, &QPushButton::clicked, this, [this] { PrintPaymentList(true); });
     QAction *remove = m_menu->addAction(QStringLiteral("Supprimer le paiement . . ."));
     remove->setObjectName(QStringLiteral("deleteAction"));
     connect(modify, &QAction::triggered, this, &PaymentControlPanel::OpenPaymentEditor);
@@ -254,6 +261,38 @@ void PaymentControlPanel::OpenPaymentEditor()
     // An edit changes the amounts on view: the totals say so at once.
     if (stored && payments.RecordCount() > 0)
         SumPaymentTotals();
+}
+
+void PaymentControlPanel::setPrinter(Printer printer)
+{
+    m_print = std::move(printer);
+    const bool on = bool(m_print);
+    m_printList->setEnabled(on);
+    m_printFile->setEnabled(on);
+    m_ui->printButton->setEnabled(on);
+}
+
+void PaymentControlPanel::PrintPaymentList(bool fromButton)
+{
+    if (!m_print || m_db[tables::Paiement].RecordCount() == 0)
+        return;
+    const QDate from = m_ui->fromEdit->date();
+    const QDate to = m_ui->toEdit->date();
+    const bool period = from.isValid() && to.isValid();
+    if (fromButton && !period)
+        return;
+    QVariantMap values;
+    if (period)
+        values = {{QStringLiteral("Date1"), from}, {QStringLiteral("Date2"), to}};
+    m_print(QStringLiteral("ListePaiement"), values);
+}
+
+void PaymentControlPanel::PrintPaymentFile()
+{
+    const Table &payments = m_db[tables::Paiement];
+    if (!m_print || payments.RecordCount() == 0 || payments.currentPosition() < 0)
+        return;
+    m_print(QStringLiteral("FichierPaiement"), {});
 }
 
 void PaymentControlPanel::DeletePayment()
