@@ -299,16 +299,19 @@ public:
         for (const QStringList &r : std::as_const(m_rows))
             for (qsizetype c = 0; c < r.size(); ++c)
                 widths[size_t(c)] = std::max(widths[size_t(c)], r[c].size());
+        qsizetype tableWidth = 2 * (qsizetype(widths.size()) - 1);
+        for (qsizetype w : widths)
+            tableWidth += w;
         for (qsizetype r = 0; r < m_rows.size(); ++r) {
             if (r == m_rows.size() - 1 && !totals.isEmpty())
-                rule(u'-');
+                rule(u'-', tableWidth);
             QStringList cells;
             for (qsizetype c = 0; c < m_rows[r].size(); ++c)
                 cells << (m_right[size_t(c)] ? m_rows[r][c].rightJustified(widths[size_t(c)])
                                              : m_rows[r][c].leftJustified(widths[size_t(c)]));
             m_out += cells.join(QStringLiteral("  ")).trimmed() + u'\n';
             if (r == 0)
-                rule(u'-');
+                rule(u'-', tableWidth);
         }
         m_rows.clear();
         if (!empty.isEmpty())
@@ -332,7 +335,7 @@ private:
     {
         m_out += QString(std::max<qsizetype>(0, (Width - s.size()) / 2), u' ') + s + u'\n';
     }
-    void rule(QChar c) { m_out += QString(Width, c) + u'\n'; }
+    void rule(QChar c, qsizetype width = Width) { m_out += QString(width, c) + u'\n'; }
 
     QString m_out;
     QList<QStringList> m_rows;

@@ -493,6 +493,9 @@ public:
         }
         const double textWidth = card.right() - mm(3) - textLeft;
         QFont school = font(8, true);
+        while (school.pointSizeF() > 5.5
+               && QFontMetricsF(school, p.device()).horizontalAdvance(m_school) > textWidth)
+            school.setPointSizeF(school.pointSizeF() - 0.25);
         const QFontMetricsF schoolMetrics(school, p.device());
         p.setPen(Qt::white);
         p.setFont(school);

@@ -5,6 +5,7 @@
 #include "reportcatalogue.h"
 #include "reportdocument.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -120,8 +121,11 @@ ReportOutcome writePreparedReport(const PreparedReport &prepared, const QString 
             = reportDocument(prepared.definition, prepared.inputs, progress);
         result = doc ? RenderResult::Done : RenderResult::Cancelled;
         if (doc) {
-            QTextDocumentWriter writer(&file, format == ReportFormat::Html ? "html" : "odf");
-            if (!writer.write(doc.get()))
+            // The writer closes its device, which a QSaveFile refuses: it writes to memory.
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            QTextDocumentWriter writer(&buffer, format == ReportFormat::Html ? "html" : "odf");
+            if (!writer.write(doc.get()) || file.write(buffer.data()) < 0)
                 result = RenderResult::Failed;
         }
     }
