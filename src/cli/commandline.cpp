@@ -420,10 +420,11 @@ int runPrint(const Invocation &inv, const WorkFolder &folder, const QString &pro
             hasKey = true;
         } else if ((a == u"--pdf" || a == u"--html" || a == u"--odt" || a == u"--text")
                    && withValue) {
-            outputs.emplace_back(args[++i], a == u"--pdf"    ? ReportFormat::Pdf
-                                            : a == u"--html" ? ReportFormat::Html
-                                            : a == u"--odt"  ? ReportFormat::Odt
-                                                             : ReportFormat::Text);
+            outputs.emplace_back(args[++i],
+                                 a == u"--pdf"        ? ReportFormat::Pdf
+                                     : a == u"--html" ? ReportFormat::Html
+                                     : a == u"--odt"  ? ReportFormat::Odt
+                                                      : ReportFormat::Text);
             pdf = outputs.back().first;
         } else if (a == u"--value" && withValue && args[i + 1].indexOf(u'=') > 0) {
             const QString pair = args[++i];
@@ -437,9 +438,10 @@ int runPrint(const Invocation &inv, const WorkFolder &folder, const QString &pro
         }
     }
     if (name.isEmpty() || pdf.isEmpty()) {
-        say(QStringLiteral("Utilisation : tavelo [--home DOSSIER] print ÉTAT [--filter EXPR] "
-                           "[--sort \"CHAMP ASC\"] [--key N] [--value NOM=TEXTE] --pdf|--html|--odt|--text "
-                           "FICHIER"));
+        say(QStringLiteral(
+            "Utilisation : tavelo [--home DOSSIER] print ÉTAT [--filter EXPR] "
+            "[--sort \"CHAMP ASC\"] [--key N] [--value NOM=TEXTE] --pdf|--html|--odt|--text "
+            "FICHIER"));
         return exitcodes::BadArguments;
     }
     if (!isCatalogueReport(name)) {
@@ -609,7 +611,8 @@ QString usageText()
         "                                                 après l'avoir vérifiée\n"
         "  tavelo [--home DOSSIER] print ÉTAT [--filter EXPR] [--sort \"CHAMP ASC\"] [--key N]\n"
         "                         [--value NOM=TEXTE] --pdf|--html|--odt|--text FICHIER\n"
-        "                                                 imprime un état (PDF, HTML, ODF ou texte)\n"
+        "                                                 imprime un état (PDF, HTML, ODF ou "
+        "texte)\n"
         "\n"
         "Le dossier de travail est --home, sinon TAVELO_HOME, sinon le dossier du programme.\n"
         "init lit TAVELO_ADMIN_NAME et TAVELO_ADMIN_PASSWORD s'ils sont définis.\n");

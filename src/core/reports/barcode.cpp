@@ -1,8 +1,7 @@
 #include "barcode.h"
 
-#include <zint.h>
-
 #include <memory>
+#include <zint.h>
 
 namespace tavelo {
 

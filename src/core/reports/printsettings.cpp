@@ -31,8 +31,9 @@ void split(const QString &text, const std::array<QStringView, 5> &fieldNames, Fi
     normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const QStringList lines = normal.split(u'\n');
     for (size_t i = 0; i < fieldNames.size(); ++i)
-        out.emplace_back(fieldNames[i], qsizetype(i) < lines.size() ? QVariant(lines[qsizetype(i)])
-                                                                     : QVariant(QString()));
+        out.emplace_back(fieldNames[i],
+                         qsizetype(i) < lines.size() ? QVariant(lines[qsizetype(i)])
+                                                     : QVariant(QString()));
 }
 
 bool settingsKey(const Table &settings, qint64 &key, QString *error)

@@ -19,8 +19,8 @@ class ReportWalker
 {
 public:
     virtual ~ReportWalker() = default;
-    virtual void heading(const QStringList &header, const QString &title,
-                         const QString &subtitle) = 0;
+    virtual void heading(const QStringList &header, const QString &title, const QString &subtitle)
+        = 0;
     virtual void section(const QString &title) = 0;
     virtual void paragraph(const QString &text) = 0;
     virtual void pairs(const std::vector<std::pair<QString, QString>> &lines) = 0;
@@ -123,8 +123,7 @@ bool walkReport(const ReportDefinition &d, const ReportInputs &in, ReportWalker 
                                          [](const ReportColumn &c) { return c.total; });
             if (any && rows.count() > 0)
                 for (size_t i = 0; i < n; ++i)
-                    totals << (b.columns[i].total ? formatMoney(fromCentimes(sums[i]))
-                                                  : QString());
+                    totals << (b.columns[i].total ? formatMoney(fromCentimes(sums[i])) : QString());
             if (!totals.isEmpty())
                 totals[0] = totals[0].isEmpty() ? QStringLiteral("TOTAL") : totals[0];
             w.listEnd(totals,
@@ -151,8 +150,7 @@ public:
         doc.setDefaultFont(f);
     }
 
-    void heading(const QStringList &header, const QString &title,
-                 const QString &subtitle) override
+    void heading(const QStringList &header, const QString &title, const QString &subtitle) override
     {
         for (qsizetype i = 0; i < header.size(); ++i)
             line(header[i], Qt::AlignHCenter, i == 0 ? 14 : 10, i == 0);
@@ -260,8 +258,7 @@ class PlainWalker final : public ReportWalker
 public:
     static constexpr int Width = 80;
 
-    void heading(const QStringList &header, const QString &title,
-                 const QString &subtitle) override
+    void heading(const QStringList &header, const QString &title, const QString &subtitle) override
     {
         for (const QString &l : header)
             centred(l);

@@ -1,11 +1,11 @@
 #include "reportrenderer.h"
 
+#include "barcode.h"
 #include "core/data/clock.h"
 #include "core/data/fields.h"
 #include "core/data/fieldvalue.h"
 #include "core/data/formats.h"
 #include "core/data/table.h"
-#include "barcode.h"
 #include "reportrows.h"
 
 #include <QFontMetricsF>
@@ -25,7 +25,6 @@ const QColor Muted(0x5b, 0x67, 0x75);
 const QColor Band(0xe8, 0xed, 0xf3);
 const QColor Zebra(0xf5, 0xf7, 0xfa);
 const QColor Rule(0xc3, 0xcc, 0xd6);
-
 
 // Lays the report out in two passes over the same steps: the first only measures, to know
 // the number of pages; the second paints.
@@ -436,7 +435,6 @@ private:
     QString m_printed;
 };
 
-
 // Badges: ID-1 cards. One card prints on a page of its own size, for a card printer; more are
 // set ten to an A4 sheet, two across, with room to cut between them.
 constexpr double CardWidth = 85.6;
@@ -512,7 +510,8 @@ public:
             const QImage picture = QImage::fromData(
                 m_table.valueAt(row, m_table.fieldIndex(m_badge.photo)).toByteArray());
             if (!picture.isNull()) {
-                const QSizeF size = QSizeF(picture.size()).scaled(photo.size(), Qt::KeepAspectRatio);
+                const QSizeF size
+                    = QSizeF(picture.size()).scaled(photo.size(), Qt::KeepAspectRatio);
                 p.drawImage(QRectF(photo.center() - QPointF(size.width(), size.height()) / 2, size),
                             picture);
             }
@@ -600,12 +599,12 @@ RenderResult renderBadges(const ReportDefinition &definition, const ReportInputs
         rows.push_back(std::max(0, table->currentPosition()));
     }
     const bool single = rows.size() == 1;
-    device.setPageLayout(single
-                             ? QPageLayout(QPageSize(QSizeF(CardWidth, CardHeight),
-                                                     QPageSize::Millimeter, QStringLiteral("ID-1")),
-                                           QPageLayout::Portrait, QMarginsF(0, 0, 0, 0))
-                             : QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                           QMarginsF(0, 0, 0, 0)));
+    device.setPageLayout(
+        single
+            ? QPageLayout(QPageSize(QSizeF(CardWidth, CardHeight), QPageSize::Millimeter,
+                                    QStringLiteral("ID-1")),
+                          QPageLayout::Portrait, QMarginsF(0, 0, 0, 0))
+            : QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPainter painter;
     if (!painter.begin(&device)) {
         *error = QStringLiteral("Impossible de commencer l'impression de l'état « %1 ».")
@@ -621,9 +620,10 @@ RenderResult renderBadges(const ReportDefinition &definition, const ReportInputs
         const int place = int(i % size_t(perPage));
         if (i > 0 && place == 0)
             device.newPage();
-        const QPointF at = single ? QPointF(0, 0)
-                                  : QPointF(badge.mm(left + (place % CardsAcross) * (CardWidth + CardGap)),
-                                            badge.mm(top + (place / CardsAcross) * (CardHeight + CardGap)));
+        const QPointF at = single
+            ? QPointF(0, 0)
+            : QPointF(badge.mm(left + (place % CardsAcross) * (CardWidth + CardGap)),
+                      badge.mm(top + (place / CardsAcross) * (CardHeight + CardGap)));
         badge.paint(painter, rows[i], at);
         if (progress && !progress(qint64(i + 1), qint64(rows.size()))) {
             painter.end();

@@ -36,9 +36,10 @@ PaymentControlPanel::PaymentControlPanel(Database &db, ConfirmDeletion confirm, 
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("paymentControl"));
     m_ui->searchModeList->addItems(paymentControlSearchModes());
+    inputrules::enterMovesFocus(m_ui->searchGroup);
+    // After the Enter rule, so that this filter sees the scanner's Enter first.
     m_ui->searchEdit->installEventFilter(this);
     m_ui->paymentGrid->installEventFilter(this);
-    inputrules::enterMovesFocus(m_ui->searchGroup);
     m_ui->toolsLayout->setColumnStretch(1, 1);
     m_ui->searchEdit->setMinimumWidth(160);
     m_ui->paymentGrid->verticalHeader()->hide();
@@ -75,7 +76,10 @@ PaymentControlPanel::PaymentControlPanel(Database &db, ConfirmDeletion confirm, 
 
     connect(m_ui->searchModeList, &QComboBox::currentIndexChanged, this,
             &PaymentControlPanel::ChoosePaymentControlSearchMode);
-    connect(m_ui->searchEdit, &QLineEdit::textChanged, this, &PaymentControlPanel::SearchPayments);
+    connect(m_ui->searchEdit, &QLineEdit::textChanged, this, [this] {
+        m_wholeBadge = false;
+        SearchPayments();
+    });
     for (DatePickerEdit *date : {m_ui->fromEdit, m_ui->toEdit}) {
         connect(date, &DatePickerEdit::dateChosen, this,
                 &PaymentControlPanel::FilterPaymentsByPeriod);
@@ -162,7 +166,8 @@ PaymentControlInputs PaymentControlPanel::inputs() const
             m_ui->fromEdit->date(),
             m_ui->toEdit->date(),
             m_ui->activateCheck->isChecked(),
-            m_db[tables::Paiement].RecordCount()};
+            m_db[tables::Paiement].RecordCount(),
+            m_wholeBadge};
 }
 
 bool PaymentControlPanel::filter(const PaymentFilter &filter)
@@ -319,6 +324,12 @@ bool PaymentControlPanel::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::KeyPress
             && m_ui->searchModeList->currentIndex() == BadgeMode) {
             const auto *key = static_cast<QKeyEvent *>(event);
+            // A scanner ends the badge number with Enter: that badge only.
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                && !m_ui->searchEdit->text().isEmpty()) {
+                m_wholeBadge = true;
+                SearchPayments();
+            }
             const QString text = key->text();
             if (text.size() == 1 && text[0].isPrint()
                 && !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))

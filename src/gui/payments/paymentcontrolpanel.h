@@ -77,6 +77,7 @@ private:
     PaymentTotals m_totals;
     QMetaObject::Connection m_followTable;
     Printer m_print;
+    bool m_wholeBadge = false; // the badge search was ended by Enter
     QAction *m_printList = nullptr;
     QAction *m_printFile = nullptr;
 };

@@ -29,8 +29,7 @@ PrintSettingsWindow::PrintSettingsWindow(Database &db, QWidget *parent)
     connect(m_ui->footerEdit, &QPlainTextEdit::textChanged, this,
             &PrintSettingsWindow::UpdatePrintSettingsButtons);
     connect(m_ui->chooseLogoButton, &QPushButton::clicked, this, &PrintSettingsWindow::ChooseLogo);
-    connect(m_ui->saveButton, &QPushButton::clicked, this,
-            &PrintSettingsWindow::SavePrintSettings);
+    connect(m_ui->saveButton, &QPushButton::clicked, this, &PrintSettingsWindow::SavePrintSettings);
     connect(m_ui->closeButton, &QPushButton::clicked, this,
             &PrintSettingsWindow::ClosePrintSettings);
     connect(m_ui->logoLabel, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
@@ -70,8 +69,8 @@ void PrintSettingsWindow::UpdatePrintSettingsButtons()
 {
     m_ui->chooseLogoButton->setEnabled(true);
     m_ui->closeButton->setEnabled(true);
-    m_ui->saveButton->setEnabled(canSavePrintSettings(
-        {m_ui->headerEdit->toPlainText(), m_ui->footerEdit->toPlainText()}));
+    m_ui->saveButton->setEnabled(
+        canSavePrintSettings({m_ui->headerEdit->toPlainText(), m_ui->footerEdit->toPlainText()}));
 }
 
 void PrintSettingsWindow::ChooseLogo()

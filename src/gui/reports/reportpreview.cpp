@@ -39,8 +39,7 @@ bool writeWithProgress(QWidget *parent, const PreparedReport &prepared, const QS
     progress.setMinimumDuration(500);
     QString message;
     const ReportOutcome outcome = writePreparedReport(
-        prepared, path, reportFormatOfFile(path), &message,
-        [&progress](qint64 done, qint64 total) {
+        prepared, path, reportFormatOfFile(path), &message, [&progress](qint64 done, qint64 total) {
             progress.setValue(total > 0 ? int(done * 100 / total) : 0);
             QCoreApplication::processEvents();
             return !progress.wasCanceled();

@@ -1,6 +1,7 @@
 #include "core/data/fields.h"
 #include "core/data/formats.h"
 #include "core/data/schema.h"
+#include "core/reports/badgenumber.h"
 #include "core/reports/reportcatalogue.h"
 #include "core/reports/reportrunner.h"
 #include "core/reports/studentfile.h"
@@ -459,6 +460,40 @@ private Q_SLOTS:
         codes.sort();
         QCOMPARE(codes, QStringList({"CODE-128:ET0001", "CODE-128:ET0002"}));
         QCOMPARE(students.currentPosition(), 1);
+    }
+
+    void scannedBadges_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("badge");
+        QTest::newRow("as printed") << "0042"
+                                    << "0042";
+        QTest::newRow("with Enter's line end") << "0042\r\n"
+                                               << "0042";
+        QTest::newRow("without zeros") << "42"
+                                       << "0042";
+        QTest::newRow("more zeros") << "000000042"
+                                    << "0042";
+        QTest::newRow("scanner prefix") << "BDG0042"
+                                        << "0042";
+        QTest::newRow("five digits") << "10042"
+                                     << "10042";
+        QTest::newRow("a name") << "BENALI"
+                                << "";
+        QTest::newRow("letters inside") << "00A42"
+                                        << "";
+        QTest::newRow("zero") << "0000"
+                              << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void scannedBadges()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, badge);
+        QCOMPARE(scannedBadgeNumber(typed).value_or(QString()), badge);
+        QCOMPARE(scannedBadgeCondition(u"NBadge", typed),
+                 badge.isEmpty() ? QString() : "NBadge like '" + badge + "'");
     }
 
     // Besides PDF, the same report saved as HTML, ODF text and plain text, read back.

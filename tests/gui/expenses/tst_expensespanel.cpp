@@ -18,7 +18,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -296,8 +296,9 @@ private Q_SLOTS:
             QFile text(out.filePath(file));
             if (preview != "ApercuEtat" || !text.open(QIODevice::ReadOnly))
                 return QString();
-            return QString::fromUtf8(text.readAll()).replace(QChar(0x202f), ' ').replace(
-                QChar(0xa0), ' ');
+            return QString::fromUtf8(text.readAll())
+                .replace(QChar(0x202f), ' ')
+                .replace(QChar(0xa0), ' ');
         };
         const QString day = printed(m_panel->dayPrintAction(), "jour.txt");
         QVERIFY2(day.contains("DÉPENSES DE LA JOURNÉE"), qPrintable(day));

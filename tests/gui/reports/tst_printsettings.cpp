@@ -32,8 +32,8 @@ class TestPrintSettings : public QObject
     QStringList storedLines()
     {
         QStringList lines;
-        for (QStringView f : {P::NT1, P::NT2, P::NT3, P::NT4, P::NT5, P::PI1, P::PI2, P::PI3,
-                              P::PI4, P::PI5})
+        for (QStringView f :
+             {P::NT1, P::NT2, P::NT3, P::NT4, P::NT5, P::PI1, P::PI2, P::PI3, P::PI4, P::PI5})
             lines << stored(f).toString();
         return lines;
     }
@@ -60,10 +60,9 @@ private Q_SLOTS:
     {
         m_school = std::make_unique<TestSchool>();
         QVERIFY2(m_school->isReady(), qPrintable(m_school->error()));
-        m_key = TestSchool::add((*m_school)[tables::Parametres],
-                                {{P::NT1, "ÉCOLE LES ÉTOILES"},
-                                 {P::NT3, "Oran"},
-                                 {P::PI1, "Tél. 041 00 00 00"}});
+        m_key = TestSchool::add(
+            (*m_school)[tables::Parametres],
+            {{P::NT1, "ÉCOLE LES ÉTOILES"}, {P::NT3, "Oran"}, {P::PI1, "Tél. 041 00 00 00"}});
         QVERIFY(m_key > 0);
     }
 
@@ -72,11 +71,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("header");
         QTest::addColumn<QString>("footer");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("both") << "A" << "B" << true;
-        QTest::newRow("no header") << "" << "B" << false;
-        QTest::newRow("no footer") << "A" << "" << false;
-        QTest::newRow("neither") << "" << "" << false;
-        QTest::newRow("blank lines count as text") << "\n" << " " << true;
+        QTest::newRow("both") << "A"
+                              << "B" << true;
+        QTest::newRow("no header") << ""
+                                   << "B" << false;
+        QTest::newRow("no footer") << "A"
+                                   << "" << false;
+        QTest::newRow("neither") << ""
+                                 << "" << false;
+        QTest::newRow("blank lines count as text") << "\n"
+                                                   << " " << true;
     }
     void saveRule()
     {
@@ -141,8 +145,9 @@ private Q_SLOTS:
             return dialog.result();
         });
         window.OpenPrintSettings();
-        QCOMPARE(storedLines(), QStringList({"UN", "DEUX", "TROIS", "QUATRE", "CINQ", "PIED UN",
-                                             "", "PIED TROIS", "", ""}));
+        QCOMPARE(storedLines(),
+                 QStringList({"UN", "DEUX", "TROIS", "QUATRE", "CINQ", "PIED UN", "", "PIED TROIS",
+                              "", ""}));
         QVERIFY(script.messages().empty());
     }
 
