@@ -12,6 +12,10 @@
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tavelo {
 
 ReportOutcome prepareReport(const ReportRequest &request, const TableSource &tables,
@@ -93,10 +97,31 @@ ReportOutcome printReportToFile(const ReportRequest &request, const TableSource 
     return writePreparedReport(prepared, path, format, message, progress);
 }
 
+namespace {
+
+// Every page allocates and frees its drawing buffers. By default glibc gives freed memory back
+// to the system at once and faults it in again for the next page: half the time of a long list
+// went there. Keeping some of it (still bounded) for the rest of the run avoids that.
+void keepPageMemory()
+{
+#ifdef __GLIBC__
+    static const bool done = [] {
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        mallopt(M_TOP_PAD, 64 << 20);
+        mallopt(M_MMAP_THRESHOLD, 256 << 20);
+        return true;
+    }();
+    Q_UNUSED(done);
+#endif
+}
+
+} // namespace
+
 ReportOutcome writePreparedReport(const PreparedReport &prepared, const QString &path,
                                   ReportFormat format, QString *message,
                                   const ReportProgress &progress)
 {
+    keepPageMemory();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *message = QStringLiteral("Le fichier « %1 » ne peut pas être écrit : %2")
