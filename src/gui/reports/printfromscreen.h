@@ -21,4 +21,9 @@ void setScreenReportFolder(const WorkFolder &folder);
 bool printFromScreen(QWidget *screen, Database &db, const QString &report,
                      const QVariantMap &values = {});
 
+// "Fichier d'étudiant . . .": the file of the current student of `Etudiant`, handed his latest
+// and first-ending payments in place of the saved fifth header and footer lines and his debt;
+// his turnover (`ChiffreAffaire`) is stored in his row first. Nothing when the list is empty.
+bool printStudentFile(QWidget *screen, Database &db);
+
 } // namespace tavelo
