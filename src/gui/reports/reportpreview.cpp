@@ -1,6 +1,7 @@
 #include "reportpreview.h"
 
 #include "core/data/database.h"
+#include "core/data/table.h"
 #include "core/reports/reportrunner.h"
 #include "core/startup/workfolder.h"
 #include "gui/widgets/messages.h"
@@ -16,6 +17,9 @@
 namespace tavelo {
 
 namespace {
+
+// About a hundred and fifty pages: beyond, the preview would hold too much.
+constexpr int LongListRows = 5000;
 
 ReportRequest requestFor(const QString &reportsFolder, const QString &name,
                          const QVariantMap &values)
@@ -71,6 +75,26 @@ bool RunReport(QWidget *parent, Database &db, const QString &reportsFolder, cons
         != ReportOutcome::Written) {
         Messages::warning(parent, message);
         return false;
+    }
+    // The preview holds every page in memory: a long list is written to a file instead, page
+    // after page, with its progress.
+    const Table *rows = db.table(prepared.definition.table);
+    if (!prepared.definition.badge && rows && rows->RecordCount() > LongListRows) {
+        if (Messages::question(
+                parent,
+                QStringLiteral("La liste compte %1 lignes : trop pour l'aperçu avant impression. "
+                               "Enregistrer l'état dans un fichier (PDF, HTML, ODF ou texte) ?")
+                    .arg(rows->RecordCount()))
+            != QMessageBox::Yes)
+            return false;
+        QString path = Messages::saveFileName(parent, QStringLiteral("Enregistrer l'état"),
+                                              name + QStringLiteral(".pdf"),
+                                              QString::fromLatin1(ReportFileFilters));
+        if (path.isEmpty())
+            return false;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".pdf");
+        return writeWithProgress(parent, prepared, path);
     }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(name);

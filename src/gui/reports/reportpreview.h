@@ -12,8 +12,9 @@ class WorkFolder;
 
 // Runs one report of the catalogue over the open tables as the screen left them, with the
 // values the screen hands it: the print preview, from which the clerk prints or saves it as
-// PDF, HTML, ODF text or plain text. A report that cannot run says why in French, naming its
-// definition file; false then.
+// PDF, HTML, ODF text or plain text. A list too long for the preview (which holds every page)
+// is offered to be saved to a file instead, with its progress. A report that cannot run says why in
+// French, naming its definition file; false then.
 bool RunReport(QWidget *parent, Database &db, const WorkFolder &folder, const QString &name,
                const QVariantMap &values = {});
 // The same with the working folder's Imprimer/ given by its path.

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -97,6 +98,37 @@ private Q_SLOTS:
         p.waitForFinished(60000);
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY2(text.contains("KACI") && text.contains("Page 1 / 1"), qPrintable(text));
+    }
+
+    // A list too long for the preview is offered to be saved instead, page after page.
+    void longListIsSaved()
+    {
+        TestSchool school;
+        QVERIFY(school.isReady());
+        Table &students = school[tables::Etudiant];
+        const int nom = students.fieldIndex(fields::Etudiant::Nom);
+        std::vector<std::vector<QVariant>> rows(
+            5001, std::vector<QVariant>(students.def().fields.size()));
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i][size_t(nom)] = QStringLiteral("ÉLÈVE %1").arg(i + 1);
+        QVERIFY(students.appendRows(rows));
+        QCOMPARE(students.RecordCount(), 5001);
+        const QString shipped = QStringLiteral(TAVELO_SHIPPED_REPORTS);
+        QTemporaryDir out;
+        MessageScript script;
+        script.answer(QMessageBox::No);
+        QVERIFY(!RunReport(nullptr, school.db(), shipped, "ListeEtudiants"));
+        script.answer(QMessageBox::Yes);
+        script.answerFileName(out.filePath("longue.txt"));
+        QVERIFY(RunReport(nullptr, school.db(), shipped, "ListeEtudiants"));
+        QVERIFY(script.dialogs().isEmpty());
+        QCOMPARE(script.messages().size(), size_t(2));
+        QVERIFY(script.messages()[0].text.contains("5001 lignes"));
+        QFile file(out.filePath("longue.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY(text.contains("ÉLÈVE 5001"));
+        QVERIFY(text.contains("5001 étudiant(s)"));
     }
 
     // A screen's entry: nothing on an empty list; the student file with his payments in the
