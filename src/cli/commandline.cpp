@@ -402,6 +402,7 @@ int runPrint(const Invocation &inv, const WorkFolder &folder, const QString &pro
     QString sort;
     QString key;
     QString pdf;
+    std::vector<std::pair<QString, ReportFormat>> outputs;
     bool hasFilter = false;
     bool hasKey = false;
     QVariantMap values;
@@ -417,8 +418,14 @@ int runPrint(const Invocation &inv, const WorkFolder &folder, const QString &pro
         } else if (a == u"--key" && withValue) {
             key = args[++i];
             hasKey = true;
-        } else if (a == u"--pdf" && withValue) {
-            pdf = args[++i];
+        } else if ((a == u"--pdf" || a == u"--html" || a == u"--odt" || a == u"--text")
+                   && withValue) {
+            outputs.emplace_back(args[++i],
+                                 a == u"--pdf"        ? ReportFormat::Pdf
+                                     : a == u"--html" ? ReportFormat::Html
+                                     : a == u"--odt"  ? ReportFormat::Odt
+                                                      : ReportFormat::Text);
+            pdf = outputs.back().first;
         } else if (a == u"--value" && withValue && args[i + 1].indexOf(u'=') > 0) {
             const QString pair = args[++i];
             const qsizetype eq = pair.indexOf(u'=');
@@ -431,8 +438,10 @@ int runPrint(const Invocation &inv, const WorkFolder &folder, const QString &pro
         }
     }
     if (name.isEmpty() || pdf.isEmpty()) {
-        say(QStringLiteral("Utilisation : tavelo [--home DOSSIER] print ÉTAT [--filter EXPR] "
-                           "[--sort \"CHAMP ASC\"] [--key N] [--value NOM=TEXTE] --pdf FICHIER"));
+        say(QStringLiteral(
+            "Utilisation : tavelo [--home DOSSIER] print ÉTAT [--filter EXPR] "
+            "[--sort \"CHAMP ASC\"] [--key N] [--value NOM=TEXTE] --pdf|--html|--odt|--text "
+            "FICHIER"));
         return exitcodes::BadArguments;
     }
     if (!isCatalogueReport(name)) {
@@ -524,18 +533,21 @@ int runPrint(const Invocation &inv, const WorkFolder &folder, const QString &pro
         }
         return true;
     };
-    QString message;
-    switch (printReportToPdf(request, source, pdf, &message, progress)) {
-    case ReportOutcome::Written:
-        say(QStringLiteral("État « %1 » écrit : %2").arg(name, pdf));
-        return exitcodes::Success;
-    case ReportOutcome::UnknownReport:
-        say(message);
-        return exitcodes::BadArguments;
-    default:
-        say(message);
-        return exitcodes::Failure;
+    for (const auto &[path, format] : outputs) {
+        QString message;
+        switch (printReportToFile(request, source, path, format, &message, progress)) {
+        case ReportOutcome::Written:
+            say(QStringLiteral("État « %1 » écrit : %2").arg(name, path));
+            break;
+        case ReportOutcome::UnknownReport:
+            say(message);
+            return exitcodes::BadArguments;
+        default:
+            say(message);
+            return exitcodes::Failure;
+        }
     }
+    return exitcodes::Success;
 }
 
 } // namespace
@@ -598,8 +610,9 @@ QString usageText()
         "l'archive,\n"
         "                                                 après l'avoir vérifiée\n"
         "  tavelo [--home DOSSIER] print ÉTAT [--filter EXPR] [--sort \"CHAMP ASC\"] [--key N]\n"
-        "                         [--value NOM=TEXTE] --pdf FICHIER\n"
-        "                                                 imprime un état en PDF\n"
+        "                         [--value NOM=TEXTE] --pdf|--html|--odt|--text FICHIER\n"
+        "                                                 imprime un état (PDF, HTML, ODF ou "
+        "texte)\n"
         "\n"
         "Le dossier de travail est --home, sinon TAVELO_HOME, sinon le dossier du programme.\n"
         "init lit TAVELO_ADMIN_NAME et TAVELO_ADMIN_PASSWORD s'ils sont définis.\n");

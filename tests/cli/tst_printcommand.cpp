@@ -75,6 +75,23 @@ private Q_SLOTS:
         QCOMPARE(names, sorted);
     }
 
+    // The other formats in one run: the badge of the chosen student as text and HTML.
+    void printsOtherFormats()
+    {
+        const QString txt = m_home.filePath("badge.txt");
+        const QString html = m_home.filePath("badge.html");
+        const Result r
+            = run({"print", "BadgeEtudiants", "--key", "3", "--text", txt, "--html", html});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        for (const QString &file : {txt, html}) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString t = QString::fromUtf8(f.readAll());
+            QVERIFY2(t.contains("0003"), qPrintable(t));
+            QVERIFY(t.contains("CARTE D'ÉTUDIANT") || t.contains("CARTE D&#x27;ÉTUDIANT"));
+        }
+    }
+
     void printsTheChosenRecord()
     {
         const QString pdf = m_home.filePath("recu.pdf");
@@ -101,7 +118,7 @@ private Q_SLOTS:
         QTest::newRow("bad filter")
             << QStringList{"print", "ListeEtudiants", "--filter", "Âge like '3'", "--pdf", "f.pdf"}
             << 2 << "Âge";
-        QTest::newRow("no pdf") << QStringList{"print", "ListeEtudiants"} << 2 << "--pdf FICHIER";
+        QTest::newRow("no pdf") << QStringList{"print", "ListeEtudiants"} << 2 << "--pdf|--html|--odt|--text FICHIER";
     }
 
     void refusals()

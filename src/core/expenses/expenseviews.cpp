@@ -2,6 +2,7 @@
 
 #include "core/data/fields.h"
 #include "core/data/filterexpression.h"
+#include "core/data/formats.h"
 #include "core/data/table.h"
 #include "core/expenses/expensetexts.h"
 
@@ -66,7 +67,33 @@ ExpenseView ShowDayExpenses(Table &expenses, const QDate &day)
 ExpenseView ShowMonthExpenses(Table &expenses, int month, const QString &year,
                               const QString &category)
 {
-    return applyView(expenses, ExpenseViewKind::Month, monthExpensesFilter(month, year, category));
+    ExpenseView view
+        = applyView(expenses, ExpenseViewKind::Month, monthExpensesFilter(month, year, category));
+    view.month = month;
+    view.category = category;
+    return view;
+}
+
+QString expenseReportName(const ExpenseView &view)
+{
+    switch (view.kind) {
+    case ExpenseViewKind::Day:
+        return QStringLiteral("Frais");
+    case ExpenseViewKind::Month:
+        return view.category.isEmpty() || view.category == expensetexts::AllCategories
+            ? QStringLiteral("FraisMois2")
+            : QStringLiteral("FraisMois1");
+    default:
+        return {};
+    }
+}
+
+QVariantMap expenseReportValues(const ExpenseView &view)
+{
+    QVariantMap values{{QStringLiteral("TotalFraisMois"), fromCentimes(view.totalCentimes)}};
+    if (view.kind == ExpenseViewKind::Month && view.month >= 1 && view.month <= 12)
+        values.insert(QStringLiteral("Mois"), expensetexts::Months.value(view.month - 1).trimmed());
+    return values;
 }
 
 ExpenseView ShowAllExpenses(Table &expenses)

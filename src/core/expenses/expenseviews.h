@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
 
 namespace tavelo {
 
@@ -16,6 +17,8 @@ struct ExpenseView
 {
     ExpenseViewKind kind = ExpenseViewKind::None;
     QString filter; // what `Frais` is narrowed by; empty for every expense
+    int month = 0; // the month view's month, 1 to 12, and its category as chosen
+    QString category;
     qint64 totalCentimes = 0;
     QString error; // a failed read, in words
     // The column "DATE" shows in the month and overall views, where rows span several days.
@@ -41,6 +44,12 @@ ExpenseView ShowDayExpenses(Table &expenses, const QDate &day);
 ExpenseView ShowMonthExpenses(Table &expenses, int month, const QString &year,
                               const QString &category);
 ExpenseView ShowAllExpenses(Table &expenses);
+
+// The report that prints the view ("Frais" for a day, "FraisMois1" for a month of one
+// category, "FraisMois2" for all of them; empty for the others) and the values it is handed:
+// the total on view and the month's name, never written into the settings row.
+QString expenseReportName(const ExpenseView &view);
+QVariantMap expenseReportValues(const ExpenseView &view);
 
 // The total of the rows `Frais` shows now, as after a deletion.
 qint64 shownExpensesTotal(const Table &expenses);

@@ -8,6 +8,7 @@
 #include "core/payments/paymententry.h"
 #include "core/payments/paymentmoney.h"
 #include "core/payments/paymenttexts.h"
+#include "core/reports/badgenumber.h"
 
 namespace tavelo {
 
@@ -61,12 +62,17 @@ bool isSeparatorMode(int mode)
     return mode < 0 || mode > 6 || mode % 2 == 1;
 }
 
-std::optional<QString> paymentSearchCondition(int mode, const QString &text)
+std::optional<QString> paymentSearchCondition(int mode, const QString &text, bool wholeBadge)
 {
     static const QStringView byMode[]
         = {F::NomPrenom, {}, F::Badge, {}, F::Matiere, {}, F::CodeBadge};
     if (isSeparatorMode(mode))
         return std::nullopt;
+    if (wholeBadge && byMode[mode] == F::Badge) {
+        const QString exact = scannedBadgeCondition(F::Badge, text);
+        if (!exact.isEmpty())
+            return exact;
+    }
     return byMode[mode].toString() + QStringLiteral(" like ")
         + FilterExpression::containsQuoted(text);
 }
@@ -89,7 +95,7 @@ PaymentFilter SearchPayments(const PaymentControlInputs &in)
         return keep();
     if (in.text.isEmpty())
         return clear();
-    return set(*paymentSearchCondition(in.mode, in.text));
+    return set(*paymentSearchCondition(in.mode, in.text, in.wholeBadge));
 }
 
 PaymentFilter FilterPaymentsByPeriod(const PaymentControlInputs &in)
@@ -105,8 +111,8 @@ PaymentFilter ApplyCombinedPaymentFilter(const PaymentControlInputs &in)
         return clear();
     if (isSeparatorMode(in.mode))
         return keep();
-    return set(
-        joined(*paymentSearchCondition(in.mode, in.text), paymentPeriodCondition(in.from, in.to)));
+    return set(joined(*paymentSearchCondition(in.mode, in.text, in.wholeBadge),
+                      paymentPeriodCondition(in.from, in.to)));
 }
 
 PaymentFilter FilterPaymentsByState(const PaymentControlInputs &in, bool paid)
@@ -117,9 +123,9 @@ PaymentFilter FilterPaymentsByState(const PaymentControlInputs &in, bool paid)
         return clear();
     if (isSeparatorMode(in.mode))
         return keep();
-    return set(joined(
-        joined(*paymentSearchCondition(in.mode, in.text), paymentPeriodCondition(in.from, in.to)),
-        stateCondition(paid)));
+    return set(joined(joined(*paymentSearchCondition(in.mode, in.text, in.wholeBadge),
+                             paymentPeriodCondition(in.from, in.to)),
+                      stateCondition(paid)));
 }
 
 bool applyPaymentFilter(Table &payments, const PaymentFilter &filter)

@@ -19,7 +19,9 @@ class Table;
 QStringList paymentControlSearchModes();
 bool isSeparatorMode(int mode);
 // The contains-search of a mode ("NomPrénom like '*ali*'"), or nothing for a separator line.
-std::optional<QString> paymentSearchCondition(int mode, const QString &text);
+// With `wholeBadge`, "N° BADGE" matches the one badge a scanner read ("Badge like '0042'").
+std::optional<QString> paymentSearchCondition(int mode, const QString &text,
+                                              bool wholeBadge = false);
 // A period both of whose dates are given, the end not before the start.
 bool isPaymentPeriod(const QDate &from, const QDate &to);
 // "DatePaiement >= '01/03/2026'and DatePaiement <='28/03/2026'".
@@ -34,6 +36,9 @@ struct PaymentControlInputs
     QDate to;
     bool activated = false; // "ACTIVER !"
     int visibleRows = 0; // rows the list showed before
+    // "N° BADGE" ended by Enter, as a scanner types it: that badge only, not every number
+    // containing it.
+    bool wholeBadge = false;
 };
 
 // What a filtering operation does to the filter of `Paiement`.

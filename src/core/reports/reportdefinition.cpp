@@ -138,6 +138,32 @@ public:
         return m_error.isEmpty();
     }
 
+    bool badge(const QJsonValue &v, const QString &tableName, ReportBadge &b)
+    {
+        const QJsonObject o = v.toObject();
+        const TableDef *def = Schema::table(tableName);
+        auto field = [&](const QString &name, bool required) {
+            if (name.isEmpty() && !required)
+                return true;
+            return def && def->fieldIndex(name) >= 0
+                ? true
+                : fail(QStringLiteral("badge : champ inconnu de %1 : « %2 »").arg(tableName, name));
+        };
+        b.title = o.value(u"titre").toString();
+        b.photo = o.value(u"photo").toString();
+        b.name = o.value(u"nom").toString();
+        b.number = o.value(u"numéro").toString();
+        if (!field(b.photo, false) || !field(b.name, true) || !field(b.number, true))
+            return false;
+        for (const QJsonValue &line : o.value(u"lignes").toArray()) {
+            const QJsonArray pair = line.toArray();
+            if (pair.size() != 2 || !pair[0].isString() || !field(pair[1].toString(), true))
+                return fail(QStringLiteral("badge : chaque ligne est une paire [libellé, champ]"));
+            b.lines.emplace_back(pair[0].toString(), pair[1].toString());
+        }
+        return true;
+    }
+
 private:
     QString m_file;
     QString m_error;
@@ -174,7 +200,10 @@ std::optional<ReportDefinition> parseReportDefinition(const QByteArray &json,
     else
         r.table(d.table);
     const QJsonArray blocks = o.value(u"blocs").toArray();
-    if (blocks.isEmpty())
+    if (o.contains(u"badge") && r.error().isEmpty()) {
+        d.badge.emplace();
+        r.badge(o.value(u"badge"), d.table, *d.badge);
+    } else if (blocks.isEmpty())
         r.fail(QStringLiteral("« blocs » manque ou est vide"));
     for (const QJsonValue &v : blocks) {
         if (!r.error().isEmpty())

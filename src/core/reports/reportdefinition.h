@@ -40,6 +40,17 @@ struct ReportBlock
     std::vector<std::pair<QString, QString>> lines;
 };
 
+// Cards of the ID-1 size (85.6 × 54 mm), one for each row printed: by field names of the
+// report's table, so that every row fills its own card without moving the current one.
+struct ReportBadge
+{
+    QString title; // over the card, under the school's name
+    QString photo; // a picture field
+    QString name;
+    std::vector<std::pair<QString, QString>> lines; // label, field
+    QString number; // printed under the bar code and encoded in it
+};
+
 struct ReportDefinition
 {
     QString name;
@@ -50,6 +61,7 @@ struct ReportDefinition
     // the command line act on it.
     QString table;
     std::vector<ReportBlock> blocks;
+    std::optional<ReportBadge> badge; // a badge report prints cards in place of blocks
 };
 
 // Every table a definition reads, its own first.

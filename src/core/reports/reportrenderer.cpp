@@ -1,10 +1,12 @@
 #include "reportrenderer.h"
 
+#include "barcode.h"
 #include "core/data/clock.h"
 #include "core/data/fields.h"
 #include "core/data/fieldvalue.h"
 #include "core/data/formats.h"
 #include "core/data/table.h"
+#include "reportrows.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -23,58 +25,6 @@ const QColor Muted(0x5b, 0x67, 0x75);
 const QColor Band(0xe8, 0xed, 0xf3);
 const QColor Zebra(0xf5, 0xf7, 0xfa);
 const QColor Rule(0xc3, 0xcc, 0xd6);
-
-// The rows of one list: as the screen shows them, or found by a look-up and kept as texts
-// (a look-up finds a student's few courses, never a whole school).
-class ListRows
-{
-public:
-    ListRows(const ReportBlock &block, const ReportSources &sources)
-    {
-        m_table = sources.table ? sources.table(block.table) : nullptr;
-        if (!m_table)
-            return;
-        for (const ReportColumn &c : block.columns)
-            m_fields.push_back(m_table->fieldIndex(c.field));
-        if (block.where.isEmpty())
-            return;
-        m_found = true;
-        const QString where = fillReportText(block.where, sources);
-        m_table->visit(where, [this](const RowRef &row) {
-            std::vector<QVariant> values;
-            for (int f : m_fields)
-                values.push_back(row.value(f));
-            m_rows.push_back(std::move(values));
-            return true;
-        });
-    }
-
-    qint64 count() const
-    {
-        if (!m_table)
-            return 0;
-        return m_found ? qint64(m_rows.size()) : m_table->RecordCount();
-    }
-    QVariant value(qint64 row, size_t column) const
-    {
-        return m_found ? m_rows[size_t(row)][column] : m_table->valueAt(int(row), m_fields[column]);
-    }
-    const FieldDef &field(size_t column) const
-    {
-        return m_table->def().fields[size_t(m_fields[column])];
-    }
-
-private:
-    Table *m_table = nullptr;
-    std::vector<int> m_fields;
-    bool m_found = false;
-    std::vector<std::vector<QVariant>> m_rows;
-};
-
-bool isNumeric(const FieldDef &f)
-{
-    return f.type == FieldType::Float || f.type == FieldType::Integer || !f.format.isEmpty();
-}
 
 // Lays the report out in two passes over the same steps: the first only measures, to know
 // the number of pages; the second paints.
@@ -316,7 +266,7 @@ private:
         for (size_t i = 0; i < n; ++i)
             align[i] = b.columns[i].alignGiven || count == 0
                 ? b.columns[i].align
-                : (isNumeric(rows.field(i)) ? Qt::AlignRight : Qt::AlignLeft);
+                : (isNumericField(rows.field(i)) ? Qt::AlignRight : Qt::AlignLeft);
         const QFont head = font(7.5, true);
         const QFont body = font(8.5);
         const QFont bold = font(8.5, true);
@@ -485,6 +435,205 @@ private:
     QString m_printed;
 };
 
+// Badges: ID-1 cards. One card prints on a page of its own size, for a card printer; more are
+// set ten to an A4 sheet, two across, with room to cut between them.
+constexpr double CardWidth = 85.6;
+constexpr double CardHeight = 54.0;
+constexpr int CardsAcross = 2;
+constexpr int CardsDown = 5;
+constexpr double CardGap = 4.0;
+
+class BadgePainter
+{
+public:
+    BadgePainter(const ReportBadge &badge, const ReportInputs &inputs, const Table &table,
+                 QPagedPaintDevice &device)
+        : m_badge(badge)
+        , m_in(inputs)
+        , m_table(table)
+        , m_dpmm(device.logicalDpiY() / 25.4)
+    {
+        for (const QString &line : inputs.header)
+            if (!line.trimmed().isEmpty()) {
+                m_school = line.trimmed();
+                break;
+            }
+    }
+
+    double mm(double v) const { return v * m_dpmm; }
+
+    QString text(int row, const QString &field) const
+    {
+        const int index = m_table.fieldIndex(field);
+        return formatForDisplay(m_table.def().fields[size_t(index)], m_table.valueAt(row, index));
+    }
+
+    void paint(QPainter &p, int row, const QPointF &at) const
+    {
+        const QRectF card(at, QSizeF(mm(CardWidth), mm(CardHeight)));
+        p.save();
+        QPainterPath outline;
+        outline.addRoundedRect(card, mm(3), mm(3));
+        p.setClipPath(outline);
+        p.fillRect(card, Qt::white);
+        // The school's band.
+        const QRectF band(card.left(), card.top(), card.width(), mm(11));
+        p.fillRect(band, Accent);
+        double textLeft = card.left() + mm(3);
+        if (!m_in.logo.isNull()) {
+            QSizeF size = m_in.logo.size();
+            size.scale(mm(14), mm(8.5), Qt::KeepAspectRatio);
+            const QRectF logo(QPointF(card.left() + mm(2.5), band.center().y() - size.height() / 2),
+                              size);
+            p.fillRect(logo.adjusted(-mm(0.4), -mm(0.4), mm(0.4), mm(0.4)), Qt::white);
+            p.drawImage(logo, m_in.logo);
+            textLeft = logo.right() + mm(2.5);
+        }
+        const double textWidth = card.right() - mm(3) - textLeft;
+        QFont school = font(8, true);
+        while (school.pointSizeF() > 5.5
+               && QFontMetricsF(school, p.device()).horizontalAdvance(m_school) > textWidth)
+            school.setPointSizeF(school.pointSizeF() - 0.25);
+        const QFontMetricsF schoolMetrics(school, p.device());
+        p.setPen(Qt::white);
+        p.setFont(school);
+        p.drawText(QRectF(textLeft, band.top() + mm(1.2), textWidth, mm(5)),
+                   Qt::AlignLeft | Qt::AlignVCenter,
+                   schoolMetrics.elidedText(m_school, Qt::ElideRight, textWidth));
+        p.setFont(font(5.5, false));
+        p.drawText(QRectF(textLeft, band.top() + mm(5.6), textWidth, mm(4)),
+                   Qt::AlignLeft | Qt::AlignVCenter, m_badge.title);
+        // The photograph, or its empty frame.
+        const QRectF photo(card.left() + mm(3), band.bottom() + mm(2.5), mm(21), mm(26));
+        p.fillRect(photo, Band);
+        if (!m_badge.photo.isEmpty()) {
+            const QImage picture = QImage::fromData(
+                m_table.valueAt(row, m_table.fieldIndex(m_badge.photo)).toByteArray());
+            if (!picture.isNull()) {
+                const QSizeF size
+                    = QSizeF(picture.size()).scaled(photo.size(), Qt::KeepAspectRatio);
+                p.drawImage(QRectF(photo.center() - QPointF(size.width(), size.height()) / 2, size),
+                            picture);
+            }
+        }
+        p.setPen(QPen(Rule, mm(0.2)));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(photo);
+        // Name and the lines beside the photograph.
+        const double left = photo.right() + mm(3);
+        const double width = card.right() - mm(3) - left;
+        double y = photo.top();
+        QFont name = font(9.5, true);
+        const QString fullName = text(row, m_badge.name);
+        while (name.pointSizeF() > 6.5
+               && QFontMetricsF(name, p.device()).horizontalAdvance(fullName) > width)
+            name.setPointSizeF(name.pointSizeF() - 0.5);
+        p.setFont(name);
+        p.setPen(Ink);
+        p.drawText(QRectF(left, y, width, mm(5)), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(name, p.device()).elidedText(fullName, Qt::ElideRight, width));
+        y += mm(6);
+        for (const auto &[label, field] : m_badge.lines) {
+            p.setFont(font(5.5));
+            p.setPen(Muted);
+            p.drawText(QRectF(left, y, width, mm(2.6)), Qt::AlignLeft | Qt::AlignVCenter,
+                       label.toUpper());
+            p.setFont(font(7.5, true));
+            p.setPen(Ink);
+            p.drawText(QRectF(left, y + mm(2.4), width, mm(3.4)), Qt::AlignLeft | Qt::AlignVCenter,
+                       text(row, field));
+            y += mm(6.2);
+        }
+        // The bar code along the bottom, its number under it.
+        const QString number = text(row, m_badge.number);
+        const BarCode code = encodeCode128(number);
+        const QRectF bars(left - mm(1), card.bottom() - mm(14.5), width + mm(1), mm(9));
+        if (code.error.isEmpty() && code.modules > 0) {
+            const double module = bars.width() / code.modules;
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::black);
+            for (const BarCode::Bar &b : code.bars)
+                p.drawRect(QRectF(bars.left() + b.start * module, bars.top(), b.width * module,
+                                  bars.height()));
+        }
+        p.setFont(font(7, true));
+        p.setPen(Ink);
+        p.drawText(QRectF(bars.left(), bars.bottom() + mm(0.3), bars.width(), mm(3.5)),
+                   Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("N° %1").arg(number));
+        p.restore();
+        p.setPen(QPen(Rule, mm(0.25)));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(card, mm(3), mm(3));
+    }
+
+private:
+    static QFont font(double points, bool bold = false)
+    {
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPointSizeF(points);
+        f.setBold(bold);
+        f.setStyleStrategy(QFont::PreferNoShaping);
+        return f;
+    }
+
+    const ReportBadge &m_badge;
+    const ReportInputs &m_in;
+    const Table &m_table;
+    double m_dpmm;
+    QString m_school;
+};
+
+RenderResult renderBadges(const ReportDefinition &definition, const ReportInputs &inputs,
+                          QPagedPaintDevice &device, QString *error, const ReportProgress &progress)
+{
+    Table *table = inputs.sources.table ? inputs.sources.table(definition.table) : nullptr;
+    if (!table || table->RecordCount() == 0) {
+        *error = QStringLiteral("Aucun badge à imprimer.");
+        return RenderResult::Failed;
+    }
+    std::vector<int> rows;
+    if (inputs.sources.values.value(QStringLiteral("TousLesBadges")).toBool()) {
+        for (int r = 0; r < table->RecordCount(); ++r)
+            rows.push_back(r);
+    } else {
+        rows.push_back(std::max(0, table->currentPosition()));
+    }
+    const bool single = rows.size() == 1;
+    device.setPageLayout(
+        single
+            ? QPageLayout(QPageSize(QSizeF(CardWidth, CardHeight), QPageSize::Millimeter,
+                                    QStringLiteral("ID-1")),
+                          QPageLayout::Portrait, QMarginsF(0, 0, 0, 0))
+            : QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        *error = QStringLiteral("Impossible de commencer l'impression de l'état « %1 ».")
+                     .arg(definition.name);
+        return RenderResult::Failed;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    BadgePainter badge(*definition.badge, inputs, *table, device);
+    const double left = (210.0 - CardsAcross * CardWidth - (CardsAcross - 1) * CardGap) / 2;
+    const double top = (297.0 - CardsDown * CardHeight - (CardsDown - 1) * CardGap) / 2;
+    const int perPage = CardsAcross * CardsDown;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int place = int(i % size_t(perPage));
+        if (i > 0 && place == 0)
+            device.newPage();
+        const QPointF at = single
+            ? QPointF(0, 0)
+            : QPointF(badge.mm(left + (place % CardsAcross) * (CardWidth + CardGap)),
+                      badge.mm(top + (place / CardsAcross) * (CardHeight + CardGap)));
+        badge.paint(painter, rows[i], at);
+        if (progress && !progress(qint64(i + 1), qint64(rows.size()))) {
+            painter.end();
+            return RenderResult::Cancelled;
+        }
+    }
+    painter.end();
+    return RenderResult::Done;
+}
+
 } // namespace
 
 void readPrintSettings(const Table &settings, ReportInputs &inputs)
@@ -504,6 +653,8 @@ void readPrintSettings(const Table &settings, ReportInputs &inputs)
 RenderResult renderReport(const ReportDefinition &definition, const ReportInputs &inputs,
                           QPagedPaintDevice &device, QString *error, const ReportProgress &progress)
 {
+    if (definition.badge)
+        return renderBadges(definition, inputs, device, error, progress);
     device.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4),
                     definition.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,

@@ -3,10 +3,18 @@
 #include "core/data/database.h"
 #include "core/data/schema.h"
 #include "reportcatalogue.h"
+#include "reportdocument.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextDocument>
+#include <QTextDocumentWriter>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace tavelo {
 
@@ -59,27 +67,92 @@ ReportOutcome printReportToPdf(const ReportRequest &request, Database &db, const
         request, [&db](QStringView name) { return db.table(name); }, pdfPath, message, progress);
 }
 
+ReportFormat reportFormatOfFile(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"html" || suffix == u"htm")
+        return ReportFormat::Html;
+    if (suffix == u"odt")
+        return ReportFormat::Odt;
+    if (suffix == u"txt")
+        return ReportFormat::Text;
+    return ReportFormat::Pdf;
+}
+
 ReportOutcome printReportToPdf(const ReportRequest &request, const TableSource &tables,
                                const QString &pdfPath, QString *message,
                                const ReportProgress &progress)
+{
+    return printReportToFile(request, tables, pdfPath, ReportFormat::Pdf, message, progress);
+}
+
+ReportOutcome printReportToFile(const ReportRequest &request, const TableSource &tables,
+                                const QString &path, ReportFormat format, QString *message,
+                                const ReportProgress &progress)
 {
     PreparedReport prepared;
     const ReportOutcome ready = prepareReport(request, tables, prepared, message);
     if (ready != ReportOutcome::Written)
         return ready;
-    QSaveFile file(pdfPath);
+    return writePreparedReport(prepared, path, format, message, progress);
+}
+
+namespace {
+
+// Every page allocates and frees its drawing buffers. By default glibc gives freed memory back
+// to the system at once and faults it in again for the next page: half the time of a long list
+// went there. Keeping some of it (still bounded) for the rest of the run avoids that.
+void keepPageMemory()
+{
+#ifdef __GLIBC__
+    static const bool done = [] {
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        mallopt(M_TOP_PAD, 64 << 20);
+        mallopt(M_MMAP_THRESHOLD, 256 << 20);
+        return true;
+    }();
+    Q_UNUSED(done);
+#endif
+}
+
+} // namespace
+
+ReportOutcome writePreparedReport(const PreparedReport &prepared, const QString &path,
+                                  ReportFormat format, QString *message,
+                                  const ReportProgress &progress)
+{
+    keepPageMemory();
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *message = QStringLiteral("Le fichier « %1 » ne peut pas être écrit : %2")
-                       .arg(pdfPath, file.errorString());
+                       .arg(path, file.errorString());
         return ReportOutcome::Failed;
     }
     RenderResult result = RenderResult::Failed;
-    {
+    if (format == ReportFormat::Pdf) {
         QPdfWriter writer(&file);
         writer.setResolution(600);
         writer.setCreator(QStringLiteral("Tavelo 2.00.0"));
         writer.setTitle(prepared.definition.name);
         result = renderReport(prepared.definition, prepared.inputs, writer, message, progress);
+    } else if (format == ReportFormat::Text) {
+        const std::optional<QString> text
+            = reportPlainText(prepared.definition, prepared.inputs, progress);
+        result = text ? RenderResult::Done : RenderResult::Cancelled;
+        if (text && file.write(text->toUtf8()) < 0)
+            result = RenderResult::Failed;
+    } else {
+        const std::unique_ptr<QTextDocument> doc
+            = reportDocument(prepared.definition, prepared.inputs, progress);
+        result = doc ? RenderResult::Done : RenderResult::Cancelled;
+        if (doc) {
+            // The writer closes its device, which a QSaveFile refuses: it writes to memory.
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            QTextDocumentWriter writer(&buffer, format == ReportFormat::Html ? "html" : "odf");
+            if (!writer.write(doc.get()) || file.write(buffer.data()) < 0)
+                result = RenderResult::Failed;
+        }
     }
     if (result == RenderResult::Cancelled) {
         file.cancelWriting();
@@ -89,7 +162,8 @@ ReportOutcome printReportToPdf(const ReportRequest &request, const TableSource &
     if (result == RenderResult::Failed || !file.commit()) {
         if (message->isEmpty())
             *message = QStringLiteral("Le fichier « %1 » ne peut pas être écrit : %2")
-                           .arg(pdfPath, file.errorString());
+                           .arg(path, file.errorString());
+        file.cancelWriting();
         return ReportOutcome::Failed;
     }
     return ReportOutcome::Written;

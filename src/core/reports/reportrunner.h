@@ -41,6 +41,20 @@ using TableSource = std::function<Table *(QStringView)>;
 ReportOutcome prepareReport(const ReportRequest &request, const TableSource &tables,
                             PreparedReport &out, QString *message);
 
+// The formats a report is saved in; ODF text stands where RTF was, which Qt does not write.
+enum class ReportFormat { Pdf, Html, Odt, Text };
+// By the file's suffix (.pdf, .html/.htm, .odt, .txt); PDF for any other.
+ReportFormat reportFormatOfFile(const QString &path);
+
+// Writes the report in that format. The file appears only when the report is whole: a
+// cancelled or failed run leaves no part of it.
+ReportOutcome printReportToFile(const ReportRequest &request, const TableSource &tables,
+                                const QString &path, ReportFormat format, QString *message,
+                                const ReportProgress &progress = {});
+ReportOutcome writePreparedReport(const PreparedReport &prepared, const QString &path,
+                                  ReportFormat format, QString *message,
+                                  const ReportProgress &progress = {});
+
 // Renders the report into a PDF file. The file appears only when the report is whole: a
 // cancelled or failed run leaves no part of it.
 ReportOutcome printReportToPdf(const ReportRequest &request, const TableSource &tables,

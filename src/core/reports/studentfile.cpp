@@ -62,4 +62,16 @@ StudentFileValues studentFileValues(const Table &payments, qint64 studentKey)
     return v;
 }
 
+bool storeStudentTurnover(Table &students, qint64 studentKey, qint64 turnoverCentimes,
+                          QString *error)
+{
+    if (!students.updateRow(studentKey,
+                            {{fields::Etudiant::ChiffreAffaire, fromCentimes(turnoverCentimes)}})) {
+        *error = QStringLiteral("Le chiffre d'affaires de l'étudiant n'a pas été enregistré : %1")
+                     .arg(students.lastError());
+        return false;
+    }
+    return true;
+}
+
 } // namespace tavelo

@@ -24,4 +24,9 @@ struct StudentFileValues
 // Reads the payments by look-up: the payment list keeps its filter, sort and current row.
 StudentFileValues studentFileValues(const Table &payments, qint64 studentKey);
 
+// Keeps the student's turnover in his row, as his file's printing always has (the only write
+// of a print). False with the reason in French.
+bool storeStudentTurnover(Table &students, qint64 studentKey, qint64 turnoverCentimes,
+                          QString *error);
+
 } // namespace tavelo

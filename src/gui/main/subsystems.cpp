@@ -7,6 +7,7 @@
 #include "gui/notifications/notificationsinstall.h"
 #include "gui/payments/paymentsinstall.h"
 #include "gui/registration/registrationinstall.h"
+#include "gui/reports/reportsinstall.h"
 #include "gui/session/sessioninstall.h"
 #include "gui/students/studentsinstall.h"
 #include "gui/teachers/teachersinstall.h"
@@ -27,6 +28,7 @@ void installSubsystems(MainWindow &window)
     installNotifications(window);
     installClassRegister(window);
     installPaymentScreens(window);
+    installReportScreens(window);
 }
 
 } // namespace tavelo

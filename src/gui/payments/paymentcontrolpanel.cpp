@@ -36,9 +36,10 @@ PaymentControlPanel::PaymentControlPanel(Database &db, ConfirmDeletion confirm, 
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("paymentControl"));
     m_ui->searchModeList->addItems(paymentControlSearchModes());
+    inputrules::enterMovesFocus(m_ui->searchGroup);
+    // After the Enter rule, so that this filter sees the scanner's Enter first.
     m_ui->searchEdit->installEventFilter(this);
     m_ui->paymentGrid->installEventFilter(this);
-    inputrules::enterMovesFocus(m_ui->searchGroup);
     m_ui->toolsLayout->setColumnStretch(1, 1);
     m_ui->searchEdit->setMinimumWidth(160);
     m_ui->paymentGrid->verticalHeader()->hide();
@@ -53,9 +54,16 @@ PaymentControlPanel::PaymentControlPanel(Database &db, ConfirmDeletion confirm, 
         = m_menu->addAction(QStringLiteral("Modifier les informations de paiement . . ."));
     modify->setObjectName(QStringLiteral("modifyAction"));
     QMenu *print = m_menu->addMenu(QStringLiteral("Imprimer"));
-    // The reports arrive with the printing subsystem.
-    print->addAction(QStringLiteral("Liste des paiements . . ."))->setEnabled(false);
-    print->addAction(QStringLiteral("Fichier de paiement . . ."))->setEnabled(false);
+    // Enabled once the printing section hands its printer.
+    m_printList = print->addAction(QStringLiteral("Liste des paiements . . ."));
+    m_printList->setObjectName(QStringLiteral("printListAction"));
+    m_printList->setEnabled(false);
+    m_printFile = print->addAction(QStringLiteral("Fichier de paiement . . ."));
+    m_printFile->setObjectName(QStringLiteral("printFileAction"));
+    m_printFile->setEnabled(false);
+    connect(m_printList, &QAction::triggered, this, [this] { PrintPaymentList(false); });
+    connect(m_printFile, &QAction::triggered, this, &PaymentControlPanel::PrintPaymentFile);
+    connect(m_ui->printButton, &QPushButton::clicked, this, [this] { PrintPaymentList(true); });
     QAction *remove = m_menu->addAction(QStringLiteral("Supprimer le paiement . . ."));
     remove->setObjectName(QStringLiteral("deleteAction"));
     connect(modify, &QAction::triggered, this, &PaymentControlPanel::OpenPaymentEditor);
@@ -68,7 +76,10 @@ PaymentControlPanel::PaymentControlPanel(Database &db, ConfirmDeletion confirm, 
 
     connect(m_ui->searchModeList, &QComboBox::currentIndexChanged, this,
             &PaymentControlPanel::ChoosePaymentControlSearchMode);
-    connect(m_ui->searchEdit, &QLineEdit::textChanged, this, &PaymentControlPanel::SearchPayments);
+    connect(m_ui->searchEdit, &QLineEdit::textChanged, this, [this] {
+        m_wholeBadge = false;
+        SearchPayments();
+    });
     for (DatePickerEdit *date : {m_ui->fromEdit, m_ui->toEdit}) {
         connect(date, &DatePickerEdit::dateChosen, this,
                 &PaymentControlPanel::FilterPaymentsByPeriod);
@@ -155,7 +166,8 @@ PaymentControlInputs PaymentControlPanel::inputs() const
             m_ui->fromEdit->date(),
             m_ui->toEdit->date(),
             m_ui->activateCheck->isChecked(),
-            m_db[tables::Paiement].RecordCount()};
+            m_db[tables::Paiement].RecordCount(),
+            m_wholeBadge};
 }
 
 bool PaymentControlPanel::filter(const PaymentFilter &filter)
@@ -256,6 +268,38 @@ void PaymentControlPanel::OpenPaymentEditor()
         SumPaymentTotals();
 }
 
+void PaymentControlPanel::setPrinter(Printer printer)
+{
+    m_print = std::move(printer);
+    const bool on = bool(m_print);
+    m_printList->setEnabled(on);
+    m_printFile->setEnabled(on);
+    m_ui->printButton->setEnabled(on);
+}
+
+void PaymentControlPanel::PrintPaymentList(bool fromButton)
+{
+    if (!m_print || m_db[tables::Paiement].RecordCount() == 0)
+        return;
+    const QDate from = m_ui->fromEdit->date();
+    const QDate to = m_ui->toEdit->date();
+    const bool period = from.isValid() && to.isValid();
+    if (fromButton && !period)
+        return;
+    QVariantMap values;
+    if (period)
+        values = {{QStringLiteral("Date1"), from}, {QStringLiteral("Date2"), to}};
+    m_print(QStringLiteral("ListePaiement"), values);
+}
+
+void PaymentControlPanel::PrintPaymentFile()
+{
+    const Table &payments = m_db[tables::Paiement];
+    if (!m_print || payments.RecordCount() == 0 || payments.currentPosition() < 0)
+        return;
+    m_print(QStringLiteral("FichierPaiement"), {});
+}
+
 void PaymentControlPanel::DeletePayment()
 {
     const Table &payments = m_db[tables::Paiement];
@@ -280,6 +324,12 @@ bool PaymentControlPanel::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::KeyPress
             && m_ui->searchModeList->currentIndex() == BadgeMode) {
             const auto *key = static_cast<QKeyEvent *>(event);
+            // A scanner ends the badge number with Enter: that badge only.
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                && !m_ui->searchEdit->text().isEmpty()) {
+                m_wholeBadge = true;
+                SearchPayments();
+            }
             const QString text = key->text();
             if (text.size() == 1 && text[0].isPrint()
                 && !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))

@@ -2,10 +2,12 @@
 
 #include "core/payments/paymentcontrol.h"
 
+#include <QVariantMap>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
+class QAction;
 class QMenu;
 class QTableView;
 
@@ -44,6 +46,14 @@ public:
     void OpenPaymentEditor();
     void DeletePayment();
 
+    // The print entries: "Imprimer" (the list of the period, when both dates are chosen), "Liste
+    // des paiements . . ." (the list, with its period if any) and "Fichier de paiement . . ."
+    // (the payment chosen). They run only when payments are on view.
+    using Printer = std::function<void(const QString &report, const QVariantMap &values)>;
+    void setPrinter(Printer printer);
+    void PrintPaymentList(bool fromButton);
+    void PrintPaymentFile();
+
     PaymentTotals totals() const { return m_totals; }
     QMenu *paymentMenu() const { return m_menu; }
 
@@ -66,6 +76,10 @@ private:
     QMenu *m_menu = nullptr;
     PaymentTotals m_totals;
     QMetaObject::Connection m_followTable;
+    Printer m_print;
+    bool m_wholeBadge = false; // the badge search was ended by Enter
+    QAction *m_printList = nullptr;
+    QAction *m_printFile = nullptr;
 };
 
 } // namespace tavelo

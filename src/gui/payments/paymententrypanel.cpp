@@ -9,6 +9,7 @@
 #include "core/data/keyrules.h"
 #include "core/payments/paymentmoney.h"
 #include "core/payments/paymenttexts.h"
+#include "core/reports/badgenumber.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
 #include "ui_paymententrypanel.h"
@@ -25,6 +26,7 @@ namespace E = fields::Etudiant;
 namespace L = fields::PlanningCours;
 
 constexpr int TelephoneMode = 2;
+constexpr int BadgeMode = 4;
 
 QString keyIs(QStringView field, qint64 key)
 {
@@ -151,8 +153,14 @@ void PaymentEntryPanel::FindPayingStudent()
         m_studentCondition = condition;
     m_studentKey = 0;
     if (!text.isEmpty() && !m_studentCondition.isEmpty()) {
-        // The first match in table order, as the program has always taken it.
-        m_studentKey = m_db[tables::Etudiant].findKey(m_studentCondition).value_or(0);
+        // A whole badge number, as a scanner types it, finds that badge's student; else the
+        // first match in table order, as the program has always taken it.
+        const QString badge
+            = mode == BadgeMode ? scannedBadgeCondition(E::NBadge, text) : QString();
+        if (!badge.isEmpty())
+            m_studentKey = m_db[tables::Etudiant].findKey(badge).value_or(0);
+        if (m_studentKey <= 0)
+            m_studentKey = m_db[tables::Etudiant].findKey(m_studentCondition).value_or(0);
     }
     setStudentShown(m_studentKey > 0);
     if (m_studentKey <= 0) {

@@ -11,14 +11,25 @@ class Database;
 class WorkFolder;
 
 // Runs one report of the catalogue over the open tables as the screen left them, with the
-// values the screen hands it: the print preview, from which the clerk prints or saves a PDF.
-// A report that cannot run says why in French, naming its definition file; false then.
+// values the screen hands it: the print preview, from which the clerk prints or saves it as
+// PDF, HTML, ODF text or plain text. A list too long for the preview (which holds every page)
+// is offered to be saved to a file instead, with its progress. A report that cannot run says why in
+// French, naming its definition file; false then.
 bool RunReport(QWidget *parent, Database &db, const WorkFolder &folder, const QString &name,
                const QVariantMap &values = {});
+// The same with the working folder's Imprimer/ given by its path.
+bool RunReport(QWidget *parent, Database &db, const QString &reportsFolder, const QString &name,
+               const QVariantMap &values = {});
 
-// Saves the report as a PDF with a progress window that offers to cancel; a cancelled or failed
-// save leaves no file. False, having said why, when nothing was written.
+// Saves the report in the format its file's suffix says (.pdf, .html, .odt, .txt) with a
+// progress window that offers to cancel; a cancelled or failed save leaves no file. False,
+// having said why, when nothing was written.
 bool SaveReportPdf(QWidget *parent, Database &db, const WorkFolder &folder, const QString &name,
                    const QString &pdfPath, const QVariantMap &values = {});
+
+// The file choices of the preview's "Enregistrer sous . . .".
+inline constexpr const char *ReportFileFilters
+    = "Adobe Acrobat (PDF) (*.pdf);;Web Page (HTML) (*.html);;Texte ODF (ODT) (*.odt);;"
+      "Plain Text (TXT) (*.txt)";
 
 } // namespace tavelo

@@ -1,6 +1,7 @@
 #include "core/data/fields.h"
 #include "core/data/formats.h"
 #include "core/data/schema.h"
+#include "core/reports/badgenumber.h"
 #include "core/reports/reportcatalogue.h"
 #include "core/reports/reportrunner.h"
 #include "core/reports/studentfile.h"
@@ -11,8 +12,10 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <zip.h>
 
 using namespace tavelo;
 using tavelo::test::TestSchool;
@@ -415,6 +418,140 @@ private Q_SLOTS:
         QCOMPARE(seenTotal, 2);
         QVERIFY(!QFile::exists(pdf));
         QVERIFY(QDir(m_out.path()).entryList({"annule*"}).isEmpty());
+    }
+
+    static QString run(const QString &program, const QStringList &arguments)
+    {
+        QProcess p;
+        p.start(QStandardPaths::findExecutable(program), arguments);
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // The badge of the chosen student on a card-sized page, its bar code read back by a scanner's
+    // decoder from the page drawn as a picture; every student's badge, ten to an A4 sheet.
+    void badges()
+    {
+        QVERIFY2(!QStandardPaths::findExecutable("zbarimg").isEmpty(),
+                 "zbarimg manquant : lancez scripts/install-deps.sh");
+        Table &students = (*m_school)[tables::Etudiant];
+        students.Last();
+        const QString pdf = m_out.filePath("badge.pdf");
+        QString message;
+        QCOMPARE(printReportToPdf(request("BadgeEtudiants"), m_school->db(), pdf, &message),
+                 ReportOutcome::Written);
+        const QString text = pdfText(pdf);
+        for (const char *expected : {"KACI Nour", "AP5", "N° ET0002", "ÉCOLE LES ÉTOILES"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(text));
+        QVERIFY(!text.contains("BENALI"));
+        QVERIFY(run("pdfinfo", {pdf}).contains("243 x 153 pts"));
+        run("pdftoppm", {"-r", "300", "-png", "-singlefile", pdf, m_out.filePath("badge")});
+        QCOMPARE(run("zbarimg", {"-q", m_out.filePath("badge.png")}).trimmed(),
+                 QString("CODE-128:ET0002"));
+
+        const QString all = m_out.filePath("badges.pdf");
+        QCOMPARE(printReportToPdf(request("BadgeEtudiants", {{"TousLesBadges", true}}),
+                                  m_school->db(), all, &message),
+                 ReportOutcome::Written);
+        QVERIFY(run("pdfinfo", {all}).contains("(A4)"));
+        run("pdftoppm", {"-r", "300", "-png", "-singlefile", all, m_out.filePath("badges")});
+        QStringList codes
+            = run("zbarimg", {"-q", m_out.filePath("badges.png")}).trimmed().split('\n');
+        codes.sort();
+        QCOMPARE(codes, QStringList({"CODE-128:ET0001", "CODE-128:ET0002"}));
+        QCOMPARE(students.currentPosition(), 1);
+    }
+
+    void scannedBadges_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("badge");
+        QTest::newRow("as printed") << "0042"
+                                    << "0042";
+        QTest::newRow("with Enter's line end") << "0042\r\n"
+                                               << "0042";
+        QTest::newRow("without zeros") << "42"
+                                       << "0042";
+        QTest::newRow("more zeros") << "000000042"
+                                    << "0042";
+        QTest::newRow("scanner prefix") << "BDG0042"
+                                        << "0042";
+        QTest::newRow("five digits") << "10042"
+                                     << "10042";
+        QTest::newRow("a name") << "BENALI"
+                                << "";
+        QTest::newRow("letters inside") << "00A42"
+                                        << "";
+        QTest::newRow("zero") << "0000"
+                              << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void scannedBadges()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, badge);
+        QCOMPARE(scannedBadgeNumber(typed).value_or(QString()), badge);
+        QCOMPARE(scannedBadgeCondition(u"NBadge", typed),
+                 badge.isEmpty() ? QString() : "NBadge like '" + badge + "'");
+    }
+
+    // Besides PDF, the same report saved as HTML, ODF text and plain text, read back.
+    void otherFormats_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("HTML") << "liste.html";
+        QTest::newRow("ODF") << "liste.odt";
+        QTest::newRow("texte") << "liste.txt";
+    }
+    void otherFormats()
+    {
+        QFETCH(QString, file);
+        const QString path = m_out.filePath(file);
+        QString message;
+        QCOMPARE(printReportToFile(
+                     request("ListePaiement",
+                             {{"Date1", QDate(2026, 11, 1)}, {"Date2", QDate(2026, 12, 31)}}),
+                     [this](QStringView t) { return m_school->db().table(t); }, path,
+                     reportFormatOfFile(path), &message),
+                 ReportOutcome::Written);
+        QString text;
+        if (file.endsWith(".odt")) {
+            int error = 0;
+            zip_t *zip = zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY, &error);
+            QVERIFY(zip);
+            zip_stat_t st;
+            QVERIFY(zip_stat(zip, "content.xml", 0, &st) == 0);
+            QByteArray xml(qsizetype(st.size), '\0');
+            zip_file_t *entry = zip_fopen(zip, "content.xml", 0);
+            QVERIFY(entry);
+            QCOMPARE(zip_fread(entry, xml.data(), st.size), zip_int64_t(st.size));
+            zip_fclose(entry);
+            zip_close(zip);
+            text = QString::fromUtf8(xml);
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            text = QString::fromUtf8(f.readAll());
+        }
+        if (!file.endsWith(".txt"))
+            text.replace(QRegularExpression("<[^>]*>"), " ");
+        text = plain(text);
+        for (const QString &expected :
+             {QString("ÉCOLE LES ÉTOILES"), QString("LISTE DES PAIEMENTS"),
+              QString("Période du 01/11/2026 au 31/12/2026"), QString("BENALI Ali"),
+              QString("Tél. 041 00 00 00"), QString("TOTAL"), money(12501.05), money(10000.70),
+              money(2500.35), QString("3 paiement(s)")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + "\n" + text.left(3000)));
+        if (file.endsWith(".txt")) {
+            // The totals stand on one line, under their columns.
+            const QStringList lines = text.split('\n');
+            const auto total = std::find_if(lines.begin(), lines.end(),
+                                            [](const QString &l) { return l.startsWith("TOTAL"); });
+            QVERIFY(total != lines.end());
+            QVERIFY(total->endsWith(money(2500.35)));
+            QVERIFY(total->contains(money(12501.05)));
+        }
     }
 
     // The logo lands on the page as a picture.

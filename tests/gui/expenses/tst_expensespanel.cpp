@@ -15,6 +15,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -179,8 +183,8 @@ private Q_SLOTS:
         QCOMPARE(items(list("yearList")), (QStringList{"2025", "2026"}));
         QCOMPARE(items(list("viewCategoryList")),
                  (QStringList{"Toutes les catégories", "LOYER", "SALAIRES", "Salaires", "EAU"}));
-        // The reports are not wired yet: both print items stand disabled.
-        QVERIFY(!m_panel->dayPrintAction()->isEnabled());
+        // The day's view prints the day's report; the month's report waits for a month view.
+        QVERIFY(m_panel->dayPrintAction()->isEnabled());
         QVERIFY(!m_panel->monthPrintAction()->isEnabled());
         // Nothing of the view is parked in a row.
         QCOMPARE(m_school->countInFile(tables::Parametres, "\"TotalFraisMois\" IS NOT NULL"), 0);
@@ -267,6 +271,56 @@ private Q_SLOTS:
         QVERIFY(edit("documentNumberEdit")->isEnabled());
         QCOMPARE(edit("fromEdit")->displayText(), QString("  /  /    "));
         QVERIFY(!save()->isEnabled());
+    }
+
+    // Each view prints its report with its total and month handed over, saved here as text from
+    // the preview; nothing is parked in the settings row.
+    void printingTheViews()
+    {
+        QDir().mkpath(m_school->folder().reportsFolder());
+        for (const QString &name : QDir(TAVELO_SHIPPED_REPORTS).entryList({"Frais*.json"}))
+            QVERIFY(QFile::copy(QString(TAVELO_SHIPPED_REPORTS) + '/' + name,
+                                m_school->folder().reportsFolder() + '/' + name));
+        QTemporaryDir out;
+        auto printed = [&](QAction *action, const QString &file) {
+            MessageScript script;
+            script.answerFileName(out.filePath(file));
+            QString preview;
+            script.answerDialog([&](QDialog &dialog) {
+                preview = dialog.objectName();
+                if (QAction *save = dialog.findChild<QAction *>("saveReportAction"))
+                    save->trigger();
+                return int(QDialog::Rejected);
+            });
+            action->trigger();
+            QFile text(out.filePath(file));
+            if (preview != "ApercuEtat" || !text.open(QIODevice::ReadOnly))
+                return QString();
+            return QString::fromUtf8(text.readAll())
+                .replace(QChar(0x202f), ' ')
+                .replace(QChar(0xa0), ' ');
+        };
+        const QString day = printed(m_panel->dayPrintAction(), "jour.txt");
+        QVERIFY2(day.contains("DÉPENSES DE LA JOURNÉE"), qPrintable(day));
+        QVERIFY(day.contains("Journée du 15/03/2026"));
+        QVERIFY(day.contains("25 000,30 DA"));
+        QVERIFY(!day.contains("02/03/2026"));
+
+        choose(list("monthList"), "Mars ");
+        choose(list("yearList"), "2026");
+        choose(list("viewCategoryList"), "LOYER");
+        QVERIFY(m_panel->monthPrintAction()->isEnabled());
+        QVERIFY(!m_panel->dayPrintAction()->isEnabled());
+        const QString one = printed(m_panel->monthPrintAction(), "loyer.txt");
+        QVERIFY2(one.contains("Mars 2026 — catégorie : LOYER"), qPrintable(one));
+        QVERIFY(one.contains("25 000,80 DA"));
+        choose(list("viewCategoryList"), "Toutes les catégories");
+        const QString all = printed(m_panel->monthPrintAction(), "mois.txt");
+        QVERIFY2(all.contains("Mars 2026 — toutes les catégories"), qPrintable(all));
+        QVERIFY(all.contains("25 001,00 DA"));
+        QCOMPARE(m_school->countInFile(tables::Parametres,
+                                       "\"TotalFraisMois\" IS NOT NULL OR \"Mois\" IS NOT NULL"),
+                 0);
     }
 
     void views()

@@ -16,6 +16,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -400,6 +404,139 @@ private Q_SLOTS:
         QCOMPARE(m_school->countInFile(tables::Paiement), 2);
         QCOMPARE(m_school->countInFile(tables::Paiement, "\"Code\" = 3"), 0);
         QCOMPARE(script.dialogs(), QStringList({"Form10", "Form10", "Form16", "Form16"}));
+    }
+
+    // The print entries: the receipt of the payment chosen, the list with its period handed over
+    // (the button only with both dates), saved as text from the preview.
+    void controlPrints()
+    {
+        QDir().mkpath(m_school->folder().reportsFolder());
+        for (const QString &name :
+             QDir(TAVELO_SHIPPED_REPORTS).entryList({"FichierPaiement.json", "ListePaiement.json"}))
+            QVERIFY(QFile::copy(QString(TAVELO_SHIPPED_REPORTS) + '/' + name,
+                                m_school->folder().reportsFolder() + '/' + name));
+        for (const char *search : {"benali", "saadi"}) {
+            chooseStudentAndCourse(search, 1, search[0] == 'b' ? "MATHS" : "ARABE");
+            inEntry<QComboBox>("sessionsList")->setCurrentIndex(1);
+            retype(inEntry<QLineEdit>("paidEdit"), search[0] == 'b' ? "1000" : "250,5");
+            inEntry<QPushButton>("saveButton")->click();
+        }
+        QCOMPARE(m_school->countInFile(tables::Paiement), 2);
+        m_window->navigation()->item("itemPaymentControl")->click();
+        auto *grid = inControl<QTableView>("paymentGrid");
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+
+        QTemporaryDir out;
+        MessageScript script;
+        auto printed = [&](const std::function<void()> &trigger, const QString &file) {
+            script.answerFileName(out.filePath(file));
+            script.answerDialog([](QDialog &dialog) {
+                if (QAction *save = dialog.findChild<QAction *>("saveReportAction"))
+                    save->trigger();
+                return int(QDialog::Rejected);
+            });
+            trigger();
+            QFile text(out.filePath(file));
+            if (!text.open(QIODevice::ReadOnly))
+                return QString();
+            return QString::fromUtf8(text.readAll())
+                .replace(QChar(0x202f), ' ')
+                .replace(QChar(0xa0), ' ');
+        };
+        auto plainMoney = [](double amount) {
+            return formatMoney(amount).replace(QChar(0x202f), ' ').replace(QChar(0xa0), ' ');
+        };
+        const QString receipt
+            = printed([&] { find<QAction>("printFileAction")->trigger(); }, "recu.txt");
+        QVERIFY2(receipt.contains("REÇU DE PAIEMENT"), qPrintable(receipt));
+        QVERIFY(receipt.contains("SAADI Lina"));
+        QVERIFY(receipt.contains(plainMoney(800)));
+        QVERIFY(receipt.contains(plainMoney(549.5)));
+        QVERIFY(!receipt.contains("BENALI"));
+
+        const QString list
+            = printed([&] { find<QAction>("printListAction")->trigger(); }, "liste.txt");
+        QVERIFY(list.contains("BENALI Karim"));
+        QVERIFY(!list.contains("Période"));
+        QVERIFY(list.contains(plainMoney(1250.5)));
+
+        // The button wants both dates: without them nothing opens.
+        const int shown = int(script.dialogs().size());
+        inControl<QPushButton>("printButton")->click();
+        QCOMPARE(int(script.dialogs().size()), shown);
+        inControl<DatePickerEdit>("fromEdit")->setDate(QDate(2026, 3, 1));
+        inControl<DatePickerEdit>("toEdit")->setDate(QDate(2026, 3, 31));
+        Q_EMIT inControl<DatePickerEdit>("toEdit")->dateChosen(QDate(2026, 3, 31));
+        const QString period
+            = printed([&] { inControl<QPushButton>("printButton")->click(); }, "periode.txt");
+        QVERIFY2(period.contains("Période du 01/03/2026 au 31/03/2026"), qPrintable(period));
+        QVERIFY(script.messages().empty());
+        QCOMPARE(m_school->countInFile(tables::Parametres,
+                                       "\"Date1\" IS NOT NULL OR \"Date2\" IS NOT NULL"),
+                 0);
+    }
+
+    // A badge read by a scanner: its number (with a prefix or its zeros, as scanners type
+    // them) finds that student, and Enter narrows the control to that badge alone, not every
+    // number that contains it.
+    void badgeScanner()
+    {
+        Table &students = table(tables::Etudiant);
+        const int far = TestSchool::add(students,
+                                        {{u"Nom", "HADDAD"},
+                                         {u"Prénom", "Sami"},
+                                         {u"NomPrénom", "HADDAD Sami"},
+                                         {u"NBadge", "10001"},
+                                         {u"Catégorie", "ET"},
+                                         {u"NiveauScolaire", "AS2"}});
+        QVERIFY(far > 0);
+        QVERIFY(TestSchool::add(table(tables::PlanningCours),
+                                {{P::CodeEtudiant, far},
+                                 {P::CodeCours, 1},
+                                 {P::Cours, "SOUTIENS"},
+                                 {P::Matiere, "MATHS"},
+                                 {P::CodeMatiere, 4},
+                                 {P::CodeBadge, "AS2.MA.A"},
+                                 {P::Montant, 700}})
+                > 0);
+        auto *mode = inEntry<QComboBox>("searchModeList");
+        mode->setCurrentIndex(mode->findText("N° BADGE"));
+        auto *name = inEntry<QLabel>("studentNameLabel");
+        for (const auto &[typed, found] :
+             {std::pair{"BDG0001", "BENALI Karim"}, std::pair{"000010001", "HADDAD Sami"},
+              std::pair{"1", "BENALI Karim"}, std::pair{"10001", "HADDAD Sami"}}) {
+            retype(inEntry<QLineEdit>("searchEdit"), typed);
+            QCOMPARE(name->text(), QString(found));
+        }
+        for (const char *student : {"10001", "0001"}) {
+            mode->setCurrentIndex(mode->findText("N° BADGE"));
+            retype(inEntry<QLineEdit>("searchEdit"), student);
+            auto *types = inEntry<QComboBox>("courseTypeList");
+            types->setCurrentIndex(0);
+            auto *subjects = inEntry<QComboBox>("subjectList");
+            focus(subjects, QEvent::FocusIn);
+            subjects->setCurrentIndex(subjects->findText("MATHS"));
+            focus(subjects, QEvent::FocusOut);
+            retype(inEntry<QLineEdit>("paidEdit"), "100");
+            inEntry<QPushButton>("saveButton")->click();
+        }
+        QCOMPARE(m_school->countInFile(tables::Paiement, "\"Badge\" = '10001'"), 1);
+        QCOMPARE(m_school->countInFile(tables::Paiement, "\"Badge\" = '0001'"), 1);
+
+        m_window->navigation()->item("itemPaymentControl")->click();
+        auto *grid = inControl<QTableView>("paymentGrid");
+        auto *controlMode = inControl<QComboBox>("searchModeList");
+        controlMode->setCurrentIndex(controlMode->findText("N° BADGE"));
+        auto *search = inControl<QLineEdit>("searchEdit");
+        search->setFocus();
+        tavelo::test::type(search, "0001");
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(table(tables::Paiement).text(u"NomPrénom"), QString("BENALI Karim"));
+        // Typing again searches as before.
+        QTest::keyClick(search, Qt::Key_Backspace);
+        QCOMPARE(grid->model()->rowCount(), 2);
     }
 };
 

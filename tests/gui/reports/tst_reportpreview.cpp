@@ -1,13 +1,16 @@
 #include "core/data/fields.h"
 #include "core/data/schema.h"
 #include "core/reports/reportrunner.h"
+#include "gui/reports/printfromscreen.h"
 #include "gui/reports/reportpreview.h"
 #include "gui/widgets/messages.h"
 #include "support/testschool.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -95,6 +98,95 @@ private Q_SLOTS:
         p.waitForFinished(60000);
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY2(text.contains("KACI") && text.contains("Page 1 / 1"), qPrintable(text));
+    }
+
+    // A list too long for the preview is offered to be saved instead, page after page.
+    void longListIsSaved()
+    {
+        TestSchool school;
+        QVERIFY(school.isReady());
+        Table &students = school[tables::Etudiant];
+        const int nom = students.fieldIndex(fields::Etudiant::Nom);
+        std::vector<std::vector<QVariant>> rows(
+            5001, std::vector<QVariant>(students.def().fields.size()));
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i][size_t(nom)] = QStringLiteral("ÉLÈVE %1").arg(i + 1);
+        QVERIFY(students.appendRows(rows));
+        QCOMPARE(students.RecordCount(), 5001);
+        const QString shipped = QStringLiteral(TAVELO_SHIPPED_REPORTS);
+        QTemporaryDir out;
+        MessageScript script;
+        script.answer(QMessageBox::No);
+        QVERIFY(!RunReport(nullptr, school.db(), shipped, "ListeEtudiants"));
+        script.answer(QMessageBox::Yes);
+        script.answerFileName(out.filePath("longue.txt"));
+        QVERIFY(RunReport(nullptr, school.db(), shipped, "ListeEtudiants"));
+        QVERIFY(script.dialogs().isEmpty());
+        QCOMPARE(script.messages().size(), size_t(2));
+        QVERIFY(script.messages()[0].text.contains("5001 lignes"));
+        QFile file(out.filePath("longue.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY(text.contains("ÉLÈVE 5001"));
+        QVERIFY(text.contains("5001 étudiant(s)"));
+    }
+
+    // A screen's entry: nothing on an empty list; the student file with his payments in the
+    // fifth lines, his turnover kept in his row, the saved lines untouched.
+    void studentFileFromAScreen()
+    {
+        TestSchool school;
+        QVERIFY(school.isReady());
+        namespace E = fields::Etudiant;
+        namespace PA = fields::Paiement;
+        namespace P = fields::Parametres;
+        const int settings = TestSchool::add(school[tables::Parametres],
+                                             {{P::NT1, "ÉCOLE"}, {P::NT5, "AGRÉMENT"}});
+        QDir().mkpath(school.folder().reportsFolder());
+        QVERIFY(QFile::copy(QString(TAVELO_SHIPPED_REPORTS) + "/FichierEtudiant.json",
+                            school.folder().reportsFolder() + "/FichierEtudiant.json"));
+        setScreenReportFolder(school.folder());
+        MessageScript script;
+        QVERIFY(!printStudentFile(nullptr, school.db()));
+        QVERIFY(script.dialogs().isEmpty());
+        QVERIFY(script.messages().empty());
+
+        const int ali = TestSchool::add(school[tables::Etudiant],
+                                        {{E::Nom, "BENALI"}, {E::NomPrenom, "BENALI Ali"}});
+        for (const auto &[due, paid, day] :
+             {std::tuple{1000.10, 1000.10, 2}, std::tuple{500.20, 200.0, 9}})
+            QVERIFY(TestSchool::add(school[tables::Paiement],
+                                    {{PA::CodeEtudiant, ali},
+                                     {PA::Cours, "SOUTIENS"},
+                                     {PA::Matiere, "PHYSIQUE"},
+                                     {PA::CodeBadge, "AS2.PH.A"},
+                                     {PA::Montant, due},
+                                     {PA::Verse, paid},
+                                     {PA::Reste, due - paid},
+                                     {PA::DatePaiement, QDate(2026, 3, day)},
+                                     {PA::DateDebut, QDate(2026, 3, day)},
+                                     {PA::DateFin, QDate(2026, 3, day + 20)}})
+                    > 0);
+        school[tables::Etudiant].First();
+        QTemporaryDir out;
+        script.answerFileName(out.filePath("fiche.txt"));
+        script.answerDialog([](QDialog &dialog) {
+            if (QAction *save = dialog.findChild<QAction *>("saveReportAction"))
+                save->trigger();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(printStudentFile(nullptr, school.db()));
+        QFile file(out.filePath("fiche.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(text.contains("Le : 09/03/2026 | SOUTIENS | PHYSIQUE | AS2.PH.A"),
+                 qPrintable(text));
+        QVERIFY(text.contains("Le : 22/03/2026 | SOUTIENS | PHYSIQUE | AS2.PH.A"));
+        QVERIFY(!text.contains("AGRÉMENT"));
+        QCOMPARE(school.rowInFile(tables::Etudiant, ali).value("ChiffreAffaire").toDouble(),
+                 1500.30);
+        QCOMPARE(school.rowInFile(tables::Parametres, settings).value("NT5").toString(),
+                 QString("AGRÉMENT"));
     }
 };
 

@@ -1,0 +1,33 @@
+#include "badgenumber.h"
+
+#include "core/data/filterexpression.h"
+
+namespace tavelo {
+
+std::optional<QString> scannedBadgeNumber(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    qsizetype start = 0;
+    while (start < text.size() && text[start].isLetter())
+        ++start;
+    const QStringView digits = QStringView(text).sliced(start);
+    if (digits.isEmpty() || digits.size() > 18)
+        return std::nullopt;
+    for (QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    const qint64 code = digits.toLongLong();
+    if (code <= 0)
+        return std::nullopt;
+    return QString::number(code).rightJustified(4, u'0');
+}
+
+QString scannedBadgeCondition(QStringView field, const QString &typed)
+{
+    const std::optional<QString> badge = scannedBadgeNumber(typed);
+    if (!badge)
+        return {};
+    return field.toString() + QStringLiteral(" like ") + FilterExpression::quoted(*badge);
+}
+
+} // namespace tavelo

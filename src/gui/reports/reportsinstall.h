@@ -1,0 +1,11 @@
+#pragma once
+
+namespace tavelo {
+
+class MainWindow;
+
+// The printing section: the print settings screen behind "Paramètres d'impression", and the
+// print entries of the payment control and expenses screens (installed before it).
+void installReportScreens(MainWindow &window);
+
+} // namespace tavelo
