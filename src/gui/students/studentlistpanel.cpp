@@ -7,6 +7,7 @@
 #include "core/session/deletion.h"
 #include "core/students/studentdeletion.h"
 #include "core/students/studentsearch.h"
+#include "gui/reports/printfromscreen.h"
 #include "gui/students/courselinemenu.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/picturefield.h"
@@ -62,12 +63,18 @@ StudentListPanel::StudentListPanel(Database &db, ConfirmDeletion confirm, QWidge
     m_studentActions << m_studentMenu->addAction(
         QStringLiteral("Modifier les informations d'étudiant . . ."), this,
         &StudentListPanel::OpenStudentFile);
-    // Printing comes with the reports; until then its entries are shown, not offered.
     QMenu *print = m_studentMenu->addMenu(QStringLiteral("Imprimer"));
-    for (const QString &text :
-         {QStringLiteral("Fichier d'étudiant . . ."), QStringLiteral("Badge d'étudiant . . ."),
-          QStringLiteral("Liste des étudiants . . .")})
-        print->addAction(text)->setEnabled(false);
+    print->addAction(QStringLiteral("Fichier d'étudiant . . ."), this,
+                     [this] { printStudentFile(this, m_db); })
+        ->setObjectName(QStringLiteral("printStudentFileAction"));
+    print->addAction(QStringLiteral("Badge d'étudiant . . ."), this,
+                     [this] { printFromScreen(this, m_db, QStringLiteral("BadgeEtudiants")); })
+        ->setObjectName(QStringLiteral("printBadgeAction"));
+    print->addAction(QStringLiteral("Liste des étudiants . . ."), this,
+                     [this] { printFromScreen(this, m_db, QStringLiteral("ListeEtudiants")); })
+        ->setObjectName(QStringLiteral("printStudentListAction"));
+    connect(m_ui->printButton, &QPushButton::clicked, this,
+            [this] { printFromScreen(this, m_db, QStringLiteral("ListeEtudiants")); });
     m_studentActions << m_studentMenu->addAction(QStringLiteral("Supprimer l'étudiants . . ."),
                                                  this, &StudentListPanel::DeleteStudent);
     connect(m_studentMenu, &QMenu::aboutToShow, this, [this] {

@@ -6,6 +6,7 @@
 #include "core/data/tablemodel.h"
 #include "core/teachers/teacherfile.h"
 #include "core/teachers/teacherrules.h"
+#include "gui/reports/printfromscreen.h"
 #include "gui/teachers/teacherfilewindow.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/picturefield.h"
@@ -58,14 +59,13 @@ TeacherListPanel::TeacherListPanel(Database &db, ConfirmDeletion confirm, QWidge
                     [this] { OpenTeacherFile(false); })
         ->setObjectName(QStringLiteral("editTeacherAction"));
     QMenu *print = m_teacherMenu->addMenu(QStringLiteral("Imprimer"));
-    // Printing comes with the reports; until then the entries stand disabled.
-    for (const auto &[name, text] :
-         {std::pair{"printTeacherFileAction", "Fichier de professeur . . ."},
-          std::pair{"printTeacherListAction", "Liste des professeurs . . ."}}) {
-        QAction *action = print->addAction(QString::fromUtf8(text));
-        action->setObjectName(QString::fromLatin1(name));
-        action->setEnabled(false);
-    }
+    print->addAction(QStringLiteral("Fichier de professeur . . ."), this,
+                     &TeacherListPanel::PrintTeacherFile)
+        ->setObjectName(QStringLiteral("printTeacherFileAction"));
+    print->addAction(QStringLiteral("Liste des professeurs . . ."), this,
+                     &TeacherListPanel::PrintTeacherList)
+        ->setObjectName(QStringLiteral("printTeacherListAction"));
+    connect(m_ui->printButton, &QPushButton::clicked, this, &TeacherListPanel::PrintTeacherList);
     m_teacherMenu
         ->addAction(QStringLiteral("Supprimer le professeur . . ."), this,
                     &TeacherListPanel::DeleteTeacher)
@@ -302,6 +302,16 @@ void TeacherListPanel::OpenTeacherFile(bool fromGrid)
     followTableRow(teachers.currentPosition());
     ShowCurrentTeacherSubjects();
     ShowTeacherListState();
+}
+
+void TeacherListPanel::PrintTeacherList()
+{
+    printFromScreen(this, m_db, QStringLiteral("ListeProfesseurs"));
+}
+
+void TeacherListPanel::PrintTeacherFile()
+{
+    printFromScreen(this, m_db, QStringLiteral("FichierProfesseur"));
 }
 
 void TeacherListPanel::DeleteTeacher()

@@ -44,6 +44,8 @@ public:
     void SelectTeacher(int row);
     // From the grid the caption shows "PRF0012", from the menu the plain key.
     void OpenTeacherFile(bool fromGrid = true);
+    void PrintTeacherList();
+    void PrintTeacherFile();
     void DeleteTeacher();
     void RemoveTeacherSubject();
 

@@ -1,8 +1,12 @@
 #include "gui/teachers/teachersinstall.h"
 
+#include "core/data/database.h"
+#include "core/data/schema.h"
 #include "core/teachers/teacherdeletion.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/workpanel.h"
+#include "gui/students/courseassignmenthook.h"
+#include "gui/teachers/courseassignmentwindow.h"
 #include "gui/teachers/savedteacherwindow.h"
 #include "gui/teachers/teacherlistpanel.h"
 #include "gui/teachers/teacherregistrationpanel.h"
@@ -45,6 +49,14 @@ void installTeacherScreens(MainWindow &window)
     window.setNavigationAction(QStringLiteral("itemTeacherList"),
                                [list] { list->OpenTeacherList(); });
     window.addEscapeHook([registration] { registration->CancelTeacherRegistration(); });
+    // From both course grids the list offers every teacher, read afresh: a search left in the
+    // teacher list must not hide the teacher the clerk came for.
+    setCourseAssignmentHook([&window](QWidget *parent, qint64 planningKey) {
+        Table &teachers = window.database()[tables::Professeurs];
+        teachers.ClearFilter();
+        teachers.Refresh();
+        openCourseAssignment(parent, window.database(), planningKey);
+    });
     window.setTeacherFileOpener([list] { list->OpenTeacherFile(true); });
     QObject::connect(&window, &MainWindow::globalSearchChanged, list, [list](SearchMode mode) {
         if (mode == SearchMode::Teachers)
