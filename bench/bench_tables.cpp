@@ -3,11 +3,13 @@
 // sides give the same answer: a fast wrong answer is a fault, not a result.
 
 #include "core/data/collation.h"
+#include "core/data/columnsnapshot.h"
 #include "core/data/database.h"
 #include "core/startup/workfolder.h"
 #include "stressschool.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -257,10 +259,16 @@ bool filter(benchmark::State &state, Table &table, const QString &expression)
 
 // ---- Opening the 19 tables ----
 
-void openTables(benchmark::State &state)
+void openTables(benchmark::State &state, bool snapshot)
 {
     const WorkFolder folder(g_folder);
     std::unique_ptr<Database> db;
+    if (snapshot) {
+        // The first open of a school writes the snapshot the next ones read.
+        Database first;
+        QString error;
+        first.open(folder.databasePath(), folder.databasePassword(), &error);
+    }
     long peak = 0;
     long resident = 0;
     const long before = statusKiB("VmRSS");
@@ -271,6 +279,7 @@ void openTables(benchmark::State &state)
         peakIsOwn = resetPeakMemory();
         state.ResumeTiming();
         db = std::make_unique<Database>();
+        db->setUseSnapshot(snapshot);
         QString error;
         if (!db->open(folder.databasePath(), folder.databasePassword(), &error)) {
             const std::string message = "Database::open: " + error.toStdString();
@@ -291,8 +300,31 @@ void openTables(benchmark::State &state)
     state.counters["peak_MB"] = double(peak) / 1024.0;
     state.counters["rss_MB"] = double(resident) / 1024.0;
     state.counters["rss_before_MB"] = double(before) / 1024.0;
+    state.counters["snapshot_tables"] = db->snapshotTables();
     if (!peakIsOwn)
         state.SetLabel("peak is the process's lifetime peak (clear_refs refused)");
+}
+
+// What `cat` does: the file read whole, a megabyte at a time (the page cache warm).
+void readFile(benchmark::State &state, bool snapshot)
+{
+    const WorkFolder folder(g_folder);
+    const QString path = snapshot ? ColumnSnapshot::pathFor(folder.databasePath())
+                                  : folder.databasePath();
+    std::vector<char> buffer(1 << 20);
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        std::FILE *f = std::fopen(QFile::encodeName(path).constData(), "rb");
+        if (!f) {
+            state.SkipWithError("file missing");
+            return;
+        }
+        bytes = 0;
+        for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0;)
+            bytes += int64_t(n);
+        std::fclose(f);
+    }
+    state.counters["MB"] = double(bytes) / 1e6;
 }
 
 // The least any reader of a table must do: step every row and fetch each value once. Returns
@@ -907,7 +939,19 @@ void registerBenchmarks()
 {
     using benchmark::kMicrosecond;
     using benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("Open19Tables/Table", openTables)
+    benchmark::RegisterBenchmark("Open19Tables/Table", openTables, true)
+        ->Unit(kMillisecond)
+        ->Iterations(5)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Open19Tables/TableWithoutSnapshot", openTables, false)
+        ->Unit(kMillisecond)
+        ->Iterations(5)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("ReadFile/Database", readFile, false)
+        ->Unit(kMillisecond)
+        ->Iterations(5)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("ReadFile/Snapshot", readFile, true)
         ->Unit(kMillisecond)
         ->Iterations(5)
         ->UseRealTime();
