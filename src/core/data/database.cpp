@@ -87,7 +87,9 @@ bool Database::openInBackground(const QString &path, const QString &password,
     for (const TableDef *t : loader->tables)
         logged.push_back(m_store.isLogged(*t));
     Store::ReadOptions options;
-    options.useSnapshot = m_useSnapshot;
+    // Triggers just added (another tool rebuilt a table, or an older file) mean changes the log
+    // never saw: the snapshot cannot be brought up to date from it.
+    options.useSnapshot = m_useSnapshot && !m_store.trackingAdded();
     options.writeSnapshot = m_useSnapshot && !m_store.isReadOnly();
     options.cancel = &loader->cancel;
     Loader *l = loader.get();

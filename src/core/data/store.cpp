@@ -1016,6 +1016,7 @@ bool Store::isLogged(const TableDef &table) const
 
 bool Store::trackChanges(const std::vector<const TableDef *> &tables, QString *error)
 {
+    m_trackingAdded = false;
     if (!isOpen() || m_readOnly)
         return true;
     QSqlDatabase db = connection();
@@ -1037,6 +1038,7 @@ bool Store::trackChanges(const std::vector<const TableDef *> &tables, QString *e
         if (!isLogged(*t))
             statements << changelog::triggerStatements(*t);
     }
+    m_trackingAdded = !statements.isEmpty();
     if (trimTo >= 0) {
         statements << QStringLiteral("DELETE FROM %1 WHERE %2 <= %3")
                           .arg(quoteIdentifier(changelog::Table),

@@ -82,6 +82,8 @@ public:
     // stays without them and its tables are then re-read whole.
     bool trackChanges(const std::vector<const TableDef *> &tables, QString *error);
     bool isLogged(const TableDef &table) const;
+    // The last trackChanges() had to add the log or triggers: rows may have changed unlogged.
+    bool trackingAdded() const { return m_trackingAdded; }
     // Moves on whenever the file may hold changes this connection has not seen: its own
     // commits and, on SQLite, any other connection's commit (data_version). An engine without
     // such a signal moves on at every call.
@@ -185,6 +187,7 @@ private:
     QString m_connectionName;
     QString m_path;
     bool m_readOnly = false;
+    bool m_trackingAdded = false;
     std::vector<QString> m_logged; // tables whose writes the triggers log
     quint64 m_generation = 0;
     int m_dataVersion = -1;

@@ -1,3 +1,4 @@
+#include "core/data/changelog.h"
 #include "core/data/columnsnapshot.h"
 #include "support/testschool.h"
 
@@ -142,6 +143,7 @@ private Q_SLOTS:
         QTest::newRow("older copy restored, then written to") << "restored";
         QTest::newRow("snapshot cut short") << "cut";
         QTest::newRow("another school's snapshot") << "other";
+        QTest::newRow("changed with the log's triggers dropped") << "unlogged";
     }
 
     void aSnapshotNotOfThisFileIsIgnored()
@@ -160,6 +162,13 @@ private Q_SLOTS:
                 changes << QStringLiteral(R"(UPDATE "Paiement" SET "Montant" = %1 WHERE "Code" = 1)")
                                .arg(i + 1);
             QVERIFY(TestSchool::execInFile(path(), changes));
+        } else if (how == "unlogged") {
+            const TableDef &payments = *Schema::table(tables::Paiement);
+            QVERIFY(TestSchool::execInFile(
+                path(),
+                {QStringLiteral(R"(DROP TRIGGER "%1")")
+                     .arg(changelog::triggerName(payments, u"modification")),
+                 R"(UPDATE "Paiement" SET "Montant" = 3 WHERE "Code" = 1)"}));
         } else if (how == "cut") {
             QFile file(snapshot());
             QVERIFY(file.resize(file.size() - 3));
