@@ -327,8 +327,8 @@ void openTables(benchmark::State &state, Snapshot mode)
 void readFile(benchmark::State &state, bool snapshot)
 {
     const WorkFolder folder(g_folder);
-    const QString path = snapshot ? ColumnSnapshot::pathFor(folder.databasePath())
-                                  : folder.databasePath();
+    const QString path
+        = snapshot ? ColumnSnapshot::pathFor(folder.databasePath()) : folder.databasePath();
     std::vector<char> buffer(1 << 20);
     int64_t bytes = 0;
     for (auto _ : state) {
@@ -986,8 +986,7 @@ void registerBenchmarks()
         ->Unit(kMillisecond)
         ->Iterations(5)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("Open19Tables/TableWritingSnapshot", openTables,
-                                 Snapshot::Written)
+    benchmark::RegisterBenchmark("Open19Tables/TableWritingSnapshot", openTables, Snapshot::Written)
         ->Unit(kMillisecond)
         ->Iterations(3)
         ->UseRealTime();

@@ -18,14 +18,12 @@ bool usesText(FieldType t)
     return t == FieldType::Text || t == FieldType::Memo;
 }
 
-template<typename T>
-bool writeRaw(std::FILE *file, const std::vector<T> &v)
+template<typename T> bool writeRaw(std::FILE *file, const std::vector<T> &v)
 {
     return v.empty() || std::fwrite(v.data(), sizeof(T), v.size(), file) == v.size();
 }
 
-template<typename T>
-bool readRaw(std::FILE *file, std::vector<T> &v, size_t rows)
+template<typename T> bool readRaw(std::FILE *file, std::vector<T> &v, size_t rows)
 {
     v.resize(rows);
     return rows == 0 || std::fread(v.data(), sizeof(T), rows, file) == rows;

@@ -31,14 +31,12 @@ File openForReading(const QString &path)
     return file;
 }
 
-template<typename T>
-bool put(std::FILE *f, const T &value)
+template<typename T> bool put(std::FILE *f, const T &value)
 {
     return std::fwrite(&value, sizeof value, 1, f) == 1;
 }
 
-template<typename T>
-bool get(std::FILE *f, T &value)
+template<typename T> bool get(std::FILE *f, T &value)
 {
     return std::fread(&value, sizeof value, 1, f) == 1;
 }
@@ -93,8 +91,8 @@ bool ColumnSnapshot::open(const QString &file)
     if (std::fread(magic, 1, 8, f.get()) != 8 || std::memcmp(magic, Magic, 8) != 0
         || std::fseek(f.get(), -8, SEEK_END) != 0 || std::fread(end, 1, 8, f.get()) != 8
         || std::memcmp(end, End, 8) != 0 || std::fseek(f.get(), 8, SEEK_SET) != 0
-        || !get(f.get(), m_stamp.position) || !get(f.get(), m_stamp.token)
-        || !get(f.get(), count) || count > MostTables)
+        || !get(f.get(), m_stamp.position) || !get(f.get(), m_stamp.token) || !get(f.get(), count)
+        || count > MostTables)
         return false;
     for (uint32_t i = 0; i < count; ++i) {
         Entry e;
@@ -141,7 +139,8 @@ bool ColumnSnapshot::save(const QString &file, const Stamp &stamp,
                           const std::vector<const std::vector<Column> *> &columns,
                           const std::vector<qint64> &marks)
 {
-    const QString temporary = file + QStringLiteral(".%1").arg(QRandomGenerator::system()->generate());
+    const QString temporary
+        = file + QStringLiteral(".%1").arg(QRandomGenerator::system()->generate());
     const QByteArray temporaryName = QFile::encodeName(temporary);
     // The rows are the school's: no more readable than the database itself.
     const int fd = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

@@ -338,16 +338,16 @@ namespace {
 bool snapshotHolds(sqlite3 *db, const ColumnSnapshot::Stamp &stamp)
 {
     constexpr qint64 MostBehind = 50000;
-    const QByteArray sql = QStringLiteral("SELECT %1, %2, (SELECT max(%3) FROM %4) FROM %4 "
-                                          "WHERE %3 = ?1")
-                               .arg(quoteIdentifier(changelog::TableName),
-                                    quoteIdentifier(changelog::Key),
-                                    quoteIdentifier(changelog::Position),
-                                    quoteIdentifier(changelog::Table))
-                               .toUtf8();
+    const QByteArray sql
+        = QStringLiteral("SELECT %1, %2, (SELECT max(%3) FROM %4) FROM %4 "
+                         "WHERE %3 = ?1")
+              .arg(quoteIdentifier(changelog::TableName), quoteIdentifier(changelog::Key),
+                   quoteIdentifier(changelog::Position), quoteIdentifier(changelog::Table))
+              .toUtf8();
     sqlite3_stmt *statement = nullptr;
     bool holds = false;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr)
+        == SQLITE_OK) {
         sqlite3_bind_int64(statement, 1, stamp.position);
         if (sqlite3_step(statement) == SQLITE_ROW) {
             const auto *name = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
@@ -371,11 +371,11 @@ bool writeAnchor(const QByteArray &file, ColumnSnapshot::Stamp &stamp)
     sqlite3_stmt *statement = nullptr;
     if (ok) {
         sqlite3_busy_timeout(db, 2000);
-        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)")
-                                   .arg(quoteIdentifier(changelog::Table),
-                                        quoteIdentifier(changelog::TableName),
-                                        quoteIdentifier(changelog::Key))
-                                   .toUtf8();
+        const QByteArray sql
+            = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)")
+                  .arg(quoteIdentifier(changelog::Table), quoteIdentifier(changelog::TableName),
+                       quoteIdentifier(changelog::Key))
+                  .toUtf8();
         stamp.token = qint64(QRandomGenerator::system()->generate64() >> 1);
         const QByteArray anchor = ColumnSnapshot::Anchor.toUtf8();
         ok = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr)
@@ -497,8 +497,7 @@ void Store::readTablesAt(const QString &path, const std::vector<const TableDef *
 
     // A new snapshot when a table had to be read from the file and the school is big enough for
     // it to matter.
-    if (!options.writeSnapshot || !allLogged
-        || (options.cancel && options.cancel->load()))
+    if (!options.writeSnapshot || !allLogged || (options.cancel && options.cancel->load()))
         return;
     quint64 rows = 0;
     bool fromFile = false;

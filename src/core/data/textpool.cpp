@@ -216,16 +216,14 @@ void TextPool::match(QStringView needle, Match how, std::vector<uint8_t> &mask) 
 
 namespace {
 
-template<typename T>
-bool writeVector(std::FILE *file, const T &v)
+template<typename T> bool writeVector(std::FILE *file, const T &v)
 {
     const uint64_t size = v.size();
     return std::fwrite(&size, sizeof size, 1, file) == 1
         && (size == 0 || std::fwrite(v.data(), sizeof v[0], v.size(), file) == v.size());
 }
 
-template<typename T>
-bool readVector(std::FILE *file, T &v, uint64_t limit)
+template<typename T> bool readVector(std::FILE *file, T &v, uint64_t limit)
 {
     uint64_t size = 0;
     if (std::fread(&size, sizeof size, 1, file) != 1 || size > limit)
@@ -262,11 +260,11 @@ bool TextPool::read(std::FILE *file)
     std::string utf8, folded;
     std::vector<uint32_t> offsets, starts;
     const bool ok = readVector(file, utf8, Limit) && readVector(file, offsets, Limit)
-        && readVector(file, folded, Limit) && readVector(file, starts, Limit)
-        && offsets.size() >= 2 && offsets[0] == 0 && offsets[1] == 0
-        && validOffsets(offsets, utf8.size()) && offsets.back() == utf8.size()
-        && starts.size() == offsets.size() - 1 && validOffsets(starts, folded.size())
-        && starts.back() < folded.size() && folded.back() == '\0';
+        && readVector(file, folded, Limit) && readVector(file, starts, Limit) && offsets.size() >= 2
+        && offsets[0] == 0 && offsets[1] == 0 && validOffsets(offsets, utf8.size())
+        && offsets.back() == utf8.size() && starts.size() == offsets.size() - 1
+        && validOffsets(starts, folded.size()) && starts.back() < folded.size()
+        && folded.back() == '\0';
     if (!ok)
         return false;
     const size_t count = offsets.size() - 1;

@@ -89,16 +89,18 @@ private Q_SLOTS:
         QVERIFY(m_school->addAccount("ADMIN", "mot-de-passe-en-clair", 1) > 0);
         Table &payments = (*m_school)[tables::Paiement];
         for (int i = 1; i <= 5; ++i) {
-            QVERIFY(TestSchool::add(payments, {{u"CodeEtudiant", i},
-                                               {u"NomPrénom", i % 2 ? "BENALI Karim" : "Zoé Dupré"},
-                                               {u"Montant", 1000.5 * i},
-                                               {u"DatePaiement", QDate(2025, 3, i)},
-                                               {u"Observation", i == 3 ? QVariant() : "vu"}})
+            QVERIFY(TestSchool::add(payments,
+                                    {{u"CodeEtudiant", i},
+                                     {u"NomPrénom", i % 2 ? "BENALI Karim" : "Zoé Dupré"},
+                                     {u"Montant", 1000.5 * i},
+                                     {u"DatePaiement", QDate(2025, 3, i)},
+                                     {u"Observation", i == 3 ? QVariant() : "vu"}})
                     > 0);
         }
         Table &students = (*m_school)[tables::Etudiant];
-        QVERIFY(TestSchool::add(students, {{u"NomPrénom", "HADJ Lina"},
-                                           {u"Portrait", QByteArray("\x89PNG\0\1", 6)}})
+        QVERIFY(TestSchool::add(
+                    students,
+                    {{u"NomPrénom", "HADJ Lina"}, {u"Portrait", QByteArray("\x89PNG\0\1", 6)}})
                 > 0);
         QVERIFY(TestSchool::add(students, {{u"NomPrénom", "ÉLIE Ève"}}) > 0);
         m_school->db().close();
@@ -112,8 +114,8 @@ private Q_SLOTS:
         QCOMPARE(openAndCompare(), 0);
         QVERIFY(QFile::exists(snapshot()));
         // As private as the database; the accounts stay in the database alone.
-        const QFile::Permissions others = QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
-            | QFile::WriteOther;
+        const QFile::Permissions others
+            = QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther;
         QCOMPARE(QFileInfo(snapshot()).permissions() & others, QFile::Permissions());
         QFile file(snapshot());
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -125,10 +127,11 @@ private Q_SLOTS:
     {
         QCOMPARE(openAndCompare(), 0);
         QVERIFY(TestSchool::execInFile(
-            path(), {R"(UPDATE "Paiement" SET "Montant" = 7.25, "NomPrénom" = 'Nouveau Nom' WHERE "Code" = 2)",
-                     R"(DELETE FROM "Paiement" WHERE "Code" = 4)",
-                     R"(INSERT INTO "Paiement" ("CodeEtudiant", "Montant") VALUES (9, 90))",
-                     R"(UPDATE "Etudiant" SET "Portrait" = NULL WHERE "Code" = 1)"}));
+            path(),
+            {R"(UPDATE "Paiement" SET "Montant" = 7.25, "NomPrénom" = 'Nouveau Nom' WHERE "Code" = 2)",
+             R"(DELETE FROM "Paiement" WHERE "Code" = 4)",
+             R"(INSERT INTO "Paiement" ("CodeEtudiant", "Montant") VALUES (9, 90))",
+             R"(UPDATE "Etudiant" SET "Portrait" = NULL WHERE "Code" = 1)"}));
         QCOMPARE(openAndCompare(), 18);
         Database db;
         QVERIFY(db.open(path(), QString(), nullptr));
@@ -159,7 +162,8 @@ private Q_SLOTS:
             // rows behind them.
             QStringList changes;
             for (int i = 0; i < 40; ++i)
-                changes << QStringLiteral(R"(UPDATE "Paiement" SET "Montant" = %1 WHERE "Code" = 1)")
+                changes << QStringLiteral(
+                               R"(UPDATE "Paiement" SET "Montant" = %1 WHERE "Code" = 1)")
                                .arg(i + 1);
             QVERIFY(TestSchool::execInFile(path(), changes));
         } else if (how == "unlogged") {

@@ -228,15 +228,14 @@ private Q_SLOTS:
         QTest::newRow("out of order from the start")
             << QStringList{"09/03/2025", "01/03/2025", "05/03/2025", "01/03/2025"}
             << "DatePaiement ASC" << none << QList<int>{2, 4, 3, 1};
-        QTest::newRow("empty date")
-            << QStringList{"01/03/2025", "", "02/03/2025"} << "DatePaiement ASC" << none
-            << QList<int>{2, 1, 3};
-        QTest::newRow("going down")
-            << QStringList{"01/03/2025", "", "02/03/2025", "02/03/2025"} << "DatePaiement DESC"
-            << none << QList<int>{3, 4, 1, 2};
+        QTest::newRow("empty date") << QStringList{"01/03/2025", "", "02/03/2025"}
+                                    << "DatePaiement ASC" << none << QList<int>{2, 1, 3};
+        QTest::newRow("going down") << QStringList{"01/03/2025", "", "02/03/2025", "02/03/2025"}
+                                    << "DatePaiement DESC" << none << QList<int>{3, 4, 1, 2};
         QTest::newRow("filtered, late row")
             << QStringList{"01/03/2025", "04/03/2025", "06/03/2025", "02/03/2025", "03/03/2025"}
-            << "DatePaiement ASC" << "DatePaiement <> '04/03/2025'" << QList<int>{1, 4, 5, 3};
+            << "DatePaiement ASC"
+            << "DatePaiement <> '04/03/2025'" << QList<int>{1, 4, 5, 3};
     }
 
     void sortByDateWhateverTheStoredOrder()
@@ -248,9 +247,9 @@ private Q_SLOTS:
         Table &payments = (*m_school)[tables::Paiement];
         for (int i = 0; i < dates.size(); ++i) {
             const QDate day = QDate::fromString(dates[i], u"dd/MM/yyyy");
-            QVERIFY(TestSchool::add(payments, {{u"CodeEtudiant", i + 1},
-                                               {u"DatePaiement", day.isValid() ? QVariant(day)
-                                                                              : QVariant()}})
+            QVERIFY(TestSchool::add(payments,
+                                    {{u"CodeEtudiant", i + 1},
+                                     {u"DatePaiement", day.isValid() ? QVariant(day) : QVariant()}})
                     > 0);
         }
         QVERIFY(filter.isEmpty() || payments.SetFilter(filter));
