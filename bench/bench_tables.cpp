@@ -3,11 +3,13 @@
 // sides give the same answer: a fast wrong answer is a fault, not a result.
 
 #include "core/data/collation.h"
+#include "core/data/columnsnapshot.h"
 #include "core/data/database.h"
 #include "core/startup/workfolder.h"
 #include "stressschool.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -67,6 +69,15 @@ long statusKiB(const char *key)
 }
 
 // Resets VmHWM to the present resident size, so the next peak is the open's own.
+// CPU time of every thread of the process: the open's work whatever else the machine runs.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
 bool resetPeakMemory()
 {
     std::ofstream clear("/proc/self/clear_refs");
@@ -257,20 +268,34 @@ bool filter(benchmark::State &state, Table &table, const QString &expression)
 
 // ---- Opening the 19 tables ----
 
-void openTables(benchmark::State &state)
+enum class Snapshot { Off, Read, Written };
+
+void openTables(benchmark::State &state, Snapshot mode)
 {
+    const bool snapshot = mode != Snapshot::Off;
     const WorkFolder folder(g_folder);
     std::unique_ptr<Database> db;
+    if (mode == Snapshot::Read) {
+        // The first open of a school writes the snapshot the next ones read.
+        Database first;
+        QString error;
+        first.open(folder.databasePath(), folder.databasePassword(), &error);
+    }
     long peak = 0;
     long resident = 0;
     const long before = statusKiB("VmRSS");
     bool peakIsOwn = false;
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         db.reset();
         peakIsOwn = resetPeakMemory();
+        if (mode == Snapshot::Written)
+            QFile::remove(ColumnSnapshot::pathFor(folder.databasePath()));
+        const double cpuBefore = processCpuMs();
         state.ResumeTiming();
         db = std::make_unique<Database>();
+        db->setUseSnapshot(snapshot);
         QString error;
         if (!db->open(folder.databasePath(), folder.databasePassword(), &error)) {
             const std::string message = "Database::open: " + error.toStdString();
@@ -278,6 +303,7 @@ void openTables(benchmark::State &state)
             break;
         }
         state.PauseTiming();
+        cpu += processCpuMs() - cpuBefore;
         peak = std::max(peak, peakKiB());
         resident = statusKiB("VmRSS");
         state.ResumeTiming();
@@ -291,8 +317,32 @@ void openTables(benchmark::State &state)
     state.counters["peak_MB"] = double(peak) / 1024.0;
     state.counters["rss_MB"] = double(resident) / 1024.0;
     state.counters["rss_before_MB"] = double(before) / 1024.0;
+    state.counters["snapshot_tables"] = db->snapshotTables();
+    state.counters["cpu_ms"] = cpu / double(std::max<int64_t>(1, state.iterations()));
     if (!peakIsOwn)
         state.SetLabel("peak is the process's lifetime peak (clear_refs refused)");
+}
+
+// What `cat` does: the file read whole, a megabyte at a time (the page cache warm).
+void readFile(benchmark::State &state, bool snapshot)
+{
+    const WorkFolder folder(g_folder);
+    const QString path
+        = snapshot ? ColumnSnapshot::pathFor(folder.databasePath()) : folder.databasePath();
+    std::vector<char> buffer(1 << 20);
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        std::FILE *f = std::fopen(QFile::encodeName(path).constData(), "rb");
+        if (!f) {
+            state.SkipWithError("file missing");
+            return;
+        }
+        bytes = 0;
+        for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0;)
+            bytes += int64_t(n);
+        std::fclose(f);
+    }
+    state.counters["MB"] = double(bytes) / 1e6;
 }
 
 // The least any reader of a table must do: step every row and fetch each value once. Returns
@@ -442,6 +492,27 @@ void startToLogin(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["loaded_ms"] = loaded / double(std::max<int64_t>(1, state.iterations()));
+}
+
+// Quitting at the login while the tables are still read from the file: how long the quit
+// waits for the reading to stop.
+void quitWhileLoading(benchmark::State &state)
+{
+    const WorkFolder folder(g_folder);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = std::make_unique<Database>();
+        db->setUseSnapshot(false);
+        QString error;
+        if (!db->openInBackground(folder.databasePath(), folder.databasePassword(),
+                                  {tables::Utilisateurs, tables::Annee}, &error)) {
+            const std::string message = "Database::openInBackground: " + error.toStdString();
+            state.SkipWithError(message.c_str());
+            break;
+        }
+        state.ResumeTiming();
+        db->close();
+    }
 }
 
 // A refresh when nobody changed the file: what "Accueil" and every login pay.
@@ -907,7 +978,23 @@ void registerBenchmarks()
 {
     using benchmark::kMicrosecond;
     using benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("Open19Tables/Table", openTables)
+    benchmark::RegisterBenchmark("Open19Tables/Table", openTables, Snapshot::Read)
+        ->Unit(kMillisecond)
+        ->Iterations(5)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Open19Tables/TableWithoutSnapshot", openTables, Snapshot::Off)
+        ->Unit(kMillisecond)
+        ->Iterations(5)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Open19Tables/TableWritingSnapshot", openTables, Snapshot::Written)
+        ->Unit(kMillisecond)
+        ->Iterations(3)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("ReadFile/Database", readFile, false)
+        ->Unit(kMillisecond)
+        ->Iterations(5)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("ReadFile/Snapshot", readFile, true)
         ->Unit(kMillisecond)
         ->Iterations(5)
         ->UseRealTime();
@@ -916,6 +1003,10 @@ void registerBenchmarks()
         ->Iterations(5)
         ->UseRealTime();
     benchmark::RegisterBenchmark("StartToLogin/Table", startToLogin)
+        ->Unit(kMillisecond)
+        ->Iterations(5)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("QuitWhileLoading/Table", quitWhileLoading)
         ->Unit(kMillisecond)
         ->Iterations(5)
         ->UseRealTime();

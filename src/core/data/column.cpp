@@ -1,5 +1,6 @@
 #include "column.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -17,7 +18,70 @@ bool usesText(FieldType t)
     return t == FieldType::Text || t == FieldType::Memo;
 }
 
+template<typename T> bool writeRaw(std::FILE *file, const std::vector<T> &v)
+{
+    return v.empty() || std::fwrite(v.data(), sizeof(T), v.size(), file) == v.size();
+}
+
+template<typename T> bool readRaw(std::FILE *file, std::vector<T> &v, size_t rows)
+{
+    v.resize(rows);
+    return rows == 0 || std::fread(v.data(), sizeof(T), rows, file) == rows;
+}
+
 } // namespace
+
+bool Column::write(std::FILE *file) const
+{
+    if (usesIntegers(m_type))
+        return writeRaw(file, m_ints) && writeRaw(file, m_nulls);
+    if (m_type == FieldType::DateTime)
+        return writeRaw(file, m_days);
+    if (m_type == FieldType::Float)
+        return writeRaw(file, m_reals);
+    if (usesText(m_type))
+        return m_pool->write(file) && writeRaw(file, m_ids);
+    for (const QByteArray &blob : m_blobs) {
+        const int64_t size = blob.isNull() ? -1 : blob.size();
+        if (std::fwrite(&size, sizeof size, 1, file) != 1
+            || (size > 0 && std::fwrite(blob.constData(), 1, size_t(size), file) != size_t(size)))
+            return false;
+    }
+    return true;
+}
+
+bool Column::read(std::FILE *file, size_t rows)
+{
+    m_size = rows;
+    if (usesIntegers(m_type))
+        return readRaw(file, m_ints, rows) && readRaw(file, m_nulls, rows);
+    if (m_type == FieldType::DateTime)
+        return readRaw(file, m_days, rows);
+    if (m_type == FieldType::Float)
+        return readRaw(file, m_reals, rows);
+    if (usesText(m_type)) {
+        if (!m_pool->read(file) || !readRaw(file, m_ids, rows))
+            return false;
+        const uint32_t texts = m_pool->size();
+        return std::all_of(m_ids.begin(), m_ids.end(), [texts](uint32_t id) { return id < texts; });
+    }
+    m_blobs.assign(rows, QByteArray());
+    for (QByteArray &blob : m_blobs) {
+        int64_t size = 0;
+        if (std::fread(&size, sizeof size, 1, file) != 1 || size < -1 || size > INT32_MAX)
+            return false;
+        if (size < 0)
+            continue;
+        if (size == 0) {
+            blob = QByteArray("");
+            continue;
+        }
+        blob = QByteArray(qsizetype(size), Qt::Uninitialized);
+        if (std::fread(blob.data(), 1, size_t(size), file) != size_t(size))
+            return false;
+    }
+    return true;
+}
 
 Column::Column(FieldType type)
     : m_type(type)

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,12 @@ public:
     const std::vector<double> &reals() const { return m_reals; } // NaN is null
     const std::vector<uint32_t> &textIds() const { return m_ids; }
     const TextPool &pool() const { return *m_pool; }
+
+    // The values as raw blocks, for the column snapshot beside the database. read() expects
+    // `rows` values and refuses a block that does not hold together (a text id outside its
+    // pool, a size that does not match).
+    bool write(std::FILE *file) const;
+    bool read(std::FILE *file, size_t rows);
 
 private:
     FieldType m_type;

@@ -13,6 +13,7 @@ struct Database::Loader
     std::vector<Store::TableRead> reads;
     quint64 generation = 0;
     std::atomic<int> done{0};
+    std::atomic<bool> cancel{false};
     std::thread thread;
 };
 
@@ -41,6 +42,7 @@ bool Database::openInBackground(const QString &path, const QString &password,
                                 const std::vector<QStringView> &first, QString *error)
 {
     close();
+    m_snapshotTables = 0;
     if (!m_store.open(path, password, error))
         return false;
     // The tables are checked in start-up order: the first faulty one stops the opening, the ones
@@ -84,10 +86,16 @@ bool Database::openInBackground(const QString &path, const QString &password,
     std::vector<bool> logged;
     for (const TableDef *t : loader->tables)
         logged.push_back(m_store.isLogged(*t));
+    Store::ReadOptions options;
+    // Triggers just added (another tool rebuilt a table, or an older file) mean changes the log
+    // never saw: the snapshot cannot be brought up to date from it.
+    options.useSnapshot = m_useSnapshot && !m_store.trackingAdded();
+    options.writeSnapshot = m_useSnapshot && !m_store.isReadOnly();
+    options.cancel = &loader->cancel;
     Loader *l = loader.get();
     m_loader = std::move(loader);
-    l->thread = std::thread([this, l, logged, path = m_store.path()] {
-        Store::readTablesAt(path, l->tables, logged, l->reads, &l->done, nullptr);
+    l->thread = std::thread([this, l, logged, options, path = m_store.path()] {
+        Store::readTablesAt(path, l->tables, logged, l->reads, &l->done, nullptr, options);
         // Hands the columns over on the thread that owns the tables.
         QMetaObject::invokeMethod(
             this, [this] { finishLoad(); }, Qt::QueuedConnection);
@@ -114,6 +122,19 @@ void Database::finishLoad() const
     loader->thread.join();
     for (size_t i = 0; i < loader->tables.size(); ++i) {
         Store::TableRead &read = loader->reads[i];
+        std::unique_ptr<Table> table;
+        if (read.error.isEmpty()) {
+            table = std::make_unique<Table>(m_store, *loader->tables[i]);
+            // Rows from the snapshot are brought up to date from the log before anyone sees
+            // them; generation 0 is never the store's, so the refresh asks the log.
+            table->adopt(std::move(read.columns), read.mark,
+                         read.fromSnapshot ? 0 : loader->generation);
+            if (read.fromSnapshot) {
+                ++m_snapshotTables;
+                if (!table->Refresh())
+                    read.error = table->lastError();
+            }
+        }
         if (!read.error.isEmpty()) {
             m_loadError = read.error;
             // The tables after the faulty one in start-up order stay closed, as if never read.
@@ -125,8 +146,6 @@ void Database::finishLoad() const
             });
             break;
         }
-        auto table = std::make_unique<Table>(m_store, *loader->tables[i]);
-        table->adopt(std::move(read.columns), read.mark, loader->generation);
         m_tables.push_back(std::move(table));
     }
     Q_EMIT const_cast<Database *>(this)->loaded();
@@ -181,6 +200,8 @@ bool Database::reopenWhole(const QString &path, const QString &password, QString
 void Database::close()
 {
     if (m_loader) {
+        // Quitting while the tables load: what is still to read is not waited for.
+        m_loader->cancel = true;
         m_loader->thread.join();
         m_loader.reset();
     }

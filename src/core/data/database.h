@@ -49,6 +49,11 @@ public:
     // Waits for the background read and takes its tables; false when one failed to read.
     bool awaitLoad() const;
     QString loadError() const { return m_loadError; }
+    // Whether the tables may come from the column snapshot beside the file (see
+    // columnsnapshot.h); on unless turned off, for measuring.
+    void setUseSnapshot(bool use) { m_useSnapshot = use; }
+    // Tables of the last opening that came from the snapshot.
+    int snapshotTables() const { return m_snapshotTables; }
 
     Store &store() { return m_store; }
     // The open table of that name, or null when it is not open. A table still being read is
@@ -70,6 +75,8 @@ private:
     mutable std::vector<std::unique_ptr<Table>> m_tables;
     mutable std::unique_ptr<Loader> m_loader;
     mutable QString m_loadError;
+    bool m_useSnapshot = true;
+    mutable int m_snapshotTables = 0;
 };
 
 } // namespace tavelo

@@ -17,7 +17,14 @@ QLocale schoolLocale();
 // however many amounts it adds.
 inline qint64 toCentimes(double amount)
 {
-    return std::llround(amount * 100.0);
+    // llround's own result (halves away from zero) without its library call: a total may add
+    // a million amounts. x - trunc(x) is exact for any x of that size.
+    const double x = amount * 100.0;
+    if (!(std::fabs(x) < 4.0e18))
+        return std::llround(x);
+    const auto whole = qint64(x);
+    const double fraction = x - double(whole);
+    return whole + (fraction >= 0.5 ? 1 : 0) - (fraction <= -0.5 ? 1 : 0);
 }
 
 inline double fromCentimes(qint64 centimes)

@@ -1,11 +1,14 @@
 #include "store.h"
 
 #include "changelog.h"
+#include "columnsnapshot.h"
+#include "fields.h"
 #include "fieldvalue.h"
 
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -328,9 +331,80 @@ bool Store::readTable(const TableDef &table, std::vector<Column> &columns, QStri
     return readTableGeneric(table, columns, error);
 }
 
+namespace {
+
+// Whether the snapshot's anchor is still in the log as written, and not so far behind that
+// bringing its tables up to date would cost more than reading them.
+bool snapshotHolds(sqlite3 *db, const ColumnSnapshot::Stamp &stamp)
+{
+    constexpr qint64 MostBehind = 50000;
+    const QByteArray sql
+        = QStringLiteral("SELECT %1, %2, (SELECT max(%3) FROM %4) FROM %4 "
+                         "WHERE %3 = ?1")
+              .arg(quoteIdentifier(changelog::TableName), quoteIdentifier(changelog::Key),
+                   quoteIdentifier(changelog::Position), quoteIdentifier(changelog::Table))
+              .toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    bool holds = false;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr)
+        == SQLITE_OK) {
+        sqlite3_bind_int64(statement, 1, stamp.position);
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto *name = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
+            holds = name && QString::fromUtf8(name) == ColumnSnapshot::Anchor
+                && sqlite3_column_type(statement, 1) == SQLITE_INTEGER
+                && sqlite3_column_int64(statement, 1) == stamp.token
+                && sqlite3_column_int64(statement, 2) - stamp.position <= MostBehind;
+        }
+    }
+    sqlite3_finalize(statement);
+    return holds;
+}
+
+// Adds the anchor of a new snapshot to the log, after every table in it was read.
+bool writeAnchor(const QByteArray &file, ColumnSnapshot::Stamp &stamp)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                              nullptr)
+        == SQLITE_OK;
+    sqlite3_stmt *statement = nullptr;
+    if (ok) {
+        sqlite3_busy_timeout(db, 2000);
+        const QByteArray sql
+            = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)")
+                  .arg(quoteIdentifier(changelog::Table), quoteIdentifier(changelog::TableName),
+                       quoteIdentifier(changelog::Key))
+                  .toUtf8();
+        stamp.token = qint64(QRandomGenerator::system()->generate64() >> 1);
+        const QByteArray anchor = ColumnSnapshot::Anchor.toUtf8();
+        ok = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr)
+                == SQLITE_OK
+            && sqlite3_bind_text(statement, 1, anchor.constData(), int(anchor.size()),
+                                 SQLITE_TRANSIENT)
+                == SQLITE_OK
+            && sqlite3_bind_int64(statement, 2, stamp.token) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_DONE;
+        if (ok)
+            stamp.position = sqlite3_last_insert_rowid(db);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return ok;
+}
+
+// Credentials stay in the database alone.
+bool snapshotKeeps(const TableDef &table)
+{
+    return table.name != tables::Utilisateurs;
+}
+
+} // namespace
+
 void Store::readTablesAt(const QString &path, const std::vector<const TableDef *> &tables,
                          const std::vector<bool> &logged, std::vector<TableRead> &reads,
-                         std::atomic<int> *done, std::atomic<quint64> *rowsRead)
+                         std::atomic<int> *done, std::atomic<quint64> *rowsRead,
+                         const ReadOptions &options)
 {
     reads.clear();
     reads.resize(tables.size());
@@ -345,22 +419,34 @@ void Store::readTablesAt(const QString &path, const std::vector<const TableDef *
             sqlite3_busy_timeout(*db, 10000);
         return opened;
     };
+    // A snapshot is only as good as the log that vouches for it: every table must be logged.
+    const bool allLogged = std::all_of(logged.begin(), logged.end(), [](bool l) { return l; });
+    ColumnSnapshot snapshot;
+    const QString snapshotFile = ColumnSnapshot::pathFor(path);
+    std::vector<const ColumnSnapshot::Entry *> saved(tables.size(), nullptr);
     // Biggest tables first, so that the threads end together.
     std::vector<std::pair<qint64, size_t>> order;
     {
         sqlite3 *db = nullptr;
         const bool opened = connect(&db);
+        const bool useSnapshot = opened && options.useSnapshot && allLogged
+            && snapshot.open(snapshotFile) && snapshotHolds(db, snapshot.stamp());
         for (size_t i = 0; i < tables.size(); ++i) {
+            if (useSnapshot && snapshotKeeps(*tables[i]))
+                saved[i] = snapshot.entry(*tables[i]);
             qint64 rows = 0;
             sqlite3_stmt *statement = nullptr;
             const QByteArray sql
                 = QStringLiteral("SELECT max(%1) FROM %2")
                       .arg(quoteIdentifier(tables[i]->key().name), quoteIdentifier(tables[i]->name))
                       .toUtf8();
-            if (opened
-                && sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr)
-                    == SQLITE_OK
-                && sqlite3_step(statement) == SQLITE_ROW)
+            if (saved[i])
+                rows = qint64(saved[i]->rows);
+            else if (opened
+                     && sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement,
+                                           nullptr)
+                         == SQLITE_OK
+                     && sqlite3_step(statement) == SQLITE_ROW)
                 rows = sqlite3_column_int64(statement, 0);
             sqlite3_finalize(statement);
             order.emplace_back(rows, i);
@@ -371,16 +457,28 @@ void Store::readTablesAt(const QString &path, const std::vector<const TableDef *
     std::atomic<size_t> next{0};
     auto work = [&] {
         sqlite3 *db = nullptr;
-        const bool opened = connect(&db);
+        bool tried = false;
+        bool opened = false;
         for (size_t n; (n = next.fetch_add(1)) < order.size();) {
             const size_t i = order[n].second;
             TableRead &read = reads[i];
+            if (saved[i] && snapshot.load(*saved[i], *tables[i], read.columns)) {
+                read.mark = saved[i]->mark;
+                read.fromSnapshot = true;
+                if (done)
+                    done->fetch_add(1);
+                continue;
+            }
+            if (!tried) {
+                opened = connect(&db);
+                tried = true;
+            }
             emptyColumns(*tables[i], read.columns);
             if (!opened) {
                 read.error = QStringLiteral("Impossible d'ouvrir la base de données : %1")
                                  .arg(QString::fromUtf8(sqlite3_errmsg(db)));
             } else if (!readTableFast(db, *tables[i], logged[i], read.columns, &read.error,
-                                      &read.mark, rowsRead)
+                                      &read.mark, rowsRead, options.cancel)
                        && read.error.isEmpty()) {
                 read.error
                     = QStringLiteral("Lecture de la table « %1 » impossible.").arg(tables[i]->name);
@@ -396,6 +494,32 @@ void Store::readTablesAt(const QString &path, const std::vector<const TableDef *
     work();
     for (std::thread &t : threads)
         t.join();
+
+    // A new snapshot when a table had to be read from the file and the school is big enough for
+    // it to matter.
+    if (!options.writeSnapshot || !allLogged || (options.cancel && options.cancel->load()))
+        return;
+    quint64 rows = 0;
+    bool fromFile = false;
+    std::vector<const TableDef *> keptTables;
+    std::vector<const std::vector<Column> *> keptColumns;
+    std::vector<qint64> marks;
+    for (size_t i = 0; i < tables.size(); ++i) {
+        if (!reads[i].error.isEmpty() || reads[i].mark < 0)
+            return;
+        if (!snapshotKeeps(*tables[i]))
+            continue;
+        fromFile = fromFile || !reads[i].fromSnapshot;
+        rows += reads[i].columns.empty() ? 0 : reads[i].columns.front().size();
+        keptTables.push_back(tables[i]);
+        keptColumns.push_back(&reads[i].columns);
+        marks.push_back(reads[i].mark);
+    }
+    if (!fromFile || rows < ColumnSnapshot::MinimumRows.load())
+        return;
+    ColumnSnapshot::Stamp stamp;
+    if (writeAnchor(file, stamp))
+        ColumnSnapshot::save(snapshotFile, stamp, keptTables, keptColumns, marks);
 }
 
 namespace {
@@ -425,7 +549,7 @@ qint64 logPosition(sqlite3 *db)
 
 bool Store::readTableFast(void *sqlite, const TableDef &table, bool logged,
                           std::vector<Column> &columns, QString *error, qint64 *mark,
-                          std::atomic<quint64> *rowsRead)
+                          std::atomic<quint64> *rowsRead, const std::atomic<bool> *cancel)
 {
     auto *db = static_cast<sqlite3 *>(sqlite);
     *mark = -1;
@@ -435,7 +559,7 @@ bool Store::readTableFast(void *sqlite, const TableDef &table, bool logged,
     if (snapshot)
         *mark = logPosition(db);
     const bool ok
-        = readRowsFast(db, table, selectAll(table).toUtf8(), {}, columns, error, rowsRead);
+        = readRowsFast(db, table, selectAll(table).toUtf8(), {}, columns, error, rowsRead, cancel);
     if (snapshot)
         exec(db, "COMMIT");
     return ok;
@@ -445,7 +569,7 @@ bool Store::readTableFast(void *sqlite, const TableDef &table, bool logged,
 // `keys` are bound to the statement's parameters in order.
 bool Store::readRowsFast(void *sqlite, const TableDef &table, const QByteArray &sql,
                          const QVariantList &binds, std::vector<Column> &columns, QString *error,
-                         std::atomic<quint64> *rowsRead)
+                         std::atomic<quint64> *rowsRead, const std::atomic<bool> *cancel)
 {
     auto *db = static_cast<sqlite3 *>(sqlite);
     sqlite3_stmt *statement = nullptr;
@@ -480,6 +604,10 @@ bool Store::readRowsFast(void *sqlite, const TableDef &table, const QByteArray &
     QString fault;
     int status;
     while (fault.isEmpty() && (status = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (cancel && (rows & 4095) == 0 && cancel->load(std::memory_order_relaxed)) {
+            fault = QStringLiteral("Lecture de la table « %1 » interrompue.").arg(table.name);
+            break;
+        }
         ++rows;
         for (int i = 0; i < count && fault.isEmpty(); ++i) {
             Column &column = columns[size_t(i)];
@@ -923,6 +1051,7 @@ bool Store::isLogged(const TableDef &table) const
 
 bool Store::trackChanges(const std::vector<const TableDef *> &tables, QString *error)
 {
+    m_trackingAdded = false;
     if (!isOpen() || m_readOnly)
         return true;
     QSqlDatabase db = connection();
@@ -944,6 +1073,7 @@ bool Store::trackChanges(const std::vector<const TableDef *> &tables, QString *e
         if (!isLogged(*t))
             statements << changelog::triggerStatements(*t);
     }
+    m_trackingAdded = !statements.isEmpty();
     if (trimTo >= 0) {
         statements << QStringLiteral("DELETE FROM %1 WHERE %2 <= %3")
                           .arg(quoteIdentifier(changelog::Table),

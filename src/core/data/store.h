@@ -39,6 +39,7 @@ public:
     void close();
     bool isOpen() const;
     QString path() const { return m_path; }
+    bool isReadOnly() const { return m_readOnly; }
     QSqlDatabase connection() const;
 
     bool checkTable(const TableDef &table, QString *error);
@@ -55,6 +56,17 @@ public:
         std::vector<Column> columns;
         QString error;
         qint64 mark = -1;
+        // Read from the column snapshot beside the file: to be brought up to date from `mark`.
+        bool fromSnapshot = false;
+    };
+    struct ReadOptions
+    {
+        // Take the tables from the column snapshot when it still holds (see columnsnapshot.h).
+        bool useSnapshot = false;
+        // Write a new snapshot when a table had to be read from the file (a read-write desk).
+        bool writeSnapshot = false;
+        // Set to stop reading: the reads not done end with an error.
+        const std::atomic<bool> *cancel = nullptr;
     };
     // Reads several tables whole, on as many threads as the machine has cores (two at most are
     // worth it), each with a read connection of its own, so that it may run on a worker thread
@@ -62,13 +74,16 @@ public:
     // `done` counts the tables read so far.
     static void readTablesAt(const QString &path, const std::vector<const TableDef *> &tables,
                              const std::vector<bool> &logged, std::vector<TableRead> &reads,
-                             std::atomic<int> *done, std::atomic<quint64> *rowsRead);
+                             std::atomic<int> *done, std::atomic<quint64> *rowsRead,
+                             const ReadOptions &options);
 
     // Change tracking, so that a refresh reads only the rows other desks changed. Adds the log
     // and its triggers where they are missing, in one transaction; a read-only or locked file
     // stays without them and its tables are then re-read whole.
     bool trackChanges(const std::vector<const TableDef *> &tables, QString *error);
     bool isLogged(const TableDef &table) const;
+    // The last trackChanges() had to add the log or triggers: rows may have changed unlogged.
+    bool trackingAdded() const { return m_trackingAdded; }
     // Moves on whenever the file may hold changes this connection has not seen: its own
     // commits and, on SQLite, any other connection's commit (data_version). An engine without
     // such a signal moves on at every call.
@@ -159,10 +174,12 @@ public:
 private:
     static bool readRowsFast(void *sqlite, const TableDef &table, const QByteArray &sql,
                              const QVariantList &binds, std::vector<Column> &columns,
-                             QString *error, std::atomic<quint64> *rowsRead);
+                             QString *error, std::atomic<quint64> *rowsRead,
+                             const std::atomic<bool> *cancel = nullptr);
     static bool readTableFast(void *sqlite, const TableDef &table, bool logged,
                               std::vector<Column> &columns, QString *error, qint64 *mark,
-                              std::atomic<quint64> *rowsRead);
+                              std::atomic<quint64> *rowsRead,
+                              const std::atomic<bool> *cancel = nullptr);
     bool readTableGeneric(const TableDef &table, std::vector<Column> &columns, QString *error);
     bool begin(QString *error);
     bool commit(QString *error);
@@ -174,6 +191,7 @@ private:
     QString m_connectionName;
     QString m_path;
     bool m_readOnly = false;
+    bool m_trackingAdded = false;
     std::vector<QString> m_logged; // tables whose writes the triggers log
     quint64 m_generation = 0;
     int m_dataVersion = -1;

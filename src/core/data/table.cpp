@@ -135,6 +135,7 @@ void Table::rebuildVisible(bool keepCurrent)
     if (m_filtered && m_filter) {
         std::vector<uint8_t> match;
         m_filter->evaluate(m_columns, rows, match);
+        m_visible.reserve(rows);
         for (size_t r = 0; r < rows; ++r) {
             if (match[r] & m_alive[r])
                 m_visible.push_back(int32_t(r));
@@ -150,14 +151,21 @@ void Table::rebuildVisible(bool keepCurrent)
         const Column &c = m_columns[size_t(m_sortField)];
         auto order = [&](auto key) {
             // Nulls first, as the engine orders them.
-            std::stable_sort(m_visible.begin(), m_visible.end(), [&](int32_t a, int32_t b) {
+            const auto before = [&](int32_t a, int32_t b) {
                 const bool na = c.isNull(size_t(a));
                 const bool nb = c.isNull(size_t(b));
                 if (na || nb)
                     return m_sortDescending ? (!na && nb) : (na && !nb);
                 return m_sortDescending ? key(size_t(b)) < key(size_t(a))
                                         : key(size_t(a)) < key(size_t(b));
-            });
+            };
+            // Rows are often held in the sort's order already (payments by date): only the
+            // rows out of order are sorted, then merged, which keeps a stable sort's result.
+            const auto sorted = std::is_sorted_until(m_visible.begin(), m_visible.end(), before);
+            if (sorted == m_visible.end())
+                return;
+            std::stable_sort(sorted, m_visible.end(), before);
+            std::inplace_merge(m_visible.begin(), sorted, m_visible.end(), before);
         };
         switch (c.type()) {
         case FieldType::Text:
@@ -696,8 +704,22 @@ qint64 Table::visibleSumCentimes(QStringView field) const
         return 0;
     const Column &c = m_columns[size_t(index)];
     qint64 sum = 0;
-    for (const int32_t row : m_visible)
-        sum += centimesAt(c, size_t(row));
+    // The type is looked at once, not once a row: a screen's total may add a million rows.
+    if (c.type() == FieldType::Float) {
+        const std::vector<double> &reals = c.reals();
+        for (const int32_t row : m_visible) {
+            const double v = reals[size_t(row)];
+            if (!std::isnan(v))
+                sum += toCentimes(v);
+        }
+    } else if (c.type() == FieldType::Integer) {
+        const std::vector<int64_t> &ints = c.integers();
+        const std::vector<uint8_t> &nulls = c.nulls();
+        for (const int32_t row : m_visible) {
+            if (!nulls[size_t(row)])
+                sum += qint64(ints[size_t(row)]) * 100;
+        }
+    }
     return sum;
 }
 

@@ -214,6 +214,81 @@ void TextPool::match(QStringView needle, Match how, std::vector<uint8_t> &mask) 
     }
 }
 
+namespace {
+
+template<typename T> bool writeVector(std::FILE *file, const T &v)
+{
+    const uint64_t size = v.size();
+    return std::fwrite(&size, sizeof size, 1, file) == 1
+        && (size == 0 || std::fwrite(v.data(), sizeof v[0], v.size(), file) == v.size());
+}
+
+template<typename T> bool readVector(std::FILE *file, T &v, uint64_t limit)
+{
+    uint64_t size = 0;
+    if (std::fread(&size, sizeof size, 1, file) != 1 || size > limit)
+        return false;
+    v.resize(size_t(size));
+    return size == 0 || std::fread(v.data(), sizeof v[0], v.size(), file) == v.size();
+}
+
+// Offsets into a block: never backwards, ending within it.
+bool validOffsets(const std::vector<uint32_t> &offsets, size_t block)
+{
+    if (offsets.empty())
+        return false;
+    for (size_t i = 1; i < offsets.size(); ++i) {
+        if (offsets[i] < offsets[i - 1])
+            return false;
+    }
+    return offsets.back() <= block;
+}
+
+} // namespace
+
+bool TextPool::write(std::FILE *file) const
+{
+    foldNewTexts();
+    return writeVector(file, m_utf8) && writeVector(file, m_utf8Offsets)
+        && writeVector(file, m_folded) && writeVector(file, m_foldedStarts);
+}
+
+bool TextPool::read(std::FILE *file)
+{
+    constexpr uint64_t Limit = uint64_t(1) << 32;
+    *this = TextPool();
+    std::string utf8, folded;
+    std::vector<uint32_t> offsets, starts;
+    const bool ok = readVector(file, utf8, Limit) && readVector(file, offsets, Limit)
+        && readVector(file, folded, Limit) && readVector(file, starts, Limit) && offsets.size() >= 2
+        && offsets[0] == 0 && offsets[1] == 0 && validOffsets(offsets, utf8.size())
+        && offsets.back() == utf8.size() && starts.size() == offsets.size() - 1
+        && validOffsets(starts, folded.size()) && starts.back() < folded.size()
+        && folded.back() == '\0';
+    if (!ok)
+        return false;
+    const size_t count = offsets.size() - 1;
+    m_texts.reserve(count);
+    while (m_slots.size() < count * 2)
+        m_slots.resize(m_slots.size() * 2);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t id = 1; id < count; ++id) {
+        const char *data = utf8.data() + offsets[id];
+        const size_t size = offsets[id + 1] - offsets[id];
+        const uint32_t hash = hashBytes(data, size);
+        size_t slot = hash & mask;
+        while (m_slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = slotOf(hash, uint32_t(id));
+        m_texts.push_back(QString::fromUtf8(data, qsizetype(size)));
+    }
+    m_utf8 = std::move(utf8);
+    m_utf8Offsets = std::move(offsets);
+    m_folded = std::move(folded);
+    m_foldedStarts = std::move(starts);
+    return true;
+}
+
 const std::vector<uint32_t> &TextPool::ranks() const
 {
     if (m_ranks.size() == m_texts.size())

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ public:
     // French order of the distinct texts (see frenchCollator): rank[id], for sorting rows; texts
     // that collate equal share a rank. Kept until a new text arrives.
     const std::vector<uint32_t> &ranks() const;
+
+    // The texts and their folded forms as raw blocks, for the column snapshot beside the
+    // database. read() refuses a block that does not hold together and leaves the pool empty.
+    bool write(std::FILE *file) const;
+    bool read(std::FILE *file);
 
 private:
     uint32_t find(const char *data, size_t size, uint32_t hash) const;

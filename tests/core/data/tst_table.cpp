@@ -209,6 +209,82 @@ private Q_SLOTS:
         QCOMPARE(t.sortText(), QStringLiteral("CodeBadge ASC"));
     }
 
+    // Payments are mostly held in date order; a sort on the date must give the order of a full
+    // stable sort whatever the stored order: equal dates in table order, empty dates first going
+    // up and last going down, rows filtered out left out.
+    void sortByDateWhateverTheStoredOrder_data()
+    {
+        QTest::addColumn<QStringList>("dates"); // stored order; "" is no date
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QList<int>>("rows"); // the expected order, by stored place from 1
+        const QString none;
+        QTest::newRow("held in order, equal dates")
+            << QStringList{"01/03/2025", "01/03/2025", "02/03/2025", "05/03/2025"}
+            << "DatePaiement ASC" << none << QList<int>{1, 2, 3, 4};
+        QTest::newRow("earlier dates added late")
+            << QStringList{"01/03/2025", "02/03/2025", "03/03/2025", "02/03/2025", "01/03/2025"}
+            << "DatePaiement ASC" << none << QList<int>{1, 5, 2, 4, 3};
+        QTest::newRow("out of order from the start")
+            << QStringList{"09/03/2025", "01/03/2025", "05/03/2025", "01/03/2025"}
+            << "DatePaiement ASC" << none << QList<int>{2, 4, 3, 1};
+        QTest::newRow("empty date") << QStringList{"01/03/2025", "", "02/03/2025"}
+                                    << "DatePaiement ASC" << none << QList<int>{2, 1, 3};
+        QTest::newRow("going down") << QStringList{"01/03/2025", "", "02/03/2025", "02/03/2025"}
+                                    << "DatePaiement DESC" << none << QList<int>{3, 4, 1, 2};
+        QTest::newRow("filtered, late row")
+            << QStringList{"01/03/2025", "04/03/2025", "06/03/2025", "02/03/2025", "03/03/2025"}
+            << "DatePaiement ASC"
+            << "DatePaiement <> '04/03/2025'" << QList<int>{1, 4, 5, 3};
+    }
+
+    void sortByDateWhateverTheStoredOrder()
+    {
+        QFETCH(QStringList, dates);
+        QFETCH(QString, sort);
+        QFETCH(QString, filter);
+        QFETCH(QList<int>, rows);
+        Table &payments = (*m_school)[tables::Paiement];
+        for (int i = 0; i < dates.size(); ++i) {
+            const QDate day = QDate::fromString(dates[i], u"dd/MM/yyyy");
+            QVERIFY(TestSchool::add(payments,
+                                    {{u"CodeEtudiant", i + 1},
+                                     {u"DatePaiement", day.isValid() ? QVariant(day) : QVariant()}})
+                    > 0);
+        }
+        QVERIFY(filter.isEmpty() || payments.SetFilter(filter));
+        QVERIFY(payments.SetSort(sort));
+        QList<int> order;
+        for (payments.First(); !payments.Eof(); payments.Next())
+            order << int(payments.integer(u"CodeEtudiant"));
+        QCOMPARE(order, rows);
+    }
+
+    // A screen's total adds amounts in centimes rounded half away from zero, exactly.
+    void visibleTotalsInCentimes_data()
+    {
+        QTest::addColumn<QList<double>>("amounts");
+        QTest::addColumn<qint64>("centimes");
+        QTest::newRow("halves away from zero") << QList<double>{0.125, -0.125} << qint64(0);
+        QTest::newRow("half up") << QList<double>{0.125} << qint64(13);
+        QTest::newRow("half down") << QList<double>{-2.345} << qint64(-235);
+        QTest::newRow("just under a half") << QList<double>{1.005} << qint64(100);
+        QTest::newRow("just under a half, below zero") << QList<double>{-1.005} << qint64(-100);
+        QTest::newRow("large") << QList<double>{123456789012.345, 0.01} << qint64(12345678901236);
+        QTest::newRow("whole dinars") << QList<double>{1500, 2500, -400} << qint64(360000);
+    }
+
+    void visibleTotalsInCentimes()
+    {
+        QFETCH(QList<double>, amounts);
+        QFETCH(qint64, centimes);
+        Table &payments = (*m_school)[tables::Paiement];
+        for (double amount : amounts)
+            QVERIFY(TestSchool::add(payments, {{u"Montant", amount}}) > 0);
+        QCOMPARE(payments.visibleSumCentimes(u"Montant"), centimes);
+        QCOMPARE(payments.sumCentimes(u"Montant", QString()), centimes);
+    }
+
     // The order a clerk expects: accents and cedillas with their letter, case ignored, equal
     // names in table order. The tests run in C.UTF-8, as a bare machine does.
     void textsSortInFrenchOrder()
