@@ -14,7 +14,7 @@ ListRows::ListRows(const ReportBlock &block, const ReportSources &sources)
     if (block.where.isEmpty())
         return;
     m_found = true;
-    const QString where = fillReportText(block.where, sources);
+    const QString where = fillReportFilter(block.where, sources);
     m_table->visit(where, [this](const RowRef &row) {
         std::vector<QVariant> values;
         for (int f : m_fields)

@@ -128,6 +128,16 @@ QString currentText(Table *table, const QString &field)
     return formatForDisplay(table->def().fields[size_t(index)], table->value(index));
 }
 
+QString storedText(Table *table, const QString &field)
+{
+    if (!table || table->RecordCount() == 0)
+        return {};
+    const int index = table->fieldIndex(field);
+    if (index < 0)
+        return {};
+    return table->value(index).toString().replace(u'\'', QStringLiteral("''"));
+}
+
 } // namespace
 
 QString formatHandedValue(const QVariant &value)
@@ -144,7 +154,9 @@ QString formatHandedValue(const QVariant &value)
     }
 }
 
-QString fillReportText(const QString &text, const ReportSources &sources)
+namespace {
+
+QString fill(const QString &text, const ReportSources &sources, bool forFilter)
 {
     QString out;
     QString error;
@@ -162,7 +174,8 @@ QString fillReportText(const QString &text, const ReportSources &sources)
                 out += formatHandedValue(sources.values.value(p.value));
                 break;
             case Placeholder::Kind::Field:
-                out += currentText(table(p.table), p.field);
+                out += forFilter ? storedText(table(p.table), p.field)
+                                 : currentText(table(p.table), p.field);
                 break;
             case Placeholder::Kind::Lookup: {
                 Table *from = table(p.fromTable);
@@ -184,6 +197,18 @@ QString fillReportText(const QString &text, const ReportSources &sources)
             return true;
         });
     return out;
+}
+
+} // namespace
+
+QString fillReportText(const QString &text, const ReportSources &sources)
+{
+    return fill(text, sources, false);
+}
+
+QString fillReportFilter(const QString &text, const ReportSources &sources)
+{
+    return fill(text, sources, true);
 }
 
 void tablesNamedIn(const QString &text, QStringList &tables)

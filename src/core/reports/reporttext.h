@@ -19,6 +19,9 @@ struct ReportSources
 
 // Fills in a text's fields; a field whose row or value is missing gives an empty text.
 QString fillReportText(const QString &text, const ReportSources &sources);
+// The same for a row condition ("où"): fields give their stored values, not their display (a
+// teacher's key, not "PRF0012"), with quotes doubled so a name cannot end the quoted text.
+QString fillReportFilter(const QString &text, const ReportSources &sources);
 
 // Checks the fields a text names against the schema; false with the fault in French.
 bool checkReportText(const QString &text, QString *error);

@@ -125,7 +125,12 @@ DeletionOutcome MainWindow::ConfirmDeletion(const DeletionRequest &request)
     return m_deletionDialog->ConfirmDeletion(request);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The screens' grids read the open tables, which are members and go before the child
+    // widgets: hiding a visible window later would lay its grids out over tables already gone.
+    hide();
+}
 
 void MainWindow::buildPanels()
 {

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
@@ -343,8 +345,9 @@ private Q_SLOTS:
         auto *courses = inList<QTableView>("courseGrid");
         auto *menu = list()->findChild<QMenu *>("courseMenu");
         QVERIFY(menu);
+        // Without a teacher screen to open, its entry waits.
+        setCourseAssignmentHook(nullptr);
         Q_EMIT menu->aboutToShow();
-        // No teacher screen yet: its entry waits.
         QVERIFY(
             !action(menu, "Ajouter/Modifier le professeur pour cette cours . . .")->isEnabled());
         qint64 assigned = 0;
@@ -387,6 +390,68 @@ private Q_SLOTS:
         QCOMPARE(inList<QLabel>("nameValue")->text(), QString("BENALI Sara"));
         QCOMPARE(courses->model()->rowCount(), 2);
         QCOMPARE(script.dialogs(), QStringList({"Form16"}));
+    }
+
+    // The teacher entry opens the teachers' own assignment window on the line the clerk is on,
+    // offering every teacher even while the teacher list is narrowed by a search.
+    void courseMenuAssignsThroughTheTeacherScreen()
+    {
+        const int karim = TestSchool::add(table(tables::Professeurs),
+                                          {{u"Nom", "HADDAD"},
+                                           {u"Prénom", "Karim"},
+                                           {u"NomPrénom", "HADDAD Karim"}});
+        TestSchool::add(table(tables::Professeurs),
+                        {{u"Nom", "ZITOUNI"}, {u"Prénom", "Lina"}, {u"NomPrénom", "ZITOUNI Lina"}});
+        table(tables::Professeurs).SetFilter(QStringLiteral("NomPrénom like 'ZITOUNI*'"));
+
+        MessageScript script;
+        script.answerDialog([](QDialog &dialog) {
+            dialog.show();
+            auto *teachers = dialog.findChild<QComboBox *>("teacherList");
+            const int haddad = teachers->findText("HADDAD", Qt::MatchStartsWith);
+            if (haddad < 0)
+                return int(QDialog::Rejected);
+            teachers->setCurrentIndex(haddad);
+            dialog.findChild<QPushButton *>("saveButton")->click();
+            return dialog.result();
+        });
+        auto *menu = list()->findChild<QMenu *>("courseMenu");
+        Q_EMIT menu->aboutToShow();
+        action(menu, "Ajouter/Modifier le professeur pour cette cours . . .")->trigger();
+        QCOMPARE(script.dialogs(), QStringList({"Form17"}));
+        const QVariantMap line = m_school->rowInFile(tables::PlanningCours, m_aliLine);
+        QCOMPARE(line.value("CodeProfesseur").toInt(), karim);
+        QCOMPARE(line.value("Professeur").toString(), QString("HADDAD Karim"));
+    }
+
+    // The list's print entries run their reports over the list as shown.
+    void listPrints()
+    {
+        QDir().mkpath(m_school->folder().reportsFolder());
+        for (const char *name : {"ListeEtudiants.json", "FichierEtudiant.json"})
+            QVERIFY(QFile::copy(QString(TAVELO_SHIPPED_REPORTS) + '/' + name,
+                                m_school->folder().reportsFolder() + '/' + name));
+        QTemporaryDir out;
+        MessageScript script;
+        auto printed = [&](const char *entry, const QString &file) {
+            script.answerFileName(out.filePath(file));
+            script.answerDialog([](QDialog &dialog) {
+                if (QAction *save = dialog.findChild<QAction *>("saveReportAction"))
+                    save->trigger();
+                return int(QDialog::Rejected);
+            });
+            action(list()->findChild<QMenu *>("studentMenu"), entry)->trigger();
+            QFile text(out.filePath(file));
+            return text.open(QIODevice::ReadOnly) ? QString::fromUtf8(text.readAll()) : QString();
+        };
+        inList<QComboBox>("searchModeList")->setCurrentIndex(0);
+        tavelo::test::type(inList<QLineEdit>("searchEdit"), "BENALI");
+        const QString names = printed("Liste des étudiants . . .", "liste.txt");
+        QVERIFY2(names.contains("BENALI") && names.contains("Sara"), qPrintable(names));
+        QVERIFY(!names.contains("HADJ"));
+        const QString file = printed("Fichier d'étudiant . . .", "fiche.txt");
+        QVERIFY2(file.contains("BENALI") && file.contains("AS2.MA.B"), qPrintable(file));
+        QVERIFY(script.messages().empty());
     }
 };
 

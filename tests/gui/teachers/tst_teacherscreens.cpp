@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -392,7 +394,32 @@ private Q_SLOTS:
         QCOMPARE(m_school->countInFile(tables::Professeurs), 1);
         QCOMPARE(m_school->countInFile(tables::ListeMatiere), 1);
         QCOMPARE(child<QLabel>(m_list, "nameValue")->text(), QString("SAIDI Lina"));
-        QVERIFY(!child<QAction>(m_list, "printTeacherListAction")->isEnabled());
+
+        // What remains prints: the list, and the file with the subject the teacher kept.
+        QDir().mkpath(m_school->folder().reportsFolder());
+        for (const char *name : {"ListeProfesseurs.json", "FichierProfesseur.json"})
+            QVERIFY(QFile::copy(QString(TAVELO_SHIPPED_REPORTS) + '/' + name,
+                                m_school->folder().reportsFolder() + '/' + name));
+        QTemporaryDir out;
+        auto printed = [&](const char *entry, const QString &file) {
+            script.answerFileName(out.filePath(file));
+            script.answerDialog([](QDialog &dialog) {
+                if (QAction *save = dialog.findChild<QAction *>("saveReportAction"))
+                    save->trigger();
+                return int(QDialog::Rejected);
+            });
+            child<QAction>(m_list, entry)->trigger();
+            QFile text(out.filePath(file));
+            return text.open(QIODevice::ReadOnly) ? QString::fromUtf8(text.readAll()) : QString();
+        };
+        const QString list = printed("printTeacherListAction", "liste.txt");
+        QVERIFY2(list.contains("SAIDI"), qPrintable(list));
+        const QString file = printed("printTeacherFileAction", "fiche.txt");
+        QVERIFY2(file.contains("SAIDI") && file.contains(m_school->rowInFile(tables::ListeMatiere, kept)
+                                                             .value("Matiere")
+                                                             .toString()),
+                 qPrintable(file));
+        QVERIFY(script.messages().empty());
     }
 
     void assignmentStoresTheChosenNamesake()
