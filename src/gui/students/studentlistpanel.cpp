@@ -4,6 +4,7 @@
 #include "core/data/fields.h"
 #include "core/data/fieldvalue.h"
 #include "core/data/tablemodel.h"
+#include "core/reports/badgenumber.h"
 #include "core/session/deletion.h"
 #include "core/students/studentdeletion.h"
 #include "core/students/studentsearch.h"
@@ -64,14 +65,17 @@ StudentListPanel::StudentListPanel(Database &db, ConfirmDeletion confirm, QWidge
         QStringLiteral("Modifier les informations d'étudiant . . ."), this,
         &StudentListPanel::OpenStudentFile);
     QMenu *print = m_studentMenu->addMenu(QStringLiteral("Imprimer"));
-    print->addAction(QStringLiteral("Fichier d'étudiant . . ."), this,
-                     [this] { printStudentFile(this, m_db); })
+    print
+        ->addAction(QStringLiteral("Fichier d'étudiant . . ."), this,
+                    [this] { printStudentFile(this, m_db); })
         ->setObjectName(QStringLiteral("printStudentFileAction"));
-    print->addAction(QStringLiteral("Badge d'étudiant . . ."), this,
-                     [this] { printFromScreen(this, m_db, QStringLiteral("BadgeEtudiants")); })
+    print
+        ->addAction(QStringLiteral("Badge d'étudiant . . ."), this,
+                    [this] { printFromScreen(this, m_db, QStringLiteral("BadgeEtudiants")); })
         ->setObjectName(QStringLiteral("printBadgeAction"));
-    print->addAction(QStringLiteral("Liste des étudiants . . ."), this,
-                     [this] { printFromScreen(this, m_db, QStringLiteral("ListeEtudiants")); })
+    print
+        ->addAction(QStringLiteral("Liste des étudiants . . ."), this,
+                    [this] { printFromScreen(this, m_db, QStringLiteral("ListeEtudiants")); })
         ->setObjectName(QStringLiteral("printStudentListAction"));
     connect(m_ui->printButton, &QPushButton::clicked, this,
             [this] { printFromScreen(this, m_db, QStringLiteral("ListeEtudiants")); });
@@ -329,6 +333,14 @@ bool StudentListPanel::eventFilter(QObject *watched, QEvent *event)
         if (left)
             ShowCurrentStudentCourses();
         if (isEnter(event)) {
+            // A scanner types the badge number then Enter: the one badge read, not every badge
+            // that contains those digits.
+            const QString exact = scannedBadgeCondition(E::NBadge, m_ui->searchEdit->text());
+            if (StudentSearchMode(m_ui->searchModeList->currentIndex()) == StudentSearchMode::Badge
+                && !exact.isEmpty()) {
+                m_db[tables::Etudiant].SetFilter(exact);
+                ShowCurrentStudentCourses();
+            }
             focusNextChild();
             return true;
         }

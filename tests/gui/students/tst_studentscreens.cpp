@@ -396,10 +396,9 @@ private Q_SLOTS:
     // offering every teacher even while the teacher list is narrowed by a search.
     void courseMenuAssignsThroughTheTeacherScreen()
     {
-        const int karim = TestSchool::add(table(tables::Professeurs),
-                                          {{u"Nom", "HADDAD"},
-                                           {u"Prénom", "Karim"},
-                                           {u"NomPrénom", "HADDAD Karim"}});
+        const int karim = TestSchool::add(
+            table(tables::Professeurs),
+            {{u"Nom", "HADDAD"}, {u"Prénom", "Karim"}, {u"NomPrénom", "HADDAD Karim"}});
         TestSchool::add(table(tables::Professeurs),
                         {{u"Nom", "ZITOUNI"}, {u"Prénom", "Lina"}, {u"NomPrénom", "ZITOUNI Lina"}});
         table(tables::Professeurs).SetFilter(QStringLiteral("NomPrénom like 'ZITOUNI*'"));
@@ -422,6 +421,27 @@ private Q_SLOTS:
         const QVariantMap line = m_school->rowInFile(tables::PlanningCours, m_aliLine);
         QCOMPARE(line.value("CodeProfesseur").toInt(), karim);
         QCOMPARE(line.value("Professeur").toString(), QString("HADDAD Karim"));
+    }
+
+    // A scanner types the badge's digits then Enter: while typing the list narrows as for any
+    // search, and Enter keeps the one badge read.
+    void badgeReadByAScanner()
+    {
+        TestSchool::add(table(tables::Etudiant),
+                        {{E::Nom, "ZERROUKI"},
+                         {E::Prenom, "Nadia"},
+                         {E::NomPrenom, "ZERROUKI Nadia"},
+                         {E::NBadge, "0010"}});
+        auto *students = inList<QTableView>("studentGrid");
+        inList<QComboBox>("searchModeList")->setCurrentIndex(4);
+        QCOMPARE(inList<QComboBox>("searchModeList")->currentText(), QString("N° BADGE"));
+        auto *search = inList<QLineEdit>("searchEdit");
+        search->setFocus();
+        tavelo::test::type(search, "001");
+        QCOMPARE(students->model()->rowCount(), 2);
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(students->model()->rowCount(), 1);
+        QCOMPARE(inList<QLabel>("nameValue")->text(), QString("HADJ Ali"));
     }
 
     // The list's print entries run their reports over the list as shown.
