@@ -59,11 +59,13 @@ TeacherListPanel::TeacherListPanel(Database &db, ConfirmDeletion confirm, QWidge
                     [this] { OpenTeacherFile(false); })
         ->setObjectName(QStringLiteral("editTeacherAction"));
     QMenu *print = m_teacherMenu->addMenu(QStringLiteral("Imprimer"));
-    print->addAction(QStringLiteral("Fichier de professeur . . ."), this,
-                     &TeacherListPanel::PrintTeacherFile)
+    print
+        ->addAction(QStringLiteral("Fichier de professeur . . ."), this,
+                    &TeacherListPanel::PrintTeacherFile)
         ->setObjectName(QStringLiteral("printTeacherFileAction"));
-    print->addAction(QStringLiteral("Liste des professeurs . . ."), this,
-                     &TeacherListPanel::PrintTeacherList)
+    print
+        ->addAction(QStringLiteral("Liste des professeurs . . ."), this,
+                    &TeacherListPanel::PrintTeacherList)
         ->setObjectName(QStringLiteral("printTeacherListAction"));
     connect(m_ui->printButton, &QPushButton::clicked, this, &TeacherListPanel::PrintTeacherList);
     m_teacherMenu

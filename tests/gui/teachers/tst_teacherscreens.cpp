@@ -415,10 +415,11 @@ private Q_SLOTS:
         const QString list = printed("printTeacherListAction", "liste.txt");
         QVERIFY2(list.contains("SAIDI"), qPrintable(list));
         const QString file = printed("printTeacherFileAction", "fiche.txt");
-        QVERIFY2(file.contains("SAIDI") && file.contains(m_school->rowInFile(tables::ListeMatiere, kept)
-                                                             .value("Matiere")
-                                                             .toString()),
-                 qPrintable(file));
+        QVERIFY2(
+            file.contains("SAIDI")
+                && file.contains(
+                    m_school->rowInFile(tables::ListeMatiere, kept).value("Matiere").toString()),
+            qPrintable(file));
         QVERIFY(script.messages().empty());
     }
 
