@@ -129,9 +129,9 @@ void RegistrationPanel::setUpInputs()
              m_ui->nameEdit, m_ui->givenNameEdit, m_ui->birthPlaceEdit, m_ui->addressEdit,
              m_ui->birthDateEdit, m_ui->registrationDateEdit, m_ui->emailEdit, m_ui->telephoneEdit,
              m_ui->supportHour1Edit, m_ui->supportHour2Edit, m_ui->improvementHour1Edit,
-             m_ui->improvementHour2Edit, m_ui->portraitLabel, m_ui->observationEdit,
-             m_ui->supportSubjectList, m_ui->improvementSubjectList, m_ui->improvementLevelList,
-             m_ui->supportGroupList, m_ui->improvementGroupList})
+             m_ui->improvementHour2Edit, m_ui->portraitLabel, m_ui->supportSubjectList,
+             m_ui->improvementSubjectList, m_ui->improvementLevelList, m_ui->supportGroupList,
+             m_ui->improvementGroupList})
         w->installEventFilter(this);
 }
 
@@ -154,21 +154,6 @@ bool RegistrationPanel::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_ui->portraitLabel && event->type() == QEvent::MouseButtonDblClick) {
         LoadPictureIntoField();
         return true;
-    }
-    if (watched == m_ui->observationEdit) {
-        // The remark is typed in capitals, like the names; Enter makes a new line there.
-        if (event->type() == QEvent::KeyPress) {
-            const QString typed = static_cast<QKeyEvent *>(event)->text();
-            if (typed.size() == 1) {
-                const std::optional<QChar> upper
-                    = applyKeyRule(KeyRule::Capitals, typed[0], {}, false);
-                if (upper && *upper != typed[0]) {
-                    m_ui->observationEdit->insertPlainText(QString(*upper));
-                    return true;
-                }
-            }
-        }
-        return false;
     }
     if (!isEnter(event))
         return false;

@@ -137,7 +137,7 @@ void StudentFileWindow::setUpInputs()
     for (QLineEdit *edit : {m_ui->supportHour1Edit, m_ui->supportHour2Edit,
                             m_ui->improvementHour1Edit, m_ui->improvementHour2Edit})
         inputrules::attachHourMask(edit);
-    m_ui->observationEdit->installEventFilter(this);
+    inputrules::attachCapitals(m_ui->observationEdit);
 }
 
 void StudentFileWindow::connectSections()
@@ -457,18 +457,6 @@ bool StudentFileWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_ui->portraitLabel && event->type() == QEvent::MouseButtonDblClick) {
         ChangeStudentPhoto();
         return true;
-    }
-    if (watched == m_ui->observationEdit && event->type() == QEvent::KeyPress) {
-        // The remark is typed in capitals, like the names.
-        const QString typed = static_cast<QKeyEvent *>(event)->text();
-        if (typed.size() == 1) {
-            const std::optional<QChar> upper = applyKeyRule(KeyRule::Capitals, typed[0], {}, false);
-            if (upper && *upper != typed[0]) {
-                m_ui->observationEdit->insertPlainText(QString(*upper));
-                return true;
-            }
-        }
-        return false;
     }
     if (auto *list = qobject_cast<QComboBox *>(watched)) {
         // Coming back from its own pop-up is no entry: refilling then would lose the choice.

@@ -109,7 +109,7 @@ TeacherFileWindow::TeacherFileWindow(Database &db, ConfirmDeletion confirm, QWid
                 pictureMenu->exec(m_ui->portraitLabel->mapToGlobal(at));
             });
     m_ui->portraitLabel->installEventFilter(this);
-    m_ui->observationEdit->installEventFilter(this);
+    inputrules::attachCapitals(m_ui->observationEdit);
     inputrules::enterMovesFocus(m_ui->infoGroup);
 }
 
@@ -205,16 +205,6 @@ bool TeacherFileWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_ui->portraitLabel && event->type() == QEvent::MouseButtonDblClick) {
         LoadTeacherPicture();
         return true;
-    }
-    if (watched == m_ui->observationEdit && event->type() == QEvent::KeyPress) {
-        const QString typed = static_cast<QKeyEvent *>(event)->text();
-        if (typed.size() == 1) {
-            const std::optional<QChar> upper = applyKeyRule(KeyRule::Capitals, typed[0], {}, false);
-            if (upper && *upper != typed[0]) {
-                m_ui->observationEdit->insertPlainText(QString(*upper));
-                return true;
-            }
-        }
     }
     return RecordEditor::eventFilter(watched, event);
 }

@@ -95,8 +95,7 @@ void TeacherRegistrationPanel::setUpInputs()
     }
     for (QWidget *w : std::initializer_list<QWidget *>{
              m_ui->nameEdit, m_ui->givenNameEdit, m_ui->addressEdit, m_ui->provinceList,
-             m_ui->telephoneEdit, m_ui->portraitLabel, m_ui->recruitmentDateEdit,
-             m_ui->observationEdit})
+             m_ui->telephoneEdit, m_ui->portraitLabel, m_ui->recruitmentDateEdit})
         w->installEventFilter(this);
     connect(m_ui->choosePictureButton, &QPushButton::clicked, this,
             &TeacherRegistrationPanel::LoadPictureIntoField);
@@ -118,18 +117,6 @@ bool TeacherRegistrationPanel::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
-    if (watched == m_ui->observationEdit) {
-        // The remark is typed in capitals; Enter makes a new line there.
-        const QString typed = key->text();
-        if (typed.size() == 1) {
-            const std::optional<QChar> upper = applyKeyRule(KeyRule::Capitals, typed[0], {}, false);
-            if (upper && *upper != typed[0]) {
-                m_ui->observationEdit->insertPlainText(QString(*upper));
-                return true;
-            }
-        }
-        return false;
-    }
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return false;
     if (watched == m_ui->recruitmentDateEdit)

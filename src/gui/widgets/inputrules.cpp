@@ -51,6 +51,33 @@ private:
     KeyRule m_rule;
 };
 
+class CapitalsFilter final : public QObject
+{
+public:
+    explicit CapitalsFilter(QPlainTextEdit *edit)
+        : QObject(edit)
+        , m_edit(edit)
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_edit || event->type() != QEvent::KeyPress)
+            return false;
+        const QString typed = static_cast<QKeyEvent *>(event)->text();
+        if (typed.size() != 1)
+            return false;
+        const std::optional<QChar> upper = applyKeyRule(KeyRule::Capitals, typed[0], {}, false);
+        if (!upper || *upper == typed[0])
+            return false;
+        m_edit->insertPlainText(QString(*upper));
+        return true;
+    }
+
+private:
+    QPlainTextEdit *m_edit;
+};
+
 bool isInput(QWidget *w)
 {
     return qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)
@@ -93,6 +120,11 @@ public:
 void attach(QLineEdit *edit, KeyRule rule)
 {
     edit->installEventFilter(new KeyRuleFilter(edit, rule));
+}
+
+void attachCapitals(QPlainTextEdit *edit)
+{
+    edit->installEventFilter(new CapitalsFilter(edit));
 }
 
 void attachDateMask(QLineEdit *edit)

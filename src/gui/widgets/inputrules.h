@@ -5,6 +5,7 @@
 #include <QStringView>
 
 class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 // The input rules every screen attaches to its edits, written once.
@@ -12,6 +13,8 @@ namespace tavelo::inputrules {
 
 // Typed characters follow `rule` (capitals, given names, telephone, amount, badge search).
 void attach(QLineEdit *edit, KeyRule rule);
+// A remark: typed in capitals, like the names; Enter makes a new line there.
+void attachCapitals(QPlainTextEdit *edit);
 
 // Masked edits: day/month/year reading "  /  /    " when empty, and hours reading "  :  ". Read
 // them with displayText(), which keeps the blanks.

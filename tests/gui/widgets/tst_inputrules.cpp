@@ -2,6 +2,7 @@
 #include "support/typing.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -99,6 +100,27 @@ private Q_SLOTS:
         QTest::keyClick(first, Qt::Key_Return);
         QVERIFY(second->hasFocus());
         QCOMPARE(entered.count(), 1);
+    }
+
+    // A remark keeps its lines: capitals as typed, Enter a new line, not the next input.
+    void remarkInCapitals()
+    {
+        QWidget form;
+        auto *layout = new QVBoxLayout(&form);
+        auto *remark = new QPlainTextEdit(&form);
+        auto *next = new QLineEdit(&form);
+        layout->addWidget(remark);
+        layout->addWidget(next);
+        inputrules::attachCapitals(remark);
+        inputrules::enterMovesFocus(&form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        remark->setFocus();
+        QTest::keyClicks(remark, "paye a");
+        QTest::keyClick(remark, Qt::Key_Return);
+        QTest::keyClicks(remark, "1x");
+        QCOMPARE(remark->toPlainText(), QString("PAYE A\n1X"));
+        QVERIFY(remark->hasFocus());
     }
 };
 
