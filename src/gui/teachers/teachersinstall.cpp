@@ -57,6 +57,7 @@ void installTeacherScreens(MainWindow &window)
         teachers.Refresh();
         openCourseAssignment(parent, window.database(), planningKey);
     });
+    QObject::connect(&window, &QObject::destroyed, [] { setCourseAssignmentHook(nullptr); });
     window.setTeacherFileOpener([list] { list->OpenTeacherFile(true); });
     QObject::connect(&window, &MainWindow::globalSearchChanged, list, [list](SearchMode mode) {
         if (mode == SearchMode::Teachers)
