@@ -2,6 +2,7 @@
 // renewal notices over 1,000,000 payments, each computed, rebuilt when nothing changed (a timer
 // tick's usual case) and rebuilt with a write. They write, so they run on a copy of the school.
 
+#include "benchmain.h"
 #include "core/classes/classregister.h"
 #include "core/data/database.h"
 #include "core/notifications/renewalnotices.h"
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 using namespace tavelo;
@@ -172,14 +172,8 @@ BENCHMARK(NotificationsWrite)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    g_school = qEnvironmentVariable("TAVELO_STRESS_HOME", QStringLiteral(TAVELO_STRESS_DEFAULT));
-    std::vector<char *> remaining;
-    for (char *arg : std::vector<char *>(argv, argv + argc)) {
-        if (std::strncmp(arg, "--school=", 9) == 0)
-            g_school = QString::fromLocal8Bit(arg + 9);
-        else
-            remaining.push_back(arg);
-    }
+    bench::BenchArguments args(argc, argv, QStringLiteral(TAVELO_STRESS_DEFAULT));
+    g_school = args.school;
     QString error;
     if (!bench::ensureStressSchool(g_school, g_size, &error)) {
         std::fprintf(stderr, "tavelo_bench_derived: %s\n", qPrintable(error));
@@ -196,11 +190,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "tavelo_bench_derived: cannot copy %s\n", qPrintable(source));
         return 1;
     }
-    int count = int(remaining.size());
-    benchmark::Initialize(&count, remaining.data());
-    if (benchmark::ReportUnrecognizedArguments(count, remaining.data()))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(args);
 }

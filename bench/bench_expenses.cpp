@@ -2,6 +2,7 @@
 // the save of one expense. Each view's total is first checked against SQLite's own sum on the
 // same file; a view that disagrees is reported as an error instead of a time.
 
+#include "benchmain.h"
 #include "core/data/database.h"
 #include "core/data/fields.h"
 #include "core/expenses/expenseentry.h"
@@ -13,7 +14,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <sqlite3.h>
 #include <string>
@@ -138,34 +138,25 @@ void saveExpense(benchmark::State &state)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    g_folder = qEnvironmentVariable("TAVELO_STRESS_HOME", QStringLiteral(TAVELO_STRESS_DEFAULT));
-    std::vector<char *> remaining;
-    for (char *arg : std::vector<char *>(argv, argv + argc)) {
-        if (std::strncmp(arg, "--school=", 9) == 0)
-            g_folder = QString::fromLocal8Bit(arg + 9);
-        else
-            remaining.push_back(arg);
-    }
+    bench::BenchArguments args(argc, argv, QStringLiteral(TAVELO_STRESS_DEFAULT));
+    g_folder = args.school;
     QString error;
     if (!bench::ensureStressSchool(g_folder, g_size, &error)) {
         std::fprintf(stderr, "bench_expenses: %s\n", qPrintable(error));
         return 1;
     }
-    int count = int(remaining.size());
-    benchmark::Initialize(&count, remaining.data());
-    if (benchmark::ReportUnrecognizedArguments(count, remaining.data()))
-        return 1;
-    using benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("ExpenseDayView", dayView)->Unit(kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("ExpenseMonthView/Loyer", monthOfOneCategory)
-        ->Unit(kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("ExpenseMonthView/AllCategories", monthOfAllCategories)
-        ->Unit(kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("ExpenseAllView", allExpenses)->Unit(kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("SaveExpense", saveExpense)->Unit(kMillisecond)->UseRealTime();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(args, [] {
+        using benchmark::kMillisecond;
+        benchmark::RegisterBenchmark("ExpenseDayView", dayView)->Unit(kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("ExpenseMonthView/Loyer", monthOfOneCategory)
+            ->Unit(kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("ExpenseMonthView/AllCategories", monthOfAllCategories)
+            ->Unit(kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("ExpenseAllView", allExpenses)
+            ->Unit(kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("SaveExpense", saveExpense)->Unit(kMillisecond)->UseRealTime();
+    });
 }

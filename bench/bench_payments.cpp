@@ -2,6 +2,7 @@
 // payment control's search with its three totals, a 28-day period with its totals, and the save
 // of a new payment. Each total is first checked against SQLite's own sum in centimes.
 
+#include "benchmain.h"
 #include "core/data/database.h"
 #include "core/data/fields.h"
 #include "core/payments/paymentcontrol.h"
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstring>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -241,25 +241,12 @@ void registerBenchmarks()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    g_folder = qEnvironmentVariable("TAVELO_STRESS_HOME", QStringLiteral(TAVELO_STRESS_DEFAULT));
-    std::vector<char *> remaining;
-    for (char *arg : std::vector<char *>(argv, argv + argc)) {
-        if (std::strncmp(arg, "--school=", 9) == 0)
-            g_folder = QString::fromLocal8Bit(arg + 9);
-        else
-            remaining.push_back(arg);
-    }
+    bench::BenchArguments args(argc, argv, QStringLiteral(TAVELO_STRESS_DEFAULT));
+    g_folder = args.school;
     QString error;
     if (!bench::ensureStressSchool(g_folder, g_size, &error)) {
         std::fprintf(stderr, "tavelo_bench_payments: %s\n", qPrintable(error));
         return 1;
     }
-    int count = int(remaining.size());
-    benchmark::Initialize(&count, remaining.data());
-    if (benchmark::ReportUnrecognizedArguments(count, remaining.data()))
-        return 1;
-    registerBenchmarks();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(args, registerBenchmarks);
 }

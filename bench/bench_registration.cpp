@@ -1,6 +1,7 @@
 // The registration on the stress school: adding a course line to the draft list, and saving a
 // student with its courses. Saving writes, so it runs on a copy of the stress school's file.
 
+#include "benchmain.h"
 #include "core/data/database.h"
 #include "core/data/fields.h"
 #include "core/registration/saveregistration.h"
@@ -14,7 +15,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -153,29 +153,20 @@ void saveStudent(benchmark::State &state, bool show)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    g_folder = qEnvironmentVariable("TAVELO_STRESS_HOME", QStringLiteral(TAVELO_STRESS_DEFAULT));
-    std::vector<char *> remaining;
-    for (char *arg : std::vector<char *>(argv, argv + argc)) {
-        if (std::strncmp(arg, "--school=", 9) == 0)
-            g_folder = QString::fromLocal8Bit(arg + 9);
-        else
-            remaining.push_back(arg);
-    }
+    bench::BenchArguments args(argc, argv, QStringLiteral(TAVELO_STRESS_DEFAULT));
+    g_folder = args.school;
     QString error;
     if (!bench::ensureStressSchool(g_folder, g_size, &error) || !openCopy(&error)) {
         std::fprintf(stderr, "tavelo_bench_registration: %s\n", qPrintable(error));
         return 1;
     }
-    int count = int(remaining.size());
-    benchmark::Initialize(&count, remaining.data());
-    if (benchmark::ReportUnrecognizedArguments(count, remaining.data()))
-        return 1;
-    benchmark::RegisterBenchmark("AddLine", AddLine)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SaveStudent", saveStudent, false)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SaveAndShowStudent", saveStudent, true)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::runBenchmarks(args, [] {
+        benchmark::RegisterBenchmark("AddLine", AddLine)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("SaveStudent", saveStudent, false)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("SaveAndShowStudent", saveStudent, true)
+            ->Unit(benchmark::kMillisecond);
+    });
     g_copy.reset();
-    return 0;
+    return status;
 }

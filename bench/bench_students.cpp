@@ -3,6 +3,7 @@
 // student file, and a class status set on a class of 2,000 lines. The status writes, so
 // everything runs on a copy of the stress school's file.
 
+#include "benchmain.h"
 #include "core/catalogue/vocabulary.h"
 #include "core/data/database.h"
 #include "core/data/fields.h"
@@ -21,7 +22,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -165,30 +165,21 @@ void SetClassStatusOnClass(benchmark::State &state)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    g_folder = qEnvironmentVariable("TAVELO_STRESS_HOME", QStringLiteral(TAVELO_STRESS_DEFAULT));
-    std::vector<char *> remaining;
-    for (char *arg : std::vector<char *>(argv, argv + argc)) {
-        if (std::strncmp(arg, "--school=", 9) == 0)
-            g_folder = QString::fromLocal8Bit(arg + 9);
-        else
-            remaining.push_back(arg);
-    }
+    bench::BenchArguments args(argc, argv, QStringLiteral(TAVELO_STRESS_DEFAULT));
+    g_folder = args.school;
     QString error;
     if (!bench::ensureStressSchool(g_folder, g_size, &error) || !openCopy(&error)) {
         std::fprintf(stderr, "tavelo_bench_students: %s\n", qPrintable(error));
         return 1;
     }
-    int count = int(remaining.size());
-    benchmark::Initialize(&count, remaining.data());
-    if (benchmark::ReportUnrecognizedArguments(count, remaining.data()))
-        return 1;
-    benchmark::RegisterBenchmark("SearchKeystroke", SearchKeystroke)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("OpenStudentFileData", OpenStudentFileData)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SetClassStatus2000", SetClassStatusOnClass)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::runBenchmarks(args, [] {
+        benchmark::RegisterBenchmark("SearchKeystroke", SearchKeystroke)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("OpenStudentFileData", OpenStudentFileData)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("SetClassStatus2000", SetClassStatusOnClass)
+            ->Unit(benchmark::kMillisecond);
+    });
     g_copy.reset();
-    return 0;
+    return status;
 }

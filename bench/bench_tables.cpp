@@ -2,6 +2,7 @@
 // asked of SQLite directly on the same file, in the same run. Every pair first checks that both
 // sides give the same answer: a fast wrong answer is a fault, not a result.
 
+#include "benchmain.h"
 #include "core/data/collation.h"
 #include "core/data/columnsnapshot.h"
 #include "core/data/database.h"
@@ -1111,14 +1112,8 @@ void registerBenchmarks()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    g_folder = qEnvironmentVariable("TAVELO_STRESS_HOME", QStringLiteral(TAVELO_STRESS_DEFAULT));
-    std::vector<char *> remaining;
-    for (char *arg : std::vector<char *>(argv, argv + argc)) {
-        if (std::strncmp(arg, "--school=", 9) == 0)
-            g_folder = QString::fromLocal8Bit(arg + 9);
-        else
-            remaining.push_back(arg);
-    }
+    bench::BenchArguments args(argc, argv, QStringLiteral(TAVELO_STRESS_DEFAULT));
+    g_folder = args.school;
     const QString path = bench::stressDatabasePath(g_folder);
     QString why;
     if (!bench::isStressSchoolReady(path, g_size, &why)) {
@@ -1131,12 +1126,5 @@ int main(int argc, char **argv)
         }
     }
     benchmark::AddCustomContext("school", path.toStdString());
-    int count = int(remaining.size());
-    benchmark::Initialize(&count, remaining.data());
-    if (benchmark::ReportUnrecognizedArguments(count, remaining.data()))
-        return 1;
-    registerBenchmarks();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(args, registerBenchmarks);
 }

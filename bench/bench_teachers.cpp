@@ -3,6 +3,7 @@
 // subjects), with grid models attached to both tables. It writes the extra teachers, so it runs
 // on a copy of the stress school's file.
 
+#include "benchmain.h"
 #include "core/data/database.h"
 #include "core/data/fields.h"
 #include "core/data/rowbuilder.h"
@@ -18,7 +19,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 using namespace tavelo;
@@ -145,31 +145,21 @@ void SearchKeystroke(benchmark::State &state, TeacherSearchMode mode, const char
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    g_folder = qEnvironmentVariable("TAVELO_STRESS_HOME", QStringLiteral(TAVELO_STRESS_DEFAULT));
-    std::vector<char *> remaining;
-    for (char *arg : std::vector<char *>(argv, argv + argc)) {
-        if (std::strncmp(arg, "--school=", 9) == 0)
-            g_folder = QString::fromLocal8Bit(arg + 9);
-        else
-            remaining.push_back(arg);
-    }
+    bench::BenchArguments args(argc, argv, QStringLiteral(TAVELO_STRESS_DEFAULT));
+    g_folder = args.school;
     QString error;
     if (!bench::ensureStressSchool(g_folder, g_size, &error) || !openCopy(&error)) {
         std::fprintf(stderr, "tavelo_bench_teachers: %s\n", qPrintable(error));
         return 1;
     }
-    int count = int(remaining.size());
-    benchmark::Initialize(&count, remaining.data());
-    if (benchmark::ReportUnrecognizedArguments(count, remaining.data()))
-        return 1;
-    benchmark::RegisterBenchmark("SearchKeystroke/name", SearchKeystroke,
-                                 TeacherSearchMode::NameAndGivenName, "haddad")
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SearchKeystroke/code", SearchKeystroke, TeacherSearchMode::Code,
-                                 "0012")
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::runBenchmarks(args, [] {
+        benchmark::RegisterBenchmark("SearchKeystroke/name", SearchKeystroke,
+                                     TeacherSearchMode::NameAndGivenName, "haddad")
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("SearchKeystroke/code", SearchKeystroke,
+                                     TeacherSearchMode::Code, "0012")
+            ->Unit(benchmark::kMillisecond);
+    });
     g_copy.reset();
-    return 0;
+    return status;
 }
