@@ -51,14 +51,6 @@ bool isBlankDate(const QLineEdit *edit)
     return edit->displayText() == EmptyDateText;
 }
 
-bool isEnter(const QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent *>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 } // namespace
 
 ExpensesPanel::ExpensesPanel(Database &db, NameListDialog &names, Confirm confirm, QWidget *parent)
@@ -217,7 +209,7 @@ bool ExpensesPanel::eventFilter(QObject *watched, QEvent *event)
     auto *w = qobject_cast<QWidget *>(watched);
     if (!w)
         return QWidget::eventFilter(watched, event);
-    if (isEnter(event) && w != m_ui->saveButton && w != m_ui->expenseGrid) {
+    if (inputrules::isEnter(event) && w != m_ui->saveButton && w != m_ui->expenseGrid) {
         const QList<QWidget *> &chain = m_entryChain.contains(w) ? m_entryChain : m_viewChain;
         const qsizetype at = chain.indexOf(w);
         if (at >= 0) {

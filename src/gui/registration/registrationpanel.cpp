@@ -14,6 +14,7 @@
 #include "gui/catalogue/supportsubjecteditor.h"
 #include "gui/catalogue/supportsubjectwindow.h"
 #include "gui/registration/draftcoursemodel.h"
+#include "gui/registration/studentinputs.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/namelistdialog.h"
@@ -33,14 +34,6 @@ const QString DeleteEntry = QStringLiteral("Supprimer . . .");
 // The list entries carry two spaces before the dots.
 const QString DeleteNameEntry = QStringLiteral("Supprimer  . . .");
 const QString AddNameEntry = QStringLiteral("Ajouter un nouveau . . .");
-
-bool isEnter(const QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent *>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 // Every non-empty value of a field over the whole table, in table order, whatever a screen shows.
 QStringList allTexts(const Table &table, QStringView field)
@@ -102,26 +95,7 @@ void RegistrationPanel::setUpInputs()
     for (QComboBox *list : {m_ui->supportDay2List, m_ui->improvementDay2List})
         list->addItems(vocabulary::secondDays());
 
-    namespace E = fields::Etudiant;
-    const std::pair<QLineEdit *, QStringView> limited[] = {
-        {m_ui->nameEdit, E::Nom},
-        {m_ui->givenNameEdit, E::Prenom},
-        {m_ui->birthPlaceEdit, E::LieuNaissance},
-        {m_ui->addressEdit, E::Adresse},
-        {m_ui->telephoneEdit, E::Telephone},
-        {m_ui->emailEdit, E::Email},
-    };
-    for (const auto &[edit, field] : limited)
-        inputrules::limitToField(edit, tables::Etudiant, field);
-    for (QLineEdit *edit : {m_ui->nameEdit, m_ui->addressEdit, m_ui->birthPlaceEdit})
-        inputrules::attach(edit, KeyRule::Capitals);
-    inputrules::attach(m_ui->givenNameEdit, KeyRule::GivenName);
-    inputrules::attach(m_ui->telephoneEdit, KeyRule::Telephone);
-    for (QLineEdit *edit : {m_ui->birthDateEdit, m_ui->registrationDateEdit})
-        inputrules::attachDateMask(edit);
-    for (QLineEdit *edit : {m_ui->supportHour1Edit, m_ui->supportHour2Edit,
-                            m_ui->improvementHour1Edit, m_ui->improvementHour2Edit})
-        inputrules::attachHourMask(edit);
+    attachStudentInputRules(*m_ui);
 
     // Enter moves on from these inputs; Enter in a subject list opens the subject instead, and
     // entering a list refills it from its table.
@@ -155,7 +129,7 @@ bool RegistrationPanel::eventFilter(QObject *watched, QEvent *event)
         LoadPictureIntoField();
         return true;
     }
-    if (!isEnter(event))
+    if (!inputrules::isEnter(event))
         return false;
     if (watched == m_ui->supportSubjectList || watched == m_ui->improvementSubjectList) {
         openSubjectEditor(static_cast<QComboBox *>(watched));
@@ -331,17 +305,8 @@ void RegistrationPanel::connectRules()
         connect(edit, &QLineEdit::textChanged, this, improvementReady);
         connect(edit, &QLineEdit::editingFinished, this, improvementReady);
     }
-    // At most one status: checking one unchecks the other; both may stay unchecked.
-    const auto exclusive = [this](QCheckBox *one, QCheckBox *other) {
-        connect(one, &QCheckBox::toggled, this, [other](bool on) {
-            if (on)
-                other->setChecked(false);
-        });
-    };
-    exclusive(m_ui->supportActiveCheck, m_ui->supportWaitingCheck);
-    exclusive(m_ui->supportWaitingCheck, m_ui->supportActiveCheck);
-    exclusive(m_ui->improvementActiveCheck, m_ui->improvementWaitingCheck);
-    exclusive(m_ui->improvementWaitingCheck, m_ui->improvementActiveCheck);
+    inputrules::uncheckEachOther(m_ui->supportActiveCheck, m_ui->supportWaitingCheck);
+    inputrules::uncheckEachOther(m_ui->improvementActiveCheck, m_ui->improvementWaitingCheck);
 
     connect(m_ui->supportAddButton, &QPushButton::clicked, this,
             &RegistrationPanel::AddSupportLine);

@@ -11,6 +11,7 @@
 #include "core/session/deletion.h"
 #include "core/students/studentfile.h"
 #include "core/students/studentsearch.h"
+#include "gui/registration/studentinputs.h"
 #include "gui/students/courselinemenu.h"
 #include "gui/students/studentlistpanel.h"
 #include "gui/widgets/inputrules.h"
@@ -118,26 +119,8 @@ void StudentFileWindow::setUpInputs()
     for (QComboBox *list : {m_ui->supportDay2List, m_ui->improvementDay2List})
         list->addItems(vocabulary::secondDays());
 
-    const std::pair<QLineEdit *, QStringView> limited[] = {
-        {m_ui->nameEdit, E::Nom},
-        {m_ui->givenNameEdit, E::Prenom},
-        {m_ui->birthPlaceEdit, E::LieuNaissance},
-        {m_ui->addressEdit, E::Adresse},
-        {m_ui->telephoneEdit, E::Telephone},
-        {m_ui->emailEdit, E::Email},
-    };
-    for (const auto &[edit, field] : limited)
-        inputrules::limitToField(edit, tables::Etudiant, field);
-    for (QLineEdit *edit : {m_ui->nameEdit, m_ui->addressEdit, m_ui->birthPlaceEdit})
-        inputrules::attach(edit, KeyRule::Capitals);
-    inputrules::attach(m_ui->givenNameEdit, KeyRule::GivenName);
-    inputrules::attach(m_ui->telephoneEdit, KeyRule::Telephone);
-    for (QLineEdit *edit : {m_ui->birthDateEdit, m_ui->registrationDateEdit, m_ui->startDateEdit})
-        inputrules::attachDateMask(edit);
-    for (QLineEdit *edit : {m_ui->supportHour1Edit, m_ui->supportHour2Edit,
-                            m_ui->improvementHour1Edit, m_ui->improvementHour2Edit})
-        inputrules::attachHourMask(edit);
-    inputrules::attachCapitals(m_ui->observationEdit);
+    attachStudentInputRules(*m_ui);
+    inputrules::attachDateMask(m_ui->startDateEdit);
 }
 
 void StudentFileWindow::connectSections()
@@ -168,17 +151,8 @@ void StudentFileWindow::connectSections()
                 &StudentFileWindow::RefreshImprovementCourseButton);
     connect(m_ui->improvementHour1Edit, &QLineEdit::textChanged, this,
             &StudentFileWindow::RefreshImprovementCourseButton);
-    // Checking one status unchecks the other; both may stay unchecked.
-    const auto pair = [this](QCheckBox *one, QCheckBox *other) {
-        connect(one, &QCheckBox::toggled, this, [other](bool on) {
-            if (on)
-                other->setChecked(false);
-        });
-    };
-    pair(m_ui->supportActiveCheck, m_ui->supportWaitingCheck);
-    pair(m_ui->supportWaitingCheck, m_ui->supportActiveCheck);
-    pair(m_ui->improvementActiveCheck, m_ui->improvementWaitingCheck);
-    pair(m_ui->improvementWaitingCheck, m_ui->improvementActiveCheck);
+    inputrules::uncheckEachOther(m_ui->supportActiveCheck, m_ui->supportWaitingCheck);
+    inputrules::uncheckEachOther(m_ui->improvementActiveCheck, m_ui->improvementWaitingCheck);
     connect(m_ui->supportAddButton, &QPushButton::clicked, this,
             &StudentFileWindow::AddSupportCourseLine);
     connect(m_ui->improvementAddButton, &QPushButton::clicked, this,

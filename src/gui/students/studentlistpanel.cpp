@@ -10,6 +10,7 @@
 #include "core/students/studentsearch.h"
 #include "gui/reports/printfromscreen.h"
 #include "gui/students/courselinemenu.h"
+#include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/picturefield.h"
 #include "ui_studentlistpanel.h"
@@ -22,18 +23,6 @@ namespace tavelo {
 
 namespace E = fields::Etudiant;
 namespace P = fields::PlanningCours;
-
-namespace {
-
-bool isEnter(const QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent *>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-} // namespace
 
 void setColumnWidths(QTableView *grid, std::initializer_list<int> widths)
 {
@@ -332,7 +321,7 @@ bool StudentListPanel::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_ui->searchEdit) {
         if (left)
             ShowCurrentStudentCourses();
-        if (isEnter(event)) {
+        if (inputrules::isEnter(event)) {
             // A scanner types the badge number then Enter: the one badge read, not every badge
             // that contains those digits.
             const QString exact = scannedBadgeCondition(E::NBadge, m_ui->searchEdit->text());
@@ -363,7 +352,7 @@ bool StudentListPanel::eventFilter(QObject *watched, QEvent *event)
         FilterStudents();
         return false;
     }
-    if (watched == m_ui->studentGrid && isEnter(event)) {
+    if (watched == m_ui->studentGrid && inputrules::isEnter(event)) {
         OpenStudentFile();
         return true;
     }

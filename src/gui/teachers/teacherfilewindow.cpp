@@ -9,6 +9,7 @@
 #include "core/registration/draftcourses.h"
 #include "core/teachers/teacherfile.h"
 #include "gui/teachers/subjectentry.h"
+#include "gui/teachers/teacherinputs.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/picturefield.h"
@@ -44,18 +45,7 @@ TeacherFileWindow::TeacherFileWindow(Database &db, ConfirmDeletion confirm, QWid
 
     // The 48 provinces, without the empty entry and "Hors Algérie".
     m_ui->provinceList->addItems(vocabulary::provinces().mid(0, 48));
-    const std::pair<QLineEdit *, QStringView> limited[] = {
-        {m_ui->nameEdit, F::Nom},        {m_ui->givenNameEdit, F::Prenom},
-        {m_ui->addressEdit, F::Adresse}, {m_ui->telephoneEdit, F::TelMobile},
-        {m_ui->emailEdit, F::Email},
-    };
-    for (const auto &[edit, field] : limited)
-        inputrules::limitToField(edit, tables::Professeurs, field);
-    for (QLineEdit *edit : {m_ui->nameEdit, m_ui->addressEdit})
-        inputrules::attach(edit, KeyRule::Capitals);
-    inputrules::attach(m_ui->givenNameEdit, KeyRule::GivenName);
-    inputrules::attach(m_ui->telephoneEdit, KeyRule::Telephone);
-    inputrules::attachDateMask(m_ui->recruitmentDateEdit);
+    attachTeacherInputRules(*m_ui);
 
     binder().bind(m_ui->nameEdit, F::Nom);
     binder().bind(m_ui->givenNameEdit, F::Prenom);
@@ -109,7 +99,6 @@ TeacherFileWindow::TeacherFileWindow(Database &db, ConfirmDeletion confirm, QWid
                 pictureMenu->exec(m_ui->portraitLabel->mapToGlobal(at));
             });
     m_ui->portraitLabel->installEventFilter(this);
-    inputrules::attachCapitals(m_ui->observationEdit);
     inputrules::enterMovesFocus(m_ui->infoGroup);
 }
 
@@ -127,17 +116,7 @@ QString TeacherFileWindow::noRecordText() const
 
 TeacherInput TeacherFileWindow::teacherInput() const
 {
-    TeacherInput t;
-    t.name = m_ui->nameEdit->text();
-    t.givenName = m_ui->givenNameEdit->text();
-    t.address = m_ui->addressEdit->text();
-    t.province = m_ui->provinceList->currentText();
-    t.telephone = m_ui->telephoneEdit->text();
-    t.email = m_ui->emailEdit->text();
-    t.recruitmentDate = m_ui->recruitmentDateEdit->displayText();
-    t.observation = m_ui->observationEdit->toPlainText();
-    t.portrait = m_portrait;
-    return t;
+    return readTeacherInputs(*m_ui, m_portrait);
 }
 
 RecordEditor::Saved TeacherFileWindow::saveRecord()

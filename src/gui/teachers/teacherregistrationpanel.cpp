@@ -11,6 +11,7 @@
 #include "core/teachers/saveteacher.h"
 #include "gui/teachers/draftsubjectmodel.h"
 #include "gui/teachers/subjectentry.h"
+#include "gui/teachers/teacherinputs.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/picturefield.h"
@@ -72,19 +73,7 @@ TeacherRegistrationPanel::~TeacherRegistrationPanel() = default;
 void TeacherRegistrationPanel::setUpInputs()
 {
     m_ui->provinceList->addItems(vocabulary::provinces());
-    namespace F = fields::Professeurs;
-    const std::pair<QLineEdit *, QStringView> limited[] = {
-        {m_ui->nameEdit, F::Nom},        {m_ui->givenNameEdit, F::Prenom},
-        {m_ui->addressEdit, F::Adresse}, {m_ui->telephoneEdit, F::TelMobile},
-        {m_ui->emailEdit, F::Email},
-    };
-    for (const auto &[edit, field] : limited)
-        inputrules::limitToField(edit, tables::Professeurs, field);
-    for (QLineEdit *edit : {m_ui->nameEdit, m_ui->addressEdit})
-        inputrules::attach(edit, KeyRule::Capitals);
-    inputrules::attach(m_ui->givenNameEdit, KeyRule::GivenName);
-    inputrules::attach(m_ui->telephoneEdit, KeyRule::Telephone);
-    inputrules::attachDateMask(m_ui->recruitmentDateEdit);
+    attachTeacherInputRules(*m_ui);
 
     for (QLineEdit *edit : {m_ui->nameEdit, m_ui->givenNameEdit, m_ui->addressEdit,
                             m_ui->telephoneEdit, m_ui->recruitmentDateEdit}) {
@@ -163,17 +152,7 @@ void TeacherRegistrationPanel::resetPanel(bool today)
 
 TeacherInput TeacherRegistrationPanel::teacherInput() const
 {
-    TeacherInput t;
-    t.name = m_ui->nameEdit->text();
-    t.givenName = m_ui->givenNameEdit->text();
-    t.address = m_ui->addressEdit->text();
-    t.province = m_ui->provinceList->currentText();
-    t.telephone = m_ui->telephoneEdit->text();
-    t.email = m_ui->emailEdit->text();
-    t.recruitmentDate = m_ui->recruitmentDateEdit->displayText();
-    t.observation = m_ui->observationEdit->toPlainText();
-    t.portrait = m_portrait;
-    return t;
+    return readTeacherInputs(*m_ui, m_portrait);
 }
 
 void TeacherRegistrationPanel::UpdateTeacherSaveButton()

@@ -3,6 +3,7 @@
 #include "core/data/schema.h"
 
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -91,10 +92,7 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        if (!isEnter(event))
             return false;
         auto *w = qobject_cast<QWidget *>(watched);
         if (!w || !isInput(w))
@@ -120,6 +118,26 @@ public:
 void attach(QLineEdit *edit, KeyRule rule)
 {
     edit->installEventFilter(new KeyRuleFilter(edit, rule));
+}
+
+bool isEnter(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+void uncheckEachOther(QCheckBox *one, QCheckBox *other)
+{
+    QObject::connect(one, &QCheckBox::toggled, other, [other](bool on) {
+        if (on)
+            other->setChecked(false);
+    });
+    QObject::connect(other, &QCheckBox::toggled, one, [one](bool on) {
+        if (on)
+            one->setChecked(false);
+    });
 }
 
 void attachCapitals(QPlainTextEdit *edit)

@@ -4,6 +4,8 @@
 
 #include <QStringView>
 
+class QCheckBox;
+class QEvent;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -23,6 +25,13 @@ void attachHourMask(QLineEdit *edit);
 
 // The input takes no more characters than the field holds.
 void limitToField(QLineEdit *edit, QStringView table, QStringView field);
+
+// Two statuses of which at most one holds: checking one unchecks the other; both may stay
+// unchecked.
+void uncheckEachOther(QCheckBox *one, QCheckBox *other);
+
+// A press of Return or of the keypad's Enter.
+bool isEnter(const QEvent *event);
 
 // Enter in any input of `form` moves the focus to the next input.
 void enterMovesFocus(QWidget *form);

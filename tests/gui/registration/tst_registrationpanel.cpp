@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
@@ -143,6 +144,9 @@ private Q_SLOTS:
         QCOMPARE(edit("givenNameEdit")->text(), QString("Amina Sara"));
         QCOMPARE(edit("addressEdit")->text(), QString("12 RUE DES PINS"));
         QCOMPARE(edit("telephoneEdit")->text(), QString("0550 12"));
+        auto *remark = find<QPlainTextEdit>("observationEdit");
+        QTest::keyClicks(remark, "paye");
+        QCOMPARE(remark->toPlainText(), QString("PAYE"));
     }
 
     void futureBirthDateIsCleared()

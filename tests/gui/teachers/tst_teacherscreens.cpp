@@ -166,6 +166,9 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(m_registration, "nameEdit")->text(), QString("HADDAD"));
         QCOMPARE(child<QLineEdit>(m_registration, "givenNameEdit")->text(), QString("Karim Amine"));
         QCOMPARE(child<QLineEdit>(m_registration, "telephoneEdit")->text(), QString("0661 22"));
+        auto *remark = child<QPlainTextEdit>(m_registration, "observationEdit");
+        QTest::keyClicks(remark, "maths");
+        QCOMPARE(remark->toPlainText(), QString("MATHS"));
 
         // A recruitment date after today is cleared on leaving.
         date->clear();
