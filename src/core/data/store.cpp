@@ -932,35 +932,7 @@ bool Store::BulkInsert::commit(QString *error)
 bool Store::update(const TableDef &table, qint64 key,
                    const std::vector<std::pair<int, QVariant>> &changes, QString *error)
 {
-    if (changes.empty())
-        return true;
-    QStringList sets;
-    for (const auto &change : changes)
-        sets << quoteIdentifier(table.fields[size_t(change.first)].name) + QStringLiteral(" = ?");
-    if (!begin(error))
-        return false;
-    QSqlQuery q(connection());
-    q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                  .arg(quoteIdentifier(table.name), sets.join(QStringLiteral(", ")),
-                       quoteIdentifier(table.key().name)));
-    int i = 0;
-    for (const auto &change : changes)
-        q.bindValue(i++, toBindValue(table.fields[size_t(change.first)], change.second));
-    q.bindValue(i, key);
-    if (!q.exec()) {
-        const QString message = writeFailed(q.lastError());
-        q.finish();
-        rollback();
-        return fail(error, message);
-    }
-    if (q.numRowsAffected() != 1) {
-        q.finish();
-        rollback();
-        return fail(error, goneRow(table));
-    }
-    q.finish();
-    noteWrite(table, 1);
-    return commit(error);
+    return updateMany(table, {key}, changes, error);
 }
 
 bool Store::updateMany(const TableDef &table, const std::vector<qint64> &keys,
