@@ -23,7 +23,7 @@ namespace {
 
 QString g_school;
 QString g_copy;
-const bench::StressSchoolSize g_size;
+bench::StressSchoolSize g_size;
 // Two weeks before the last payment: the notices a clerk would see that day.
 const QDate Today(2025, 12, 17);
 
@@ -173,6 +173,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     bench::BenchArguments args(argc, argv, QStringLiteral(TAVELO_STRESS_DEFAULT));
+    g_size.paymentsByDate = args.paymentsByDate;
     g_school = args.school;
     QString error;
     if (!bench::ensureStressSchool(g_school, g_size, &error)) {

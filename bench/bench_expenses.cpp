@@ -24,7 +24,7 @@ using namespace tavelo;
 namespace {
 
 QString g_folder;
-const bench::StressSchoolSize g_size;
+bench::StressSchoolSize g_size;
 
 Database &database()
 {
@@ -139,6 +139,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     bench::BenchArguments args(argc, argv, QStringLiteral(TAVELO_STRESS_DEFAULT));
+    g_size.paymentsByDate = args.paymentsByDate;
     g_folder = args.school;
     QString error;
     if (!bench::ensureStressSchool(g_folder, g_size, &error)) {

@@ -22,7 +22,7 @@ using namespace tavelo;
 namespace {
 
 QString g_folder;
-const bench::StressSchoolSize g_size;
+bench::StressSchoolSize g_size;
 
 struct School
 {
@@ -171,6 +171,92 @@ void controlPeriod(benchmark::State &state)
     payments.ClearFilter();
 }
 
+// What opening "Contrôler paiement" does to the shared table (the grid aside): the filter
+// lifted, the rows brought up to the file, the date sort, the first row.
+void openControlSequence(Table &payments)
+{
+    payments.ClearFilter();
+    payments.Refresh();
+    payments.SetSort(QStringLiteral("DatePaiement ASC"));
+    payments.First();
+}
+
+// Runs SQL on the school through a connection of its own, as another desk would.
+bool otherDesk(const std::string &sql)
+{
+    sqlite3 *db = nullptr;
+    const std::string path = bench::stressDatabasePath(g_folder).toStdString();
+    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(db, 5000);
+    ok = ok && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+enum class Before { SortHeld, TableOrder, OtherDeskAdded };
+
+// `TableOrder`: the table was in table order (the first open after start-up); `OtherDeskAdded`:
+// another desk added a payment dated in the middle of the years since the last open.
+void openControl(benchmark::State &state, Before before)
+{
+    School &school = School::get();
+    if (!ready(state, school))
+        return;
+    Table &payments = school.db[tables::Paiement];
+    openControlSequence(payments);
+    bool added = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (before == Before::TableOrder)
+            payments.SetSort(QString());
+        if (before == Before::OtherDeskAdded) {
+            added = otherDesk("INSERT INTO \"Paiement\" (\"CodeEtudiant\", \"NomPrénom\", "
+                              "\"DatePaiement\", \"Montant\") VALUES (1, 'AUTRE POSTE', "
+                              "'2024-06-15', 1000)");
+            if (!added) {
+                state.SkipWithError("another desk could not add its payment");
+                break;
+            }
+        }
+        state.ResumeTiming();
+        openControlSequence(payments);
+    }
+    state.counters["rows"] = payments.RecordCount();
+    if (added) {
+        otherDesk("DELETE FROM \"Paiement\" WHERE \"NomPrénom\" = 'AUTRE POSTE'");
+        payments.Refresh();
+    }
+}
+
+// SQLite's side of the control's search: the same rows in the same order.
+void controlSearchSqlite(benchmark::State &state, const char *text)
+{
+    sqlite3 *db = nullptr;
+    const std::string path = bench::stressDatabasePath(g_folder).toStdString();
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot open the school");
+        sqlite3_close(db);
+        return;
+    }
+    const std::string sql = std::string("SELECT \"Code\" FROM \"Paiement\" WHERE \"NomPrénom\" "
+                                        "LIKE '%")
+        + text + "%' ORDER BY \"DatePaiement\", \"Code\"";
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+    int64_t rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_int64(statement, 0));
+            ++rows;
+        }
+        sqlite3_reset(statement);
+    }
+    state.counters["rows"] = double(rows);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
+
 // "Enregistrer le paiement" for a student's course near the end of the tables, with the payment
 // control's sort in force. The payments are deleted again afterwards (not timed), so the school
 // keeps its numbers.
@@ -225,6 +311,21 @@ void registerBenchmarks()
     benchmark::RegisterBenchmark("ControlTotalsOnly/a", controlTotalsOnly, "a")
         ->Unit(kMillisecond)
         ->UseRealTime();
+    benchmark::RegisterBenchmark("OpenControl/SortHeld", openControl, Before::SortHeld)
+        ->Unit(kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("OpenControl/FromTableOrder", openControl, Before::TableOrder)
+        ->Unit(kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("OpenControl/OtherDeskAdded", openControl, Before::OtherDeskAdded)
+        ->Unit(kMillisecond)
+        ->UseRealTime();
+    for (const char *text : {"ali", "a"}) {
+        benchmark::RegisterBenchmark((std::string("ControlSearchSqlite/") + text).c_str(),
+                                     controlSearchSqlite, text)
+            ->Unit(kMillisecond)
+            ->UseRealTime();
+    }
     benchmark::RegisterBenchmark("ControlPeriod28Days", controlPeriod)
         ->Unit(kMillisecond)
         ->UseRealTime();
@@ -242,6 +343,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     bench::BenchArguments args(argc, argv, QStringLiteral(TAVELO_STRESS_DEFAULT));
+    g_size.paymentsByDate = args.paymentsByDate;
     g_folder = args.school;
     QString error;
     if (!bench::ensureStressSchool(g_folder, g_size, &error)) {

@@ -33,7 +33,7 @@ namespace E = fields::Etudiant;
 namespace P = fields::PlanningCours;
 
 QString g_folder;
-const bench::StressSchoolSize g_size;
+bench::StressSchoolSize g_size;
 const int ClassSize = 2000;
 const QString BenchClass = QStringLiteral("AS2.BANC.A");
 
@@ -166,6 +166,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     bench::BenchArguments args(argc, argv, QStringLiteral(TAVELO_STRESS_DEFAULT));
+    g_size.paymentsByDate = args.paymentsByDate;
     g_folder = args.school;
     QString error;
     if (!bench::ensureStressSchool(g_folder, g_size, &error) || !openCopy(&error)) {

@@ -6,6 +6,7 @@
 #include "core/data/collation.h"
 #include "core/data/columnsnapshot.h"
 #include "core/data/database.h"
+#include "core/home/globalsearch.h"
 #include "core/startup/workfolder.h"
 #include "stressschool.h"
 
@@ -29,7 +30,7 @@ using namespace tavelo;
 namespace {
 
 QString g_folder;
-const bench::StressSchoolSize g_size;
+bench::StressSchoolSize g_size;
 
 // Three searches a clerk types: a common name fragment, digits that hit telephones and badges,
 // and letters that match nobody.
@@ -711,6 +712,24 @@ void searchKeystroke(benchmark::State &state, const char *needle)
     courses.ClearFilter();
 }
 
+// The top bar's search as a clerk types it: the text one letter shorter is searched first
+// (untimed), then the keystroke that adds the last letter, through the search itself.
+void globalSearchTyped(benchmark::State &state, const char *text)
+{
+    School &school = School::get();
+    if (!ready(state, school))
+        return;
+    const QString typed = QString::fromUtf8(text);
+    for (auto _ : state) {
+        state.PauseTiming();
+        RunGlobalSearch(school.db, SearchMode::Students, typed.chopped(1));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(RunGlobalSearch(school.db, SearchMode::Students, typed));
+    }
+    state.counters["matches"] = school.db[tables::Etudiant].RecordCount();
+    RunGlobalSearch(school.db, SearchMode::Students, QString());
+}
+
 void searchKeystrokeSqlite(benchmark::State &state, const char *needle)
 {
     School &school = School::get();
@@ -1053,6 +1072,12 @@ void registerBenchmarks()
         ->Unit(kMillisecond)
         ->Iterations(5)
         ->UseRealTime();
+    for (const char *text : {"a", "al", "ali"}) {
+        benchmark::RegisterBenchmark((std::string("GlobalSearchTyped/") + text + "/Table").c_str(),
+                                     globalSearchTyped, text)
+            ->Unit(kMillisecond)
+            ->UseRealTime();
+    }
     benchmark::RegisterBenchmark("SearchKeystroke/ali/Table", searchKeystroke, "ali")
         ->Unit(kMillisecond)
         ->UseRealTime();
@@ -1113,6 +1138,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     bench::BenchArguments args(argc, argv, QStringLiteral(TAVELO_STRESS_DEFAULT));
+    g_size.paymentsByDate = args.paymentsByDate;
     g_folder = args.school;
     const QString path = bench::stressDatabasePath(g_folder);
     QString why;

@@ -29,7 +29,7 @@ constexpr int ExtraTeachers = 2000;
 constexpr int SubjectsEach = 5;
 
 QString g_folder;
-const bench::StressSchoolSize g_size;
+bench::StressSchoolSize g_size;
 
 struct Copy
 {
@@ -146,6 +146,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     bench::BenchArguments args(argc, argv, QStringLiteral(TAVELO_STRESS_DEFAULT));
+    g_size.paymentsByDate = args.paymentsByDate;
     g_folder = args.school;
     QString error;
     if (!bench::ensureStressSchool(g_folder, g_size, &error) || !openCopy(&error)) {

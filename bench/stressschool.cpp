@@ -83,7 +83,7 @@ public:
             && exec("PRAGMA cache_size=-262144") && fillPriceLists() && fillSmallTables()
             && fillTeachers() && fillStudents() && fillEnrolments() && fillPayments()
             && fillExpenses() && fillDerived()
-            && exec("PRAGMA user_version=" + std::to_string(StressSchoolVersion))
+            && exec("PRAGMA user_version=" + std::to_string(stressSchoolMark(m_size)))
             && exec("PRAGMA journal_mode=WAL");
         if (!ok && error)
             *error = QString::fromStdString(m_error);
@@ -662,7 +662,10 @@ private:
                 = {"Remise fratrie", "Paiement en deux fois", "Reste à régler la semaine prochaine",
                    "Payé par le père"};
             for (int p = 0; p < n; ++p) {
-                const int day = m_first + int(int64_t(p) * days / n);
+                // Out of date order, each payment takes another one's day: 387,403 shares no factor
+                // with a million, so each day keeps its number of payments.
+                const int64_t slot = m_size.paymentsByDate ? p : (int64_t(p) * 387403 + 4321) % n;
+                const int day = m_first + int(slot * days / n);
                 // Recent enrolments pay: those started within the last year.
                 const int high = enrolmentsUpTo(day);
                 int low = enrolmentsUpTo(day - 365);
@@ -828,7 +831,7 @@ bool isStressSchoolReady(const QString &path, const StressSchoolSize &size, QStr
         return no(QStringLiteral("cannot open %1").arg(path));
     }
     QString reason;
-    if (singleNumber(db, "PRAGMA user_version") != StressSchoolVersion)
+    if (singleNumber(db, "PRAGMA user_version") != stressSchoolMark(size))
         reason = QStringLiteral("made by another version of the generator, or unfinished");
     // A schema changed since the file was made also calls for a new one.
     for (const TableDef &def : Schema::tables()) {

@@ -13,6 +13,9 @@ struct StressSchoolSize
     int enrolments = 250000;
     int payments = 1000000;
     int expenses = 50000;
+    // False: the payments are stored in no date order, as in a school that imported its
+    // history from CSV files or whose clerks typed late payments.
+    bool paymentsByDate = true;
 };
 
 // Payments and expenses run over these three years, in date order, as a school appends them.
@@ -21,6 +24,12 @@ inline const QDate StressLastDay{2025, 12, 31};
 
 // Bumped whenever the generator's output changes, so an old file is made again.
 inline constexpr int StressSchoolVersion = 1;
+
+// What the file says it was made as: the version, and the payments' order.
+inline int stressSchoolMark(const StressSchoolSize &size)
+{
+    return StressSchoolVersion + (size.paymentsByDate ? 0 : 1000);
+}
 
 // The database file of the stress school in working folder `folder` (the same place the program
 // looks for its database, so `tavelo --home folder` opens it).

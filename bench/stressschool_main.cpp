@@ -5,19 +5,20 @@
 #include <QStringList>
 #include <cstdio>
 
-// tavelo_stressschool DIR [--force]: makes the stress school in working folder DIR, unless a
-// finished one of the same version is already there.
+// tavelo_stressschool DIR [--force] [--unordered-payments]: makes the stress school in working
+// folder DIR, unless a finished one of the same version and payment order is already there.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     const bool force = args.removeAll(QStringLiteral("--force")) > 0;
+    tavelo::bench::StressSchoolSize size;
+    size.paymentsByDate = args.removeAll(QStringLiteral("--unordered-payments")) == 0;
     if (args.size() != 1 || args[0].startsWith(u'-')) {
-        std::fprintf(stderr, "usage: tavelo_stressschool DIR [--force]\n");
+        std::fprintf(stderr, "usage: tavelo_stressschool DIR [--force] [--unordered-payments]\n");
         return 2;
     }
     const QString folder = args[0];
-    const tavelo::bench::StressSchoolSize size;
     const QString path = tavelo::bench::stressDatabasePath(folder);
     QString why;
     if (!force && tavelo::bench::isStressSchoolReady(path, size, &why)) {

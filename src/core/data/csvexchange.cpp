@@ -8,19 +8,138 @@
 #include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
 
 namespace tavelo {
 
 namespace {
 
-QString quoted(const QString &text)
+void appendQuoted(std::string &out, std::string_view text)
 {
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n')
-        && !text.contains(u'\r'))
-        return text;
-    QString q = text;
-    q.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + q + u'"';
+    if (text.find_first_of(",\"\n\r") == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+// Whether the bytes are UTF-8 as Qt's decoder reads it without replacing anything.
+bool isValidUtf8(std::string_view text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const auto b = uint8_t(text[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        uint32_t code = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+            code = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            code = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            code = b & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > text.size())
+            return false;
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = uint8_t(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
+            || (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+void appendTwoDigits(std::string &out, int value)
+{
+    out += char('0' + value / 10);
+    out += char('0' + value % 10);
+}
+
+// One value as plainText() writes it, straight from the column: no QVariant, and dates without
+// the locale machinery.
+void appendCell(std::string &out, const Column &c, size_t row)
+{
+    char buffer[400];
+    switch (c.type()) {
+    case FieldType::AutoIncrement:
+    case FieldType::Integer:
+        if (!c.nulls()[row])
+            out.append(buffer,
+                       std::to_chars(buffer, buffer + sizeof buffer, c.integers()[row]).ptr);
+        return;
+    case FieldType::Boolean:
+        if (!c.nulls()[row])
+            out += c.integers()[row] != 0 ? '1' : '0';
+        return;
+    case FieldType::Float: {
+        const double v = c.reals()[row];
+        if (std::isnan(v))
+            return;
+        if (v == 0) {
+            out += '0'; // and never "-0"
+            return;
+        }
+        out.append(buffer,
+                   std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed).ptr);
+        return;
+    }
+    case FieldType::DateTime: {
+        const int32_t day = c.days()[row];
+        if (day == Column::NullDay)
+            return;
+        int y = 0, m = 0, d = 0;
+        const QDate date = QDate::fromJulianDay(day);
+        date.getDate(&y, &m, &d);
+        if (y < 1000 || y > 9999) {
+            out += formatDate(date).toStdString();
+            return;
+        }
+        appendTwoDigits(out, d);
+        out += '/';
+        appendTwoDigits(out, m);
+        out += '/';
+        appendTwoDigits(out, y / 100);
+        appendTwoDigits(out, y % 100);
+        return;
+    }
+    case FieldType::Text:
+    case FieldType::Memo: {
+        const uint32_t id = c.textIds()[row];
+        if (id == TextPool::NullId)
+            return;
+        const std::string_view bytes = c.pool().utf8(id);
+        // Bytes another program stored out of UTF-8 are written as the text reads in Qt.
+        if (isValidUtf8(bytes))
+            appendQuoted(out, bytes);
+        else
+            appendQuoted(out, c.pool().text(id).toUtf8().toStdString());
+        return;
+    }
+    case FieldType::Blob:
+        return;
+    }
 }
 
 // RFC 4180 records read a block at a time; a quoted field may hold commas, quotes and line
@@ -329,28 +448,33 @@ qint64 readRows(const TableDef &def, QIODevice &input, QString *error, const Imp
 bool exportCsv(const Table &table, QIODevice &out)
 {
     const auto &fields = table.def().fields;
-    QString text;
-    QStringList cells;
-    for (const FieldDef &f : fields)
-        cells << quoted(f.name.toString());
-    text += cells.join(u',') + QStringLiteral("\r\n");
-    for (int row = 0; row < table.RecordCount(); ++row) {
-        cells.clear();
+    std::string text;
+    for (size_t f = 0; f < fields.size(); ++f) {
+        if (f > 0)
+            text += ',';
+        appendQuoted(text, fields[f].name.toString().toUtf8().toStdString());
+    }
+    text += "\r\n";
+    std::vector<const Column *> columns;
+    for (size_t f = 0; f < fields.size(); ++f)
+        columns.push_back(&table.column(int(f)));
+    for (int position = 0; position < table.RecordCount(); ++position) {
+        const size_t row = table.rowIndexAt(position);
         for (size_t f = 0; f < fields.size(); ++f) {
+            if (f > 0)
+                text += ',';
             // A password, even hashed, is not handed to whoever reads the list.
-            cells << (fields[f].secret ? QString()
-                                       : quoted(plainText(fields[f], table.valueAt(row, int(f)))));
+            if (!fields[f].secret)
+                appendCell(text, *columns[f], row);
         }
-        text += cells.join(u',') + QStringLiteral("\r\n");
-        if (text.size() > (1 << 16) || row + 1 == table.RecordCount()) {
-            if (out.write(text.toUtf8()) < 0)
+        text += "\r\n";
+        if (text.size() > (1 << 16)) {
+            if (out.write(text.data(), qint64(text.size())) < 0)
                 return false;
             text.clear();
         }
     }
-    if (!text.isEmpty() && out.write(text.toUtf8()) < 0)
-        return false;
-    return true;
+    return text.empty() || out.write(text.data(), qint64(text.size())) >= 0;
 }
 
 QByteArray exportCsv(const Table &table)

@@ -194,6 +194,18 @@ bool Database::reopenWhole(const QString &path, const QString &password, QString
         table->SetSort(QString());
         table->adopt(std::move(columns), mark, generation);
     }
+    // The rows of the restored file are all in memory now: kept beside it, so that the next
+    // start reads them at the speed of the disk instead of value by value.
+    if (m_useSnapshot && !m_store.isReadOnly()) {
+        std::vector<const std::vector<Column> *> columns;
+        std::vector<qint64> marks;
+        for (const TableDef *def : defs) {
+            const Table *table = findTable(def->name);
+            columns.push_back(&table->columns());
+            marks.push_back(table->mark());
+        }
+        Store::writeSnapshotAt(m_store.path(), defs, columns, marks);
+    }
     return true;
 }
 

@@ -499,27 +499,44 @@ void Store::readTablesAt(const QString &path, const std::vector<const TableDef *
     // it to matter.
     if (!options.writeSnapshot || !allLogged || (options.cancel && options.cancel->load()))
         return;
-    quint64 rows = 0;
     bool fromFile = false;
-    std::vector<const TableDef *> keptTables;
-    std::vector<const std::vector<Column> *> keptColumns;
+    std::vector<const std::vector<Column> *> columns;
     std::vector<qint64> marks;
     for (size_t i = 0; i < tables.size(); ++i) {
-        if (!reads[i].error.isEmpty() || reads[i].mark < 0)
+        if (!reads[i].error.isEmpty())
+            return;
+        fromFile = fromFile || (snapshotKeeps(*tables[i]) && !reads[i].fromSnapshot);
+        columns.push_back(&reads[i].columns);
+        marks.push_back(reads[i].mark);
+    }
+    if (fromFile)
+        writeSnapshotAt(path, tables, columns, marks);
+}
+
+void Store::writeSnapshotAt(const QString &path, const std::vector<const TableDef *> &tables,
+                            const std::vector<const std::vector<Column> *> &columns,
+                            const std::vector<qint64> &marks)
+{
+    quint64 rows = 0;
+    std::vector<const TableDef *> keptTables;
+    std::vector<const std::vector<Column> *> keptColumns;
+    std::vector<qint64> keptMarks;
+    for (size_t i = 0; i < tables.size(); ++i) {
+        if (marks[i] < 0)
             return;
         if (!snapshotKeeps(*tables[i]))
             continue;
-        fromFile = fromFile || !reads[i].fromSnapshot;
-        rows += reads[i].columns.empty() ? 0 : reads[i].columns.front().size();
+        rows += columns[i]->empty() ? 0 : columns[i]->front().size();
         keptTables.push_back(tables[i]);
-        keptColumns.push_back(&reads[i].columns);
-        marks.push_back(reads[i].mark);
+        keptColumns.push_back(columns[i]);
+        keptMarks.push_back(marks[i]);
     }
-    if (!fromFile || rows < ColumnSnapshot::MinimumRows.load())
+    if (rows < ColumnSnapshot::MinimumRows.load())
         return;
     ColumnSnapshot::Stamp stamp;
-    if (writeAnchor(file, stamp))
-        ColumnSnapshot::save(snapshotFile, stamp, keptTables, keptColumns, marks);
+    if (writeAnchor(path.toUtf8(), stamp))
+        ColumnSnapshot::save(ColumnSnapshot::pathFor(path), stamp, keptTables, keptColumns,
+                             keptMarks);
 }
 
 namespace {
@@ -848,11 +865,19 @@ Store::BulkInsert::BulkInsert(Store &store, const TableDef &table)
 Store::BulkInsert::~BulkInsert()
 {
     if (m_open) {
-        m_query->finish();
-        if (m_delete)
-            m_delete->finish();
+        finish();
         m_store.rollback();
     }
+}
+
+void Store::BulkInsert::finish()
+{
+    sqlite3_finalize(m_statement);
+    m_statement = nullptr;
+    if (m_query)
+        m_query->finish();
+    if (m_delete)
+        m_delete->finish();
 }
 
 bool Store::BulkInsert::start(QString *error)
@@ -869,12 +894,21 @@ bool Store::BulkInsert::start(QString *error)
     if (!m_store.begin(error))
         return false;
     m_open = true;
-    m_query = std::make_unique<QSqlQuery>(m_store.connection());
-    if (!m_query->prepare(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(quoteIdentifier(m_table.name), names.join(u','), marks.join(u',')))) {
-        return fail(error, writeFailed(m_query->lastError()));
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(quoteIdentifier(m_table.name), names.join(u','), marks.join(u','));
+    if (sqlite3 *db = sqliteHandle(m_store.connection())) {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                               &m_statement, nullptr)
+            != SQLITE_OK)
+            return fail(error,
+                        QStringLiteral("L'écriture dans la base de données a échoué : %1")
+                            .arg(QString::fromUtf8(sqlite3_errmsg(db))));
+        return true;
     }
+    m_query = std::make_unique<QSqlQuery>(m_store.connection());
+    if (!m_query->prepare(sql))
+        return fail(error, writeFailed(m_query->lastError()));
     return true;
 }
 
@@ -905,8 +939,97 @@ bool Store::BulkInsert::remove(qint64 key, QString *error)
     return true;
 }
 
+bool Store::BulkInsert::bindSqlite(const std::vector<QVariant> &row, QString *error)
+{
+    sqlite3_stmt *st = m_statement;
+    bool ok = true;
+    for (size_t b = 0; b < m_bound.size() && ok; ++b) {
+        const int at = int(b) + 1;
+        const FieldDef &field = m_table.fields[size_t(m_bound[b])];
+        const QVariant &value = row[size_t(m_bound[b])];
+        if (!value.isValid() || value.isNull()) {
+            ok = sqlite3_bind_null(st, at) == SQLITE_OK;
+            continue;
+        }
+        switch (field.type) {
+        case FieldType::DateTime: {
+            // As Qt::ISODate writes it, without the locale machinery.
+            const QDate day = value.toDate();
+            const int year = day.year();
+            if (year < 1 || year > 9999) {
+                const QByteArray text = day.toString(Qt::ISODate).toUtf8();
+                ok = sqlite3_bind_text(st, at, text.constData(), int(text.size()), SQLITE_TRANSIENT)
+                    == SQLITE_OK;
+                break;
+            }
+            char text[10];
+            const int month = day.month();
+            const int dayOfMonth = day.day();
+            text[0] = char('0' + year / 1000);
+            text[1] = char('0' + year / 100 % 10);
+            text[2] = char('0' + year / 10 % 10);
+            text[3] = char('0' + year % 10);
+            text[4] = '-';
+            text[5] = char('0' + month / 10);
+            text[6] = char('0' + month % 10);
+            text[7] = '-';
+            text[8] = char('0' + dayOfMonth / 10);
+            text[9] = char('0' + dayOfMonth % 10);
+            ok = sqlite3_bind_text(st, at, text, 10, SQLITE_TRANSIENT) == SQLITE_OK;
+            break;
+        }
+        case FieldType::Boolean:
+            ok = sqlite3_bind_int(st, at, value.toBool() ? 1 : 0) == SQLITE_OK;
+            break;
+        case FieldType::Float:
+            ok = sqlite3_bind_double(st, at, value.toDouble()) == SQLITE_OK;
+            break;
+        case FieldType::Text:
+        case FieldType::Memo: {
+            const QByteArray text = value.toString().toUtf8();
+            ok = sqlite3_bind_text(st, at, text.constData(), int(text.size()), SQLITE_TRANSIENT)
+                == SQLITE_OK;
+            break;
+        }
+        case FieldType::Blob: {
+            const QByteArray bytes = value.toByteArray();
+            ok = sqlite3_bind_blob(st, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT)
+                == SQLITE_OK;
+            break;
+        }
+        default:
+            ok = sqlite3_bind_int64(st, at, value.toLongLong()) == SQLITE_OK;
+            break;
+        }
+    }
+    if (ok)
+        return true;
+    return fail(error,
+                QStringLiteral("L'écriture dans la base de données a échoué : %1")
+                    .arg(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st)))));
+}
+
 bool Store::BulkInsert::add(const std::vector<QVariant> &row, QString *error, qint64 *newKey)
 {
+    if (m_statement) {
+        if (!bindSqlite(row, error))
+            return false;
+        sqlite3 *db = sqlite3_db_handle(m_statement);
+        if (sqlite3_step(m_statement) != SQLITE_DONE) {
+            // Worded as the Qt driver words a failed step, so that refusals read as before.
+            const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_reset(m_statement);
+            return fail(error,
+                        QStringLiteral("L'écriture dans la base de données a échoué : %1 "
+                                       "Unable to fetch row")
+                            .arg(why));
+        }
+        sqlite3_reset(m_statement);
+        if (newKey)
+            *newKey = sqlite3_last_insert_rowid(db);
+        ++m_added;
+        return true;
+    }
     for (size_t b = 0; b < m_bound.size(); ++b) {
         const auto field = size_t(m_bound[b]);
         m_query->bindValue(int(b), toBindValue(m_table.fields[field], row[field]));
@@ -921,9 +1044,7 @@ bool Store::BulkInsert::add(const std::vector<QVariant> &row, QString *error, qi
 
 bool Store::BulkInsert::commit(QString *error)
 {
-    m_query->finish();
-    if (m_delete)
-        m_delete->finish();
+    finish();
     m_store.noteWrite(m_table, m_added);
     m_open = false;
     return m_store.commit(error);

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace tavelo {
 
 // The connection to the school's database file. Reads tables whole; inserts, updates and
@@ -76,6 +78,12 @@ public:
                              const std::vector<bool> &logged, std::vector<TableRead> &reads,
                              std::atomic<int> *done, std::atomic<quint64> *rowsRead,
                              const ReadOptions &options);
+    // Writes the column snapshot of tables read whole from the file at `path` (each at its log
+    // mark), so that the next start reads them at the speed of the disk. Nothing is written for
+    // a small school or when a table was read without the log.
+    static void writeSnapshotAt(const QString &path, const std::vector<const TableDef *> &tables,
+                                const std::vector<const std::vector<Column> *> &columns,
+                                const std::vector<qint64> &marks);
 
     // Change tracking, so that a refresh reads only the rows other desks changed. Adds the log
     // and its triggers where they are missing, in one transaction; a read-only or locked file
@@ -144,10 +152,16 @@ public:
         bool commit(QString *error);
 
     private:
+        bool bindSqlite(const std::vector<QVariant> &row, QString *error);
+        void finish();
+
         Store &m_store;
         const TableDef &m_table;
         qint64 m_added = 0;
         std::vector<int> m_bound;
+        // The engine's own statement where the engine is SQLite: binding a value there costs
+        // less than through a QVariant, and an import binds millions.
+        sqlite3_stmt *m_statement = nullptr;
         std::unique_ptr<QSqlQuery> m_query;
         std::unique_ptr<QSqlQuery> m_delete;
         bool m_open = false;

@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace tavelo {
 
@@ -86,16 +87,24 @@ bool Table::applyChanges(const std::vector<Column> &rows, const std::vector<qint
     }
     if (changedKeys.empty() && gone.empty())
         return true;
+    std::vector<int32_t> moved;
+    const int sortField = m_order.field();
     for (size_t i = 0; i < changedKeys.size(); ++i) {
         if (at[i] >= 0) {
+            if (sortField >= 0
+                && rows[size_t(sortField)].get(i)
+                    != m_columns[size_t(sortField)].get(size_t(at[i])))
+                moved.push_back(at[i]);
             for (size_t f = 0; f < m_columns.size(); ++f)
                 m_columns[f].set(size_t(at[i]), rows[f].get(i));
         } else {
             for (size_t f = 0; f < m_columns.size(); ++f)
                 m_columns[f].append(rows[f].get(i));
             m_alive.push_back(1);
+            moved.push_back(int32_t(m_alive.size() - 1));
         }
     }
+    reorder(std::move(moved));
     for (const qint64 k : gone) {
         if (const int row = physicalRow(k); row >= 0)
             m_alive[size_t(row)] = 0;
@@ -123,7 +132,19 @@ void Table::adopt(std::vector<Column> columns, qint64 mark, quint64 generation)
     m_alive.assign(m_columns.front().size(), 1);
     const std::vector<int64_t> &keys = m_columns[size_t(m_def.keyIndex())].integers();
     m_keysAscending = std::is_sorted(keys.begin(), keys.end());
+    m_order.invalidate();
     rebuildVisible(false);
+}
+
+void Table::reorder(std::vector<int32_t> rows)
+{
+    m_order.replace(m_columns, m_alive.size(), std::move(rows));
+}
+
+bool Table::movesInOrder(const std::vector<std::pair<int, QVariant>> &changes) const
+{
+    return std::any_of(changes.begin(), changes.end(),
+                       [this](const auto &change) { return change.first == m_order.field(); });
 }
 
 void Table::rebuildVisible(bool keepCurrent)
@@ -132,61 +153,28 @@ void Table::rebuildVisible(bool keepCurrent)
     const size_t rows = m_alive.size();
     Q_EMIT aboutToReset();
     m_visible.clear();
-    if (m_filtered && m_filter) {
-        std::vector<uint8_t> match;
+    m_visible.reserve(rows);
+    std::vector<uint8_t> match;
+    const bool filtered = m_filtered && m_filter;
+    if (filtered) {
         m_filter->evaluate(m_columns, rows, match);
-        m_visible.reserve(rows);
-        for (size_t r = 0; r < rows; ++r) {
-            if (match[r] & m_alive[r])
-                m_visible.push_back(int32_t(r));
+        for (size_t r = 0; r < rows; ++r)
+            match[r] &= m_alive[r];
+    }
+    const std::vector<uint8_t> &shown = filtered ? match : m_alive;
+    if (m_order.active()) {
+        // The sort is held for every row: the filter picks from it.
+        for (const int32_t r : m_order.rows(m_columns, rows)) {
+            if (shown[size_t(r)])
+                m_visible.push_back(r);
         }
     } else {
-        m_visible.reserve(rows);
         for (size_t r = 0; r < rows; ++r) {
-            if (m_alive[r])
+            if (shown[r])
                 m_visible.push_back(int32_t(r));
         }
     }
-    if (m_sortField >= 0) {
-        const Column &c = m_columns[size_t(m_sortField)];
-        auto order = [&](auto key) {
-            // Nulls first, as the engine orders them.
-            const auto before = [&](int32_t a, int32_t b) {
-                const bool na = c.isNull(size_t(a));
-                const bool nb = c.isNull(size_t(b));
-                if (na || nb)
-                    return m_sortDescending ? (!na && nb) : (na && !nb);
-                return m_sortDescending ? key(size_t(b)) < key(size_t(a))
-                                        : key(size_t(a)) < key(size_t(b));
-            };
-            // Rows are often held in the sort's order already (payments by date): only the
-            // rows out of order are sorted, then merged, which keeps a stable sort's result.
-            const auto sorted = std::is_sorted_until(m_visible.begin(), m_visible.end(), before);
-            if (sorted == m_visible.end())
-                return;
-            std::stable_sort(sorted, m_visible.end(), before);
-            std::inplace_merge(m_visible.begin(), sorted, m_visible.end(), before);
-        };
-        switch (c.type()) {
-        case FieldType::Text:
-        case FieldType::Memo: {
-            const std::vector<uint32_t> &rank = c.pool().ranks();
-            order([&](size_t r) { return rank[c.textIds()[r]]; });
-            break;
-        }
-        case FieldType::Float:
-            order([&](size_t r) { return c.reals()[r]; });
-            break;
-        case FieldType::Blob:
-            break;
-        case FieldType::DateTime:
-            order([&](size_t r) { return c.days()[r]; });
-            break;
-        default:
-            order([&](size_t r) { return c.integers()[r]; });
-            break;
-        }
-    }
+    m_visibleMoved = false;
     int position = m_visible.empty() ? -1 : 0;
     if (previous >= 0) {
         const auto it = std::find(m_visible.begin(), m_visible.end(), previous);
@@ -253,8 +241,9 @@ bool Table::SetSort(const QString &sort)
     if (!checkBrowseMode())
         return false;
     m_sortText = sort;
-    m_sortField = field;
-    m_sortDescending = descending;
+    if (field == m_order.field() && descending == m_order.descending() && !m_visibleMoved)
+        return true;
+    m_order.set(field, descending);
     rebuildVisible(true);
     return true;
 }
@@ -394,7 +383,7 @@ bool Table::Locate(const QString &fields, const QVariantList &values, LocateOpti
     int found = -1;
     const bool byKey = keys.size() == 1 && !keys[0].null
         && keys[0].column == &m_columns[size_t(m_def.keyIndex())];
-    if (byKey && m_sortField < 0 && m_keysAscending) {
+    if (byKey && !m_order.active() && m_keysAscending) {
         // Rows stay in key order unless sorted: halve the range instead of walking it.
         const std::vector<int64_t> &k = keys[0].column->integers();
         const auto it
@@ -493,6 +482,8 @@ bool Table::Post()
         values[size_t(key)] = newKey;
         noteNewKey(newKey);
         appendStoredRow(values);
+        reorder({int32_t(m_alive.size() - 1)});
+        m_visibleMoved = true;
         // A new row stays in view whatever the filter, like the row a clerk just typed.
         Q_EMIT aboutToInsertRows(RecordCount(), RecordCount());
         m_visible.push_back(int32_t(m_alive.size() - 1));
@@ -515,6 +506,9 @@ bool Table::Post()
         noteOwnWrite(before);
     for (const auto &[field, v] : changes)
         m_columns[size_t(field)].set(row, v);
+    if (movesInOrder(changes))
+        reorder({int32_t(row)});
+    m_visibleMoved = m_visibleMoved || !changes.empty();
     m_pending.clear();
     setState(State::Browse);
     Q_EMIT rowChanged(m_current);
@@ -813,6 +807,9 @@ bool Table::updateRow(qint64 key, const FieldValues &values)
         noteOwnWrite(before);
     for (const auto &[field, v] : changes)
         m_columns[size_t(field)].set(size_t(row), v);
+    if (movesInOrder(changes))
+        reorder({int32_t(row)});
+    m_visibleMoved = m_visibleMoved || !changes.empty();
     const auto it = std::find(m_visible.begin(), m_visible.end(), int32_t(row));
     if (it != m_visible.end())
         Q_EMIT rowChanged(int(it - m_visible.begin()));
@@ -898,6 +895,10 @@ bool Table::appendRows(const std::vector<std::vector<QVariant>> &rows)
         appendStoredRow(stored[i]);
         m_visible.push_back(int32_t(m_alive.size() - 1));
     }
+    std::vector<int32_t> added(stored.size());
+    std::iota(added.begin(), added.end(), int32_t(m_alive.size() - stored.size()));
+    reorder(std::move(added));
+    m_visibleMoved = true;
     Q_EMIT rowsInserted(first, RecordCount() - 1);
     {
         m_bof = m_eof = false;
@@ -946,6 +947,7 @@ bool Table::replaceRows(const std::vector<std::vector<QVariant>> &rows)
     m_alive.assign(stored.size(), 1);
     const std::vector<int64_t> &keys = m_columns[key].integers();
     m_keysAscending = std::is_sorted(keys.begin(), keys.end());
+    m_order.invalidate();
     rebuildVisible(false);
     return true;
 }
@@ -994,6 +996,9 @@ bool Table::changeRows(const std::vector<qint64> &removed,
         noteNewKey(row[key].toLongLong());
         appendStoredRow(row);
     }
+    std::vector<int32_t> appended(stored.size());
+    std::iota(appended.begin(), appended.end(), int32_t(m_alive.size() - stored.size()));
+    reorder(std::move(appended));
     rebuildVisible(true);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "column.h"
 #include "filterexpression.h"
 #include "schema.h"
+#include "sortorder.h"
 
 #include <QObject>
 #include <QStringList>
@@ -136,6 +137,11 @@ public:
     // The values of a field for every row held, by RowRef::index(): for rules that read a whole
     // table at once.
     const Column &column(int field) const { return m_columns[size_t(field)]; }
+    const std::vector<Column> &columns() const { return m_columns; }
+    // The change log position the rows are in step with; -1 when read without the log.
+    qint64 mark() const { return m_mark; }
+    // The place among every row held of the row at a visible position, for Table::column.
+    size_t rowIndexAt(int position) const { return size_t(m_visible[size_t(position)]); }
     // Whether a row holds that key, filtered out or not.
     bool hasKey(qint64 key) const { return physicalRow(key) >= 0; }
 
@@ -175,6 +181,10 @@ private:
     bool fail(const QString &message);
     bool checkBrowseMode();
     void rebuildVisible(bool keepCurrent);
+    // Keeps the sorted order in step after rows changed or were appended.
+    void reorder(std::vector<int32_t> rows);
+    // Whether a change of these fields moves a row in the sorted order.
+    bool movesInOrder(const std::vector<std::pair<int, QVariant>> &changes) const;
     void setCurrent(int position);
     void setState(State state);
     bool toStoredValues(const std::vector<QVariant> &raw, std::vector<QVariant> &out);
@@ -209,8 +219,10 @@ private:
     bool m_filtered = false;
     std::optional<FilterExpression> m_filter;
     QString m_sortText;
-    int m_sortField = -1;
-    bool m_sortDescending = false;
+    SortOrder m_order;
+    // Rows appended or edited since the last rebuild keep the place they were shown at; the
+    // next rebuild puts them where the filter and the sort say.
+    bool m_visibleMoved = false;
 
     State m_state = State::Browse;
     std::vector<QVariant> m_pending;

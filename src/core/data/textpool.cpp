@@ -194,24 +194,47 @@ void TextPool::match(QStringView needle, Match how, std::vector<uint8_t> &mask) 
         pattern.push_back('\0');
 
     const char *begin = m_folded.data();
-    const char *end = begin + m_folded.size();
-    const char *at = begin;
-    while (at < end) {
-        const void *hit = memmem(at, size_t(end - at), pattern.data(), pattern.size());
-        if (!hit)
-            break;
-        const auto offset = uint32_t(static_cast<const char *>(hit) - begin);
-        // The text holding the hit is the last one starting at or before it; an anchored hit
-        // begins on the separator in front of its text.
-        const uint32_t probe = anchoredStart ? offset + 1 : offset;
-        const auto next = std::upper_bound(m_foldedStarts.begin(), m_foldedStarts.end(), probe);
-        const size_t id = size_t(next - m_foldedStarts.begin()) - 1;
-        if (id != NullId)
-            mask[id] = 1;
-        if (next == m_foldedStarts.end())
-            break;
-        at = begin + *next - (anchoredStart ? 1 : 0);
+    const uint32_t texts = uint32_t(m_foldedStarts.size());
+    const auto textEnd = [&](uint32_t id) {
+        return id + 1 < texts ? m_foldedStarts[id + 1] - 1 : uint32_t(m_folded.size() - 1);
+    };
+    // A search box grows one letter at a time: a text holding "ali" holds "al", so only the
+    // previous matches are looked at again, each within its own text.
+    const bool narrows = how == Match::Contains && m_lastSearch.how == Match::Contains
+        && m_lastSearch.texts == texts && !m_lastSearch.pattern.empty()
+        && pattern.find(m_lastSearch.pattern) != std::string::npos;
+    std::vector<uint32_t> found;
+    if (narrows) {
+        for (const uint32_t id : m_lastSearch.ids) {
+            const uint32_t from = m_foldedStarts[id];
+            if (memmem(begin + from, textEnd(id) - from, pattern.data(), pattern.size()))
+                found.push_back(id);
+        }
+    } else {
+        const char *end = begin + m_folded.size();
+        const char *at = begin;
+        uint32_t id = 0;
+        while (at < end) {
+            const void *hit = memmem(at, size_t(end - at), pattern.data(), pattern.size());
+            if (!hit)
+                break;
+            const auto offset = uint32_t(static_cast<const char *>(hit) - begin);
+            // The text holding the hit is the last one starting at or before it (an anchored
+            // hit begins on the separator in front of its text). Hits only move forward, so the
+            // walk from the previous one is short when texts match often.
+            const uint32_t probe = anchoredStart ? offset + 1 : offset;
+            while (id + 1 < texts && m_foldedStarts[id + 1] <= probe)
+                ++id;
+            if (id != NullId)
+                found.push_back(id);
+            if (id + 1 >= texts)
+                break;
+            at = begin + m_foldedStarts[id + 1] - (anchoredStart ? 1 : 0);
+        }
     }
+    for (const uint32_t id : found)
+        mask[id] = 1;
+    m_lastSearch = {how, texts, std::move(pattern), std::move(found)};
 }
 
 namespace {
@@ -286,6 +309,7 @@ bool TextPool::read(std::FILE *file)
     m_utf8Offsets = std::move(offsets);
     m_folded = std::move(folded);
     m_foldedStarts = std::move(starts);
+    m_lastSearch = {};
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavelo {
@@ -21,6 +22,12 @@ public:
     uint32_t intern(QStringView text);
     uint32_t internUtf8(const char *data, size_t size);
     const QString &text(uint32_t id) const { return m_texts[id]; }
+    // The same text as UTF-8 bytes, for writing it out without a QString.
+    std::string_view utf8(uint32_t id) const
+    {
+        return std::string_view(m_utf8).substr(m_utf8Offsets[id],
+                                               m_utf8Offsets[id + 1] - m_utf8Offsets[id]);
+    }
     uint32_t size() const { return uint32_t(m_texts.size()); }
 
     // Marks in `mask` (one byte per id) the texts that contain, start with, end with or equal
@@ -59,6 +66,15 @@ private:
     mutable std::string m_folded;
     mutable std::vector<uint32_t> m_foldedStarts;
     mutable std::vector<uint32_t> m_ranks;
+    // The last search's folded needle and the texts it matched, to narrow from as it grows.
+    struct LastSearch
+    {
+        Match how = Match::Equal;
+        uint32_t texts = 0;
+        std::string pattern;
+        std::vector<uint32_t> ids;
+    };
+    mutable LastSearch m_lastSearch;
 };
 
 } // namespace tavelo

@@ -139,6 +139,27 @@ private Q_SLOTS:
         QCOMPARE(db[tables::Paiement].sumCentimes(u"Montant", "NomPrénom = 'Nouveau Nom'"), 725);
     }
 
+    // A desk that reopens a restored file has every table in memory: it keeps them beside the
+    // file, so that the next start does not read them value by value again.
+    void aRestoreLeavesASnapshotOfTheRestoredFile()
+    {
+        const QString copy = path() + ".copie";
+        QVERIFY(QFile::copy(path(), copy));
+        Database db;
+        QVERIFY(db.open(path(), QString(), nullptr));
+        QVERIFY(TestSchool::add(db[tables::Paiement], {{u"Montant", 77}}) > 0);
+        db.suspend();
+        QVERIFY(QFile::remove(path()));
+        QVERIFY(QFile::copy(copy, path()));
+        QFile::remove(snapshot());
+        QString error;
+        QVERIFY2(db.reopenWhole(path(), QString(), &error), qPrintable(error));
+        QCOMPARE(db[tables::Paiement].RecordCount(), 5);
+        QVERIFY(QFile::exists(snapshot()));
+        db.close();
+        QCOMPARE(openAndCompare(), 18);
+    }
+
     // A restored backup, a damaged snapshot, another school's snapshot: the file is read.
     void aSnapshotNotOfThisFileIsIgnored_data()
     {

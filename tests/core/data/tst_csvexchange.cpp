@@ -40,6 +40,61 @@ private Q_SLOTS:
                             "note\",,,1\r\n"));
     }
 
+    // The export writes from the columns; each cell must be the text the rest of the program
+    // gives the same value, whatever another tool stored.
+    void exportWritesEachValueAsItsPlainText_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("insert");
+        QTest::newRow("payment") << "Paiement"
+                                 << "INSERT INTO \"Paiement\" (\"NomPrénom\", \"DatePaiement\", "
+                                    "\"Montant\", \"Versé\", \"NSession\", \"Observation\") "
+                                    "VALUES ('ÉLÈVE \"un\", deux', '2025-03-09', 1500.25, -0.0, 8, "
+                                    "'ligne\r\nsuite')";
+        QTest::newRow("old and far dates") << "Paiement"
+                                           << "INSERT INTO \"Paiement\" (\"DatePaiement\", "
+                                              "\"DateDebut\", \"Montant\") VALUES ('0999-01-05', "
+                                              "'9999-12-31', 1e21)";
+        QTest::newRow("bytes out of UTF-8")
+            << "Etudiant"
+            << "INSERT INTO \"Etudiant\" (\"Nom\", \"Prénom\") VALUES (CAST(X'41FF42' AS TEXT), "
+               "CAST(X'C3A9C3' AS TEXT))";
+        QTest::newRow("account") << "Utilisateurs"
+                                 << "INSERT INTO \"Utilisateurs\" (\"Utilisateur\", \"Passe\", "
+                                    "\"Numéro\") VALUES ('A,B', 'secret', 0)";
+    }
+
+    void exportWritesEachValueAsItsPlainText()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, insert);
+        TestSchool school;
+        QVERIFY(TestSchool::execInFile(school.databasePath(), {insert, insert}));
+        Table &t = school[table];
+        QVERIFY(t.Refresh());
+        QCOMPARE(t.RecordCount(), 2);
+        const auto quote = [](QString text) {
+            if (!text.contains(',') && !text.contains('"') && !text.contains('\n')
+                && !text.contains('\r'))
+                return text;
+            return '"' + text.replace('"', "\"\"") + '"';
+        };
+        const auto &fields = t.def().fields;
+        QStringList lines;
+        QStringList cells;
+        for (const FieldDef &f : fields)
+            cells << quote(f.name.toString());
+        lines << cells.join(',');
+        for (int row = 0; row < t.RecordCount(); ++row) {
+            cells.clear();
+            for (size_t f = 0; f < fields.size(); ++f)
+                cells << (fields[f].secret ? QString()
+                                           : quote(plainText(fields[f], t.valueAt(row, int(f)))));
+            lines << cells.join(',');
+        }
+        QCOMPARE(exportCsv(t), (lines.join("\r\n") + "\r\n").toUtf8());
+    }
+
     void roundTrip()
     {
         TestSchool from;

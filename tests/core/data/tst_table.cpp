@@ -306,6 +306,137 @@ private Q_SLOTS:
         QCOMPARE(students.text(u"Nom"), "Zoé");
     }
 
+    // A table keeps its sort through every change; after each one its rows must come in the
+    // order a table opened afresh, filtered and sorted the same, gives. Both stored orders: the
+    // payments typed day after day, and the same payments imported in no date order.
+    void keptOrderMatchesFreshSort_data()
+    {
+        QTest::addColumn<bool>("storedByDate");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QString>("filter");
+        for (const bool byDate : {true, false}) {
+            const char *stored = byDate ? "by date" : "no order";
+            const auto row = [&](const char *what, const char *sort, const char *filter) {
+                QTest::addRow("%s, %s", stored, what) << byDate << sort << filter;
+            };
+            row("date up", "DatePaiement ASC", "");
+            row("date down, filtered", "DatePaiement DESC", "Montant >= 600");
+            row("name", "NomPrénom ASC", "Etat like 'OUI'");
+            row("amount down", "Montant DESC", "");
+        }
+    }
+
+    void keptOrderMatchesFreshSort()
+    {
+        QFETCH(bool, storedByDate);
+        QFETCH(QString, sort);
+        QFETCH(QString, filter);
+        Table &payments = (*m_school)[tables::Paiement];
+        const QStringList names{"BENALI Karim", "bouali Amine", "Écrin Lina", "HADJ Omar",
+                                "benali karim"};
+        const QDate first(2025, 3, 1);
+        const int n = 40;
+        for (int i = 0; i < n; ++i) {
+            // Few distinct dates and amounts, so that ties keep table order.
+            const int at = storedByDate ? i : (i * 17) % n;
+            QVERIFY(TestSchool::add(payments,
+                                    {{u"CodeEtudiant", at + 1},
+                                     {u"NomPrénom", names[at % names.size()]},
+                                     {u"DatePaiement", first.addDays(at / 3)},
+                                     {u"Montant", 300.0 + (at * 37) % 9 * 100},
+                                     {u"Etat", at % 4 ? "OUI" : "NON"}})
+                    > 0);
+        }
+        QVERIFY(filter.isEmpty() || payments.SetFilter(filter));
+        QVERIFY(payments.SetSort(sort));
+
+        const int key = payments.def().keyIndex();
+        const auto sameAsFresh = [&](const char *step) {
+            Table fresh(m_school->db().store(), payments.def());
+            QVERIFY(fresh.Open());
+            QVERIFY(filter.isEmpty() || fresh.SetFilter(filter));
+            QVERIFY(fresh.SetSort(sort));
+            // The filter set again picks from the kept order.
+            if (filter.isEmpty())
+                payments.ClearFilter();
+            else
+                QVERIFY(payments.SetFilter(filter));
+            QList<qint64> kept, expected;
+            for (int p = 0; p < payments.RecordCount(); ++p)
+                kept << payments.valueAt(p, key).toLongLong();
+            for (int p = 0; p < fresh.RecordCount(); ++p)
+                expected << fresh.valueAt(p, key).toLongLong();
+            QVERIFY2(kept == expected, step);
+        };
+        const QString path = m_school->databasePath();
+
+        QVERIFY(TestSchool::add(payments,
+                                {{u"NomPrénom", "ABBAS Nour"},
+                                 {u"DatePaiement", first.addDays(2)},
+                                 {u"Montant", 700.0},
+                                 {u"Etat", "OUI"}})
+                > 0);
+        // The same sort asked again puts the new row in its place.
+        QVERIFY(payments.SetSort(sort));
+        QList<qint64> again;
+        for (int p = 0; p < payments.RecordCount(); ++p)
+            again << payments.valueAt(p, key).toLongLong();
+        sameAsFresh("a row typed");
+        QList<qint64> afterFilter;
+        for (int p = 0; p < payments.RecordCount(); ++p)
+            afterFilter << payments.valueAt(p, key).toLongLong();
+        QCOMPARE(again, afterFilter);
+
+        const int date = payments.fieldIndex(u"DatePaiement");
+        std::vector<std::vector<QVariant>> added(
+            2, std::vector<QVariant>(payments.def().fields.size()));
+        added[0][size_t(date)] = first;
+        added[1][size_t(date)] = first.addDays(20);
+        added[0][size_t(payments.fieldIndex(u"Montant"))] = 900.0;
+        added[1][size_t(payments.fieldIndex(u"Montant"))] = 100.0;
+        QVERIFY(payments.appendRows(added));
+        sameAsFresh("rows appended");
+
+        // Updates: a date moved, amounts moved into and out of the filter, a name changed.
+        QVERIFY(payments.updateRow(qint64(4), {{u"DatePaiement", first.addDays(30)}}));
+        QVERIFY(payments.updateRow(qint64(6), {{u"Montant", 100.0}}));
+        QVERIFY(payments.updateRow(qint64(7), {{u"Montant", 1500.0}}));
+        QVERIFY(payments.updateRow(qint64(9), {{u"NomPrénom", "ZITOUNI Sara"}, {u"Etat", "OUI"}}));
+        sameAsFresh("rows updated");
+
+        // The clerk's own edit of the current row, the second one on view.
+        payments.setCurrentPosition(1);
+        QVERIFY(payments.Edit());
+        QVERIFY(payments.setValue(u"DatePaiement", first.addDays(-5)));
+        QVERIFY(payments.setValue(u"Montant", 650.0));
+        QVERIFY(payments.setValue(u"NomPrénom", "AARAB Ines"));
+        QVERIFY(payments.Post());
+        sameAsFresh("current row edited");
+
+        QVERIFY(payments.deleteRow(qint64(8)));
+        payments.setCurrentPosition(1);
+        QVERIFY(payments.DeleteCurrent());
+        sameAsFresh("rows deleted");
+
+        // Another desk: one row changed, one added, one deleted, then many changed at once.
+        QVERIFY(TestSchool::execInFile(
+            path,
+            {"UPDATE \"Paiement\" SET \"DatePaiement\" = '2025-02-01', \"Montant\" = 800 "
+             "WHERE \"Code\" = 2",
+             "INSERT INTO \"Paiement\" (\"NomPrénom\", \"DatePaiement\", \"Montant\", "
+             "\"Etat\") VALUES ('BENALI Karim', '2025-03-04', 600, 'OUI')",
+             "DELETE FROM \"Paiement\" WHERE \"Code\" = 10"}));
+        QVERIFY(payments.Refresh());
+        sameAsFresh("one change from another desk");
+        QVERIFY(TestSchool::execInFile(
+            path,
+            {"UPDATE \"Paiement\" SET \"DatePaiement\" = date(\"DatePaiement\", "
+             "'+' || (\"Code\" * 5 % 11) || ' days'), \"Montant\" = \"Montant\" + "
+             "\"Code\" % 3 * 200, \"NomPrénom\" = 'HADJ Omar' WHERE \"Code\" % 2 = 0"}));
+        QVERIFY(payments.Refresh());
+        sameAsFresh("many changes from another desk");
+    }
+
     void deleteOfRowDeletedElsewhereIsRefused()
     {
         Table &t = courses();

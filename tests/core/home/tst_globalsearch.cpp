@@ -75,6 +75,29 @@ private Q_SLOTS:
         QCOMPARE(r.courses, courses > 0);
     }
 
+    // Keystrokes one after the other: each search narrows from the one before when the text
+    // grows, and must still find what a search of its own finds, a student added meanwhile too.
+    void keystrokesInARow()
+    {
+        const std::pair<const char *, int> typed[] = {
+            {"l", 3},   {"li", 2},   {"lin", 1}, {"lina", 1}, {"li", 2},
+            {"ali", 1}, {"aliz", 0}, {"ali", 1}, {"ALI", 1},  {"", 3},
+        };
+        for (const auto &[text, students] : typed) {
+            RunGlobalSearch(m_school.db(), SearchMode::Students, text);
+            QVERIFY2(m_school[tables::Etudiant].RecordCount() == students, text);
+        }
+        Table &table = m_school[tables::Etudiant];
+        RunGlobalSearch(m_school.db(), SearchMode::Students, "al");
+        const int key = TestSchool::add(table, {{u"NomPrénom", "ALIOUI Salim"}});
+        QVERIFY(key > 0);
+        RunGlobalSearch(m_school.db(), SearchMode::Students, "alio");
+        QCOMPARE(table.RecordCount(), 1);
+        QCOMPARE(table.text(u"NomPrénom"), QString("ALIOUI Salim"));
+        QVERIFY(table.deleteRow(key));
+        RunGlobalSearch(m_school.db(), SearchMode::Students, "");
+    }
+
     void otherModeKeepsItsFilter()
     {
         RunGlobalSearch(m_school.db(), SearchMode::Students, "hadj");
