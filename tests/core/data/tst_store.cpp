@@ -1,11 +1,11 @@
 #include "support/testschool.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 #include <atomic>
+#include <QProcess>
 #include <sqlite3.h>
 #include <thread>
 
