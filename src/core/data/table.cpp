@@ -691,28 +691,52 @@ qint64 Table::sumCentimes(QStringView field, const QString &where) const
     return sum;
 }
 
+namespace {
+
+// Calls `add` for each visible row. A sum does not depend on the order: when a sort scatters
+// many rows over memory, they are marked first and then read in table order.
+template<typename Add>
+void forVisibleRows(const std::vector<int32_t> &visible, size_t rows, bool scattered, Add add)
+{
+    if (!scattered || visible.size() < rows / 16) {
+        for (const int32_t row : visible)
+            add(size_t(row));
+        return;
+    }
+    std::vector<uint8_t> shown(rows, 0);
+    for (const int32_t row : visible)
+        shown[size_t(row)] = 1;
+    for (size_t row = 0; row < rows; ++row) {
+        if (shown[row])
+            add(row);
+    }
+}
+
+} // namespace
+
 qint64 Table::visibleSumCentimes(QStringView field) const
 {
     const int index = fieldIndex(field);
     if (index < 0)
         return 0;
     const Column &c = m_columns[size_t(index)];
+    const bool scattered = m_order.active();
     qint64 sum = 0;
     // The type is looked at once, not once a row: a screen's total may add a million rows.
     if (c.type() == FieldType::Float) {
-        const std::vector<double> &reals = c.reals();
-        for (const int32_t row : m_visible) {
-            const double v = reals[size_t(row)];
+        const double *reals = c.reals().data();
+        forVisibleRows(m_visible, m_alive.size(), scattered, [&](size_t row) {
+            const double v = reals[row];
             if (!std::isnan(v))
                 sum += toCentimes(v);
-        }
+        });
     } else if (c.type() == FieldType::Integer) {
-        const std::vector<int64_t> &ints = c.integers();
-        const std::vector<uint8_t> &nulls = c.nulls();
-        for (const int32_t row : m_visible) {
-            if (!nulls[size_t(row)])
-                sum += qint64(ints[size_t(row)]) * 100;
-        }
+        const int64_t *ints = c.integers().data();
+        const uint8_t *nulls = c.nulls().data();
+        forVisibleRows(m_visible, m_alive.size(), scattered, [&](size_t row) {
+            if (!nulls[row])
+                sum += qint64(ints[row]) * 100;
+        });
     }
     return sum;
 }

@@ -199,9 +199,11 @@ void TextPool::match(QStringView needle, Match how, std::vector<uint8_t> &mask) 
         return id + 1 < texts ? m_foldedStarts[id + 1] - 1 : uint32_t(m_folded.size() - 1);
     };
     // A search box grows one letter at a time: a text holding "ali" holds "al", so only the
-    // previous matches are looked at again, each within its own text.
+    // previous matches are looked at again, each within its own text. When most texts matched,
+    // one pass over the block costs less than a look at each.
     const bool narrows = how == Match::Contains && m_lastSearch.how == Match::Contains
         && m_lastSearch.texts == texts && !m_lastSearch.pattern.empty()
+        && m_lastSearch.ids.size() < texts / 4
         && pattern.find(m_lastSearch.pattern) != std::string::npos;
     std::vector<uint32_t> found;
     if (narrows) {

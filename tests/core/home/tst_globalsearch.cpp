@@ -79,15 +79,23 @@ private Q_SLOTS:
     // grows, and must still find what a search of its own finds, a student added meanwhile too.
     void keystrokesInARow()
     {
+        // Names that never match, so that the matches are few among the texts, as at a school.
+        Table &table = m_school[tables::Etudiant];
+        std::vector<int> others;
+        for (int i = 0; i < 40; ++i) {
+            others.push_back(TestSchool::add(table, {{u"NomPrénom", QString("ZZ %1").arg(i)}}));
+            QVERIFY(others.back() > 0);
+        }
         const std::pair<const char *, int> typed[] = {
             {"l", 3},   {"li", 2},   {"lin", 1}, {"lina", 1}, {"li", 2},
-            {"ali", 1}, {"aliz", 0}, {"ali", 1}, {"ALI", 1},  {"", 3},
+            {"ali", 1}, {"aliz", 0}, {"ali", 1}, {"ALI", 1},  {"", 43},
         };
         for (const auto &[text, students] : typed) {
             RunGlobalSearch(m_school.db(), SearchMode::Students, text);
             QVERIFY2(m_school[tables::Etudiant].RecordCount() == students, text);
         }
-        Table &table = m_school[tables::Etudiant];
+        for (const int key : others)
+            QVERIFY(table.deleteRow(key));
         RunGlobalSearch(m_school.db(), SearchMode::Students, "al");
         const int key = TestSchool::add(table, {{u"NomPrénom", "ALIOUI Salim"}});
         QVERIFY(key > 0);
