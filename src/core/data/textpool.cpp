@@ -212,7 +212,11 @@ void TextPool::match(QStringView needle, Match how, std::vector<uint8_t> &mask) 
             if (memmem(begin + from, textEnd(id) - from, pattern.data(), pattern.size()))
                 found.push_back(id);
         }
-    } else {
+    } else if (std::all_of(pattern.begin(), pattern.end(), [&](char c) {
+                   // A byte the block lacks (a letter among telephone numbers): no text holds
+                   // the needle, and looking for it costs less than the search itself.
+                   return c == '\0' || memchr(begin, c, m_folded.size()) != nullptr;
+               })) {
         const char *end = begin + m_folded.size();
         const char *at = begin;
         uint32_t id = 0;
