@@ -258,6 +258,8 @@ private Q_SLOTS:
                                 "TAVELO_TODAY=2026-03-05"};
         QCOMPARE(run({"--home", home, "init"}, {}, admin).code, 0);
         QCOMPARE(run({"--home", home, "import", "Groupe"}, "Groupe\nAVANT\n").code, 0);
+        const QString archive = mountPoint.filePath("avant.zip");
+        QCOMPARE(run({"--home", home, "backup", "--to", archive}, {}, admin).code, 0);
         // Fill what is left.
         QFile filler(mountPoint.filePath("remplissage"));
         QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
@@ -279,6 +281,11 @@ private Q_SLOTS:
                                   "Groupe\n" + lines.join('\n').toUtf8() + '\n');
         QCOMPARE(import.code, 1);
         QVERIFY2(import.err.contains(full), qPrintable(import.err));
+        const Result restore = run({"--home", home, "restore", archive});
+        QCOMPARE(restore.code, 1);
+        QVERIFY2(restore.err.contains("Pas assez de place sur le disque pour restaurer : il faut "),
+                 qPrintable(restore.err));
+        QVERIFY(restore.err.contains(" Mo libres, il en reste "));
         const Result init = run({"--home", mountPoint.filePath("autre"), "init"}, {}, admin);
         QCOMPARE(init.code, 1);
         QVERIFY2(init.err.contains(full), qPrintable(init.err));

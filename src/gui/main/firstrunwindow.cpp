@@ -51,10 +51,13 @@ FirstRunWindow::FirstRunWindow(const WorkFolder &folder, const QString &damage, 
     if (!m_damage.isEmpty()) {
         // Nothing to create over a school that is there: only its restore, or quitting.
         m_ui->titleLabel->setText(QStringLiteral("Base de données illisible"));
+        QString cause = m_damage;
+        if (!cause.endsWith(u'.'))
+            cause += u'.';
         m_ui->subtitleLabel->setText(
             QStringLiteral("Tavelo ne peut pas ouvrir la base de données de l'école. %1 "
-                           "Restaurez une sauvegarde, ou quittez.")
-                .arg(m_damage));
+                           "Choisissez une sauvegarde, ou quittez.")
+                .arg(cause));
         m_ui->createGroup->hide();
         m_ui->createButton->hide();
         m_ui->restoreButton->setDefault(true);
