@@ -2,6 +2,7 @@
 
 #include "cli/demoschool.h"
 #include "core/backup/archive.h"
+#include "core/backup/files.h"
 #include "core/backup/restore.h"
 #include "core/data/clock.h"
 #include "core/data/csvexchange.h"
@@ -15,12 +16,14 @@
 #include "core/reports/reportcatalogue.h"
 #include "core/reports/reportrunner.h"
 #include "core/reports/studentfile.h"
+#include "core/session/accounts.h"
 #include "core/session/passwords.h"
 #include "core/startup/schoolsetup.h"
 #include "core/startup/workfolder.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
 #include <memory>
@@ -221,6 +224,37 @@ QString storedPassword(const QString &given)
     return hashed ? given : HashPassword(given);
 }
 
+// Sets the pair `Type`, `Numéro` of an imported account from whichever is given; an account
+// given neither gets the restricted level, the safe one.
+bool accountLevelOf(QVariant &type, QVariant &level, QString *why)
+{
+    const QStringList types = accountTypes();
+    const QString typeText = type.toString();
+    const qsizetype fromType = typeText.isEmpty() ? -1 : types.indexOf(typeText);
+    if (!typeText.isEmpty() && fromType < 0) {
+        *why = QStringLiteral("champ « Type » : « %1 » n'est pas un type de compte (%2).")
+                   .arg(excerpt(typeText), types.join(QStringLiteral(" ou ")));
+        return false;
+    }
+    const bool hasLevel = level.isValid() && !level.isNull();
+    const qlonglong levelValue = hasLevel ? level.toLongLong() : 0;
+    if (hasLevel && (levelValue < 1 || levelValue > types.size())) {
+        *why = QStringLiteral("champ « Numéro » : %1 n'est pas un niveau de droits (1 ou 2).")
+                   .arg(levelValue);
+        return false;
+    }
+    if (fromType >= 0 && hasLevel && levelValue != fromType + 1) {
+        *why = QStringLiteral("le type « %1 » ne va pas avec le niveau de droits %2.")
+                   .arg(typeText)
+                   .arg(levelValue);
+        return false;
+    }
+    const qsizetype index = fromType >= 0 ? fromType : hasLevel ? levelValue - 1 : types.size() - 1;
+    type = types[index];
+    level = qlonglong(index + 1);
+    return true;
+}
+
 int runExport(const Invocation &inv, const WorkFolder &folder)
 {
     QString tableName;
@@ -285,9 +319,18 @@ int runImport(const Invocation &inv, const WorkFolder &folder)
         return exitcodes::Failure;
     }
     ImportOptions options;
+    QStringList keptHashes;
     if (def->name == tables::Utilisateurs) {
-        const int passe = def->fieldIndex(fields::Utilisateurs::Passe);
-        options.prepareRow = [passe](std::vector<QVariant> &row, QString *why) {
+        namespace F = fields::Utilisateurs;
+        const int passe = def->fieldIndex(F::Passe);
+        const int type = def->fieldIndex(F::Type);
+        const int level = def->fieldIndex(F::Numero);
+        const int user = def->fieldIndex(F::Utilisateur);
+        options.prepareRow = [=, &keptHashes](std::vector<QVariant> &row, QString *why) {
+            // The rights come from `Numéro` and the screen shows `Type`: both must be one of
+            // the program's own levels, and the same one.
+            if (!accountLevelOf(row[size_t(type)], row[size_t(level)], why))
+                return false;
             QVariant &password = row[size_t(passe)];
             if (password.toString().isEmpty()) {
                 *why = QStringLiteral("champ « Passe » vide : donnez le mot de passe du compte en "
@@ -303,6 +346,8 @@ int runImport(const Invocation &inv, const WorkFolder &folder)
             password = stored;
             if (stored != given)
                 wipePassword(given);
+            else
+                keptHashes << row[size_t(user)].toString();
             return true;
         };
     }
@@ -321,6 +366,11 @@ int runImport(const Invocation &inv, const WorkFolder &folder)
     if (added < 0) {
         say(QStringLiteral("Import refusé, rien n'a été écrit. %1").arg(error));
         return exitcodes::Failure;
+    }
+    if (!keptHashes.isEmpty()) {
+        say(QStringLiteral("Note : le mot de passe de %1 était déjà chiffré ; il a été repris tel "
+                           "quel.")
+                .arg(keptHashes.join(QStringLiteral(", "))));
     }
     say(QStringLiteral("%1 ligne(s) ajoutée(s) à %2.").arg(added).arg(def->name));
     return exitcodes::Success;
@@ -621,6 +671,9 @@ QString usageText()
 int runCommand(const Invocation &inv, const QString &programFolder)
 {
     const WorkFolder folder = WorkFolder::resolve(inv.home, programFolder);
+    // What a killed backup, restore or creation left is no use to anyone and holds the school.
+    for (const QString &dir : {folder.root(), QFileInfo(folder.databasePath()).absolutePath()})
+        backupfiles::removeAbandonedTemporaries(dir);
     if (inv.command == u"init")
         return runInit(inv, folder);
     if (inv.command == u"export")

@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 using namespace tavelo;
 
@@ -158,6 +160,10 @@ private Q_SLOTS:
                                     "Utilisateur,Passe,Numéro\nCLAIR,en clair,2\nHACHE,\""
                                         + current.toUtf8() + "\",2\n");
         QVERIFY2(imported.code == 0, qPrintable(imported.err));
+        QVERIFY2(imported.err.contains("Note : le mot de passe de HACHE était déjà chiffré ; il "
+                                       "a été repris tel quel."),
+                 qPrintable(imported.err));
+        QVERIFY(!imported.err.contains("CLAIR"));
         QCOMPARE(storedPassword("HACHE"), current);
         QVERIFY(isHashedPassword(storedPassword("CLAIR")));
         QVERIFY(VerifyPassword(storedPassword("CLAIR"), "en clair").matches);
@@ -175,6 +181,122 @@ private Q_SLOTS:
         const Result empty = run({"import", "Utilisateurs"}, "Utilisateur,Passe\nVIDE,\n");
         QCOMPARE(empty.code, 1);
         QVERIFY2(empty.err.contains("Ligne 2 : champ « Passe » vide"), qPrintable(empty.err));
+    }
+
+    // An imported account has one of the program's own levels, its Type and Numéro agreeing;
+    // given neither, it gets the restricted one.
+    void accountLevelsOnImport_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("outcome"); // "Type,Numéro" stored, or the refusal
+        QTest::newRow("administrator by type")
+            << QByteArray("A1,p,Administrateur,") << "Administrateur,1";
+        QTest::newRow("simple by level") << QByteArray("A2,p,,2") << "Simple,2";
+        QTest::newRow("neither") << QByteArray("A3,p,,") << "Simple,2";
+        QTest::newRow("both agreeing") << QByteArray("A4,p,Administrateur,1") << "Administrateur,1";
+        QTest::newRow("unknown type")
+            << QByteArray("A5,p,Superviseur,1") << "« Superviseur » n'est pas un type de compte";
+        QTest::newRow("type in other letters")
+            << QByteArray("A6,p,ADMINISTRATEUR,") << "n'est pas un type de compte";
+        QTest::newRow("unknown level")
+            << QByteArray("A7,p,,0") << "0 n'est pas un niveau de droits";
+        QTest::newRow("disagreeing") << QByteArray("A8,p,Simple,1")
+                                     << "le type « Simple » ne va pas avec le niveau de droits 1";
+    }
+
+    void accountLevelsOnImport()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, outcome);
+        const QByteArray name = line.left(2);
+        const Result r = run({"import", "Utilisateurs"}, "Utilisateur,Passe,Type,Numéro\n" + line);
+        const Result users = run({"export", "Utilisateurs", "--filter",
+                                  "Utilisateur like '" + QString::fromLatin1(name) + "'"});
+        if (outcome.contains(',')) {
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+            QVERIFY2(users.out.contains(name + ",," + outcome.toUtf8()), users.out.constData());
+        } else {
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.err.contains("Ligne 2 : champ") || r.err.contains("Ligne 2 : le type"),
+                     qPrintable(r.err));
+            QVERIFY2(r.err.contains(outcome), qPrintable(r.err));
+            QCOMPARE(users.out.count('\n'), 1);
+        }
+    }
+
+    // A journal left where the database was deleted: init says what it is and creates nothing.
+    void initBesideALeftoverJournal()
+    {
+        QTemporaryDir home;
+        const QString database = home.filePath("Base de données/Compte réel/BDTavelo.mdb");
+        QVERIFY(QDir().mkpath(QFileInfo(database).path()));
+        QFile wal(database + "-wal");
+        QVERIFY(wal.open(QIODevice::WriteOnly));
+        wal.write(QByteArray(8192, 'w'));
+        wal.close();
+        const Result r = run({"--home", home.path(), "init"}, {},
+                             {"TAVELO_ADMIN_NAME=ADMIN", "TAVELO_ADMIN_PASSWORD=x"});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("BDTavelo.mdb-wal est un reste du journal"), qPrintable(r.err));
+        QVERIFY(!r.err.contains("Base de données créée"));
+        QVERIFY(!QFile::exists(database));
+    }
+
+    // A full disk is said to be one, by every command a school runs on it, and nothing is lost.
+    void fullDiskIsSaid()
+    {
+        if (::geteuid() != 0)
+            QSKIP("Mounting a small file system needs root.");
+        QTemporaryDir mountPoint;
+        QProcess mount;
+        mount.start("mount", {"-t", "tmpfs", "-o", "size=3m", "tmpfs", mountPoint.path()});
+        if (!mount.waitForFinished() || mount.exitCode() != 0)
+            QSKIP("This machine lets no file system be mounted.");
+        auto unmount = qScopeGuard([&] { QProcess::execute("umount", {mountPoint.path()}); });
+        const QString home = mountPoint.filePath("école");
+        const QStringList admin{"TAVELO_ADMIN_NAME=ADMIN", "TAVELO_ADMIN_PASSWORD=x",
+                                "TAVELO_TODAY=2026-03-05"};
+        QCOMPARE(run({"--home", home, "init"}, {}, admin).code, 0);
+        QCOMPARE(run({"--home", home, "import", "Groupe"}, "Groupe\nAVANT\n").code, 0);
+        const QString archive = mountPoint.filePath("avant.zip");
+        QCOMPARE(run({"--home", home, "backup", "--to", archive}, {}, admin).code, 0);
+        // Fill what is left.
+        QFile filler(mountPoint.filePath("remplissage"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        for (qsizetype size = 64 << 10; size >= 512; size /= 8) {
+            const QByteArray block(size, 'x');
+            while (filler.write(block) == block.size()) { }
+        }
+        filler.close();
+
+        const QString full = "Le disque est plein";
+        const Result backup = run({"--home", home, "backup"}, {}, admin);
+        QCOMPARE(backup.code, 1);
+        QVERIFY2(backup.err.contains(full), qPrintable(backup.err));
+        QVERIFY(!backup.err.contains("n'est pas une base de données"));
+        QStringList lines;
+        for (int i = 0; i < 20000; ++i)
+            lines << QString("GROUPE %1 AVEC UN NOM ASSEZ LONG POUR REMPLIR").arg(i);
+        const Result import = run({"--home", home, "import", "Groupe"},
+                                  "Groupe\n" + lines.join('\n').toUtf8() + '\n');
+        QCOMPARE(import.code, 1);
+        QVERIFY2(import.err.contains(full), qPrintable(import.err));
+        const Result restore = run({"--home", home, "restore", archive});
+        QCOMPARE(restore.code, 1);
+        QVERIFY2(restore.err.contains("Pas assez de place sur le disque pour restaurer : il faut "),
+                 qPrintable(restore.err));
+        QVERIFY(restore.err.contains(" Mo libres, il en reste "));
+        const Result init = run({"--home", mountPoint.filePath("autre"), "init"}, {}, admin);
+        QCOMPARE(init.code, 1);
+        QVERIFY2(init.err.contains(full), qPrintable(init.err));
+        // With room again, the school is whole and as it was.
+        QVERIFY(QFile::remove(filler.fileName()));
+        const Result groups = run({"--home", home, "export", "Groupe"});
+        QCOMPARE(groups.code, 0);
+        QVERIFY(groups.out.contains("AVANT"));
+        QVERIFY(!groups.out.contains("GROUPE 1 "));
+        QVERIFY(QDir(home).entryList({"*.zip"}, QDir::Files).isEmpty());
+        QCOMPARE(QDir(home).entryList({".*.tmp*"}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     // Reading a file never writes to it: an empty file stays empty, a read-only school exports.
@@ -237,6 +359,14 @@ private Q_SLOTS:
         const QString elsewhere = m_home.filePath("copie.zip");
         QCOMPARE(run({"backup", "--to", elsewhere}, {}, day).code, 0);
         QVERIFY(QFile::exists(elsewhere));
+        // Never over the school itself.
+        const Result overSchool
+            = run({"backup", "--to", m_home.filePath("Base de données/Compte réel/BDTavelo.mdb")},
+                  {}, day);
+        QCOMPARE(overSchool.code, 1);
+        QVERIFY2(overSchool.err.contains("ne peut pas être écrite à la place de"),
+                 qPrintable(overSchool.err));
+        QVERIFY(run({"export", "Paramètres"}).out.contains(",05/03/2026\r\n"));
 
         const QByteArray groupsBefore = run({"export", "Groupe"}).out;
         QCOMPARE(run({"import", "Groupe"}, "Groupe\r\nAPRES\r\n").code, 0);

@@ -1,6 +1,7 @@
 #include "archive.h"
 
 #include "core/backup/files.h"
+#include "core/backup/ziperrors.h"
 #include "core/data/fields.h"
 #include "core/data/table.h"
 #include "core/startup/workfolder.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <qplatformdefs.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -82,6 +84,81 @@ bool recordBackupDate(Table &settings, const QDate &day, QString *error)
     return true;
 }
 
+namespace {
+
+// The path with every link and ".." resolved, as far as it exists.
+QString resolvedPath(const QString &path)
+{
+    const QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return parent.isEmpty() ? info.absoluteFilePath() : parent + u'/' + info.fileName();
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    QT_STATBUF sa;
+    QT_STATBUF sb;
+    return QT_STAT(QFile::encodeName(a).constData(), &sa) == 0
+        && QT_STAT(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev
+        && sa.st_ino == sb.st_ino;
+}
+
+bool isInside(const QString &path, const QString &folder)
+{
+    const QString resolved = resolvedPath(folder);
+    return path.startsWith(resolved + u'/');
+}
+
+} // namespace
+
+QStringList findBackupArchives(const WorkFolder &folder)
+{
+    const QFileInfoList found
+        = QDir(folder.root())
+              .entryInfoList({QStringLiteral("DBTavelo_le_*.zip")}, QDir::Files, QDir::Time);
+    QStringList paths;
+    for (const QFileInfo &info : found)
+        paths << info.absoluteFilePath();
+    return paths;
+}
+
+bool checkBackupDestination(const WorkFolder &folder, const QString &archivePath, QString *error)
+{
+    const QString target = resolvedPath(archivePath);
+    const QString database = folder.databasePath();
+    const QString refused
+        = QStringLiteral("La sauvegarde ne peut pas être écrite à la place de %1 : choisissez un "
+                         "autre nom ou un autre dossier.");
+    for (const QString &own :
+         {database, database + QStringLiteral("-wal"), database + QStringLiteral("-shm"),
+          database + QStringLiteral("-journal"), folder.settingsPath()}) {
+        if (target == resolvedPath(own) || sameFile(target, own))
+            return fail(error, refused.arg(QDir::toNativeSeparators(own)));
+    }
+    const QString databaseFolder = QFileInfo(database).absolutePath();
+    for (const QString &own : {databaseFolder, folder.reportsFolder(), folder.filesFolder()}) {
+        if (isInside(target, own) || target == resolvedPath(own))
+            return fail(error,
+                        QStringLiteral("La sauvegarde ne peut pas être écrite dans le dossier %1 "
+                                       "du programme : choisissez un autre dossier.")
+                            .arg(QDir::toNativeSeparators(own)));
+    }
+    // The working folder is often the program's own: only archives may replace its files.
+    if (QFileInfo(target).absolutePath() == resolvedPath(folder.root())
+        && !target.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive))
+        return fail(error,
+                    QStringLiteral("Dans le dossier du programme, une sauvegarde ne peut porter "
+                                   "qu'un nom en .zip : %1")
+                        .arg(QDir::toNativeSeparators(target)));
+    if (QFileInfo(target).isDir())
+        return fail(error,
+                    QStringLiteral("%1 est un dossier : donnez le nom du fichier de l'archive.")
+                        .arg(QDir::toNativeSeparators(target)));
+    return true;
+}
+
 bool WriteBackupArchive(const WorkFolder &folder, const QString &archivePath, QString *error,
                         const BackupOptions &options)
 {
@@ -101,6 +178,9 @@ bool WriteBackupArchive(const WorkFolder &folder, const QString &archivePath, QS
                     QStringLiteral("Le dossier de l'archive n'existe pas : %1")
                         .arg(QFileInfo(target).absolutePath()));
     }
+    if (!checkBackupDestination(folder, target, error))
+        return false;
+    backupfiles::removeAbandonedTemporaries(QFileInfo(target).absolutePath());
 
     // The snapshot sits beside the archive, on the same disk, owner-only like the database.
     backupfiles::TemporaryFile snapshot(
@@ -119,19 +199,20 @@ bool WriteBackupArchive(const WorkFolder &folder, const QString &archivePath, QS
     if (!step(BackupStep::Compress))
         return false;
     backupfiles::TemporaryFile archive(backupfiles::temporaryNameBeside(target));
+    // libzip writes into a file of its own beside this one, with this one's permissions: made
+    // owner-only first, no byte of the school is ever readable by others.
+    if (!backupfiles::createPrivateFile(archive.path(), error))
+        return false;
     int zipError = 0;
-    zip_t *zip
-        = zip_open(QFile::encodeName(archive.path()).constData(), ZIP_CREATE | ZIP_EXCL, &zipError);
+    zip_t *zip = zip_open(QFile::encodeName(archive.path()).constData(), ZIP_CREATE | ZIP_TRUNCATE,
+                          &zipError);
     if (!zip) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, zipError);
-        const QString text = QString::fromLocal8Bit(zip_error_strerror(&e));
-        zip_error_fini(&e);
+        const QString text = zipErrorText(zipError);
         return fail(error,
                     QStringLiteral("Impossible de créer l'archive %1 : %2").arg(target, text));
     }
     auto zipFailure = [&](zip_t *z) {
-        const QString text = QString::fromLocal8Bit(zip_strerror(z));
+        const QString text = zipErrorText(zip_get_error(z));
         zip_discard(z);
         return fail(error,
                     QStringLiteral("Impossible d'écrire l'archive %1 : %2").arg(target, text));

@@ -30,6 +30,15 @@ QDate lastBackupDate(const Table &settings);
 // silence the next fifteen days.
 bool recordBackupDate(Table &settings, const QDate &day, QString *error);
 
+// Refuses, saying why, a backup destination that is or resolves to (through "..", a link or
+// another name of the same file) the database or one of its journals, the settings file, a file
+// of the program's folders, or a file of the working folder other than a zip archive: writing
+// the archive there would put a zip in place of the school.
+bool checkBackupDestination(const WorkFolder &folder, const QString &archivePath, QString *error);
+
+// The backup archives of the working folder ("DBTavelo_le_*.zip"), the newest first.
+QStringList findBackupArchives(const WorkFolder &folder);
+
 // The steps of writing an archive, in order.
 enum class BackupStep { Snapshot, Compress, Sync, Move };
 

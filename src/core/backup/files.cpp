@@ -1,11 +1,16 @@
 #include "files.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <qplatformdefs.h>
 #include <unistd.h>
 
 namespace tavelo::backupfiles {
@@ -29,9 +34,38 @@ bool syncPath(const QString &path, bool folder)
 QString temporaryNameBeside(const QString &target)
 {
     const QFileInfo info(target);
-    return QStringLiteral("%1/.%2.%3.tmp")
+    return QStringLiteral("%1/.%2.%3-%4.tmp")
         .arg(info.absolutePath(), info.fileName())
+        .arg(qint64(::getpid()))
         .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+}
+
+void removeAbandonedTemporaries(const QString &folder)
+{
+    // ".<name>.<pid>-<16 hex>.tmp", then what SQLite ("-wal") or libzip (".XXXXXX") adds.
+    static const QRegularExpression current(
+        QStringLiteral("^\\..+\\.(\\d+)-[0-9a-f]{16}\\.tmp(?:-wal|-shm|-journal|\\.\\w{6})?$"));
+    static const QRegularExpression older(QStringLiteral(
+        "^\\.(?:BDTavelo\\.mdb|DBTavelo_le_\\d{8}\\.zip(?:\\.mdb)?)\\.[0-9a-f]{16}\\.tmp"));
+    const QDir dir(folder);
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    const QStringList names
+        = dir.entryList({QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const QString path = dir.filePath(name);
+        QT_STATBUF st;
+        if (QT_LSTAT(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid != ::geteuid())
+            continue;
+        bool abandoned = false;
+        if (const auto m = current.match(name); m.hasMatch()) {
+            const pid_t pid = pid_t(m.captured(1).toLongLong());
+            abandoned = pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+        } else if (older.match(name).hasMatch()) {
+            abandoned = QFileInfo(path).lastModified() < hourAgo;
+        }
+        if (abandoned)
+            QFile::remove(path);
+    }
 }
 
 bool createPrivateFile(const QString &path, QString *error)

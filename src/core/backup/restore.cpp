@@ -2,9 +2,13 @@
 
 #include "core/backup/archive.h"
 #include "core/backup/files.h"
+#include "core/backup/ziperrors.h"
+#include "core/data/changelog.h"
 #include "core/data/fields.h"
+#include "core/data/fieldvalue.h"
 #include "core/data/schema.h"
 #include "core/data/store.h"
+#include "core/data/storeerrors.h"
 #include "core/startup/schoolsetup.h"
 
 #include <QFile>
@@ -13,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <map>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,6 +154,191 @@ bool dropForeignCode(sqlite3 *db, QString *error)
     return true;
 }
 
+// The text SQLite keeps for a CREATE statement, spaces evened out: "IF NOT EXISTS" is not kept.
+QString normalizedSql(QString sql)
+{
+    sql.replace(QStringLiteral(" IF NOT EXISTS"), QString());
+    return sql.simplified();
+}
+
+// The tables and indexes of the school as the program creates them, by name.
+std::map<QString, QString> programObjects()
+{
+    std::map<QString, QString> objects;
+    for (const TableDef &table : Schema::tables())
+        objects[table.name.toString()] = normalizedSql(Schema::createStatement(table));
+    const QStringList log = changelog::createStatements();
+    objects[changelog::Table.toString()] = normalizedSql(log.value(0));
+    objects[changelog::Table.toString() + QStringLiteral("Table")] = normalizedSql(log.value(1));
+    return objects;
+}
+
+// A table or index the program does not make (a CHECK, a UNIQUE index, a changed column) could
+// refuse every write of the restored school: the program's tables and their indexes are its
+// own, word for word.
+bool checkObjects(sqlite3 *db, QString *error)
+{
+    const std::map<QString, QString> own = programObjects();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT type, name, sql, tbl_name FROM sqlite_schema WHERE type IN "
+                           "('table', 'index') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                           -1, &statement, nullptr)
+        != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        return false;
+    }
+    QString refused;
+    while (refused.isEmpty() && sqlite3_step(statement) == SQLITE_ROW) {
+        const auto text = [statement](int column) {
+            return QString::fromUtf8(
+                reinterpret_cast<const char *>(sqlite3_column_text(statement, column)));
+        };
+        // Tables of a later version of the program are left alone: only what touches the
+        // tables known here could stop their writes.
+        if (own.find(text(3)) == own.end())
+            continue;
+        const QString name = text(1);
+        const auto it = own.find(name);
+        if (it == own.end() || it->second != normalizedSql(text(2))) {
+            refused = (text(0) == u"index"
+                           ? QStringLiteral("L'index « %1 » de la base de données de l'archive "
+                                            "n'est pas celui du programme")
+                           : QStringLiteral("La table « %1 » de la base de données de l'archive "
+                                            "n'est pas celle du programme"))
+                          .arg(excerpt(name))
+                + QStringLiteral(" (contraintes ou champs ajoutés ou changés) : l'école "
+                                 "restaurée pourrait refuser d'enregistrer ; l'archive est "
+                                 "refusée.");
+        }
+    }
+    sqlite3_finalize(statement);
+    if (!refused.isEmpty())
+        return fail(error, refused);
+    return true;
+}
+
+// The condition a stored value of `field` meets, as the program writes them.
+QString fitsField(const FieldDef &field)
+{
+    const QString f = quoteIdentifier(field.name);
+    switch (field.type) {
+    case FieldType::AutoIncrement:
+    case FieldType::Integer:
+        return QStringLiteral("typeof(%1) IN ('integer', 'null')").arg(f);
+    case FieldType::Float:
+        return QStringLiteral("typeof(%1) IN ('integer', 'real', 'null')").arg(f);
+    case FieldType::Boolean:
+        return QStringLiteral("(%1 IS NULL OR %1 IN (0, 1))").arg(f);
+    case FieldType::DateTime:
+        return QStringLiteral("(%1 IS NULL OR (typeof(%1) = 'text' AND %1 GLOB "
+                              "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'))")
+            .arg(f);
+    case FieldType::Text:
+        return QStringLiteral("(%1 IS NULL OR (typeof(%1) = 'text' AND length(%1) <= %2))")
+            .arg(f)
+            .arg(field.size);
+    case FieldType::Memo:
+        return QStringLiteral("typeof(%1) IN ('text', 'null')").arg(f);
+    case FieldType::Blob:
+        return QStringLiteral("typeof(%1) IN ('blob', 'null')").arg(f);
+    }
+    return QStringLiteral("1");
+}
+
+QString expectedValue(const FieldDef &field)
+{
+    switch (field.type) {
+    case FieldType::AutoIncrement:
+    case FieldType::Integer:
+        return QStringLiteral("un nombre entier");
+    case FieldType::Float:
+        return QStringLiteral("un montant");
+    case FieldType::Boolean:
+        return QStringLiteral("OUI ou NON");
+    case FieldType::DateTime:
+        return QStringLiteral("une date");
+    case FieldType::Text:
+        return QStringLiteral("un texte de %1 caractères au plus").arg(field.size);
+    case FieldType::Memo:
+        return QStringLiteral("un texte");
+    case FieldType::Blob:
+        return QStringLiteral("une image");
+    }
+    return {};
+}
+
+// Every value fits its field: a text where a number belongs, or a text far past its size, would
+// stop the screens and reports that read it. One pass over each table.
+bool checkValues(sqlite3 *db, QString *error)
+{
+    for (const TableDef &table : Schema::tables()) {
+        QStringList conditions;
+        QStringList fits;
+        for (const FieldDef &field : table.fields) {
+            conditions << fitsField(field);
+            fits << QStringLiteral("(%1)").arg(fitsField(field));
+        }
+        const QByteArray sql
+            = QStringLiteral("SELECT %1, %2 FROM %3 WHERE NOT (%4) LIMIT 1")
+                  .arg(quoteIdentifier(table.key().name), fits.join(u','),
+                       quoteIdentifier(table.name), conditions.join(QStringLiteral(" AND ")))
+                  .toUtf8();
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr)
+            != SQLITE_OK) {
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
+            return false;
+        }
+        QString refused;
+        const int rc = sqlite3_step(statement);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            refused = QStringLiteral("La base de données de l'archive est endommagée : %1")
+                          .arg(QString::fromUtf8(sqlite3_errmsg(db)));
+        } else if (rc == SQLITE_ROW) {
+            for (int i = 0; i < int(table.fields.size()); ++i) {
+                if (sqlite3_column_int(statement, i + 1) == 0) {
+                    const FieldDef &field = table.fields[size_t(i)];
+                    refused = QStringLiteral("Dans la base de données de l'archive, le champ "
+                                             "« %1 » de la table « %2 » (ligne %3) ne contient "
+                                             "pas %4 ; l'archive est refusée.")
+                                  .arg(field.name.toString(), table.name.toString())
+                                  .arg(sqlite3_column_int64(statement, 0))
+                                  .arg(expectedValue(field));
+                    break;
+                }
+            }
+        }
+        sqlite3_finalize(statement);
+        if (!refused.isEmpty())
+            return fail(error, refused);
+    }
+    return true;
+}
+
+// The school can be opened by someone with every right: else nobody could manage its accounts.
+bool checkAdministrator(sqlite3 *db, QString *error)
+{
+    namespace F = fields::Utilisateurs;
+    QString sqlError;
+    const QVariant administrators
+        = queryValue(db,
+                     QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 1 AND length(%3) > 0 AND "
+                                    "length(%4) > 0")
+                         .arg(quoteIdentifier(tables::Utilisateurs), quoteIdentifier(F::Numero),
+                              quoteIdentifier(F::Utilisateur), quoteIdentifier(F::Passe)),
+                     {}, &sqlError);
+    if (!sqlError.isEmpty())
+        return fail(error, sqlError);
+    if (administrators.toLongLong() == 0) {
+        return fail(error,
+                    QStringLiteral("La base de données de l'archive n'a aucun compte avec tous les "
+                                   "droits (administrateur) : personne ne pourrait gérer l'école "
+                                   "restaurée ; l'archive est refusée."));
+    }
+    return true;
+}
+
 // The extracted file as a school database: whole, every table and field, and nothing left that
 // would run SQL of its own when the program writes.
 bool checkDatabase(const QString &path, RestoredSchool *school, QString *error)
@@ -167,15 +357,6 @@ bool checkDatabase(const QString &path, RestoredSchool *school, QString *error)
     sqlite3_exec(c.db, "PRAGMA cell_size_check=ON", nullptr, nullptr, nullptr);
 
     QString sqlError;
-    const QVariant integrity
-        = queryValue(c.db, QStringLiteral("PRAGMA integrity_check(1)"), {}, &sqlError);
-    if (!sqlError.isEmpty())
-        return fail(error, notDatabase + u' ' + sqlError);
-    if (integrity.toString() != u"ok") {
-        return fail(error,
-                    QStringLiteral("La base de données de l'archive est endommagée : %1")
-                        .arg(integrity.toString().simplified()));
-    }
     for (const TableDef &table : Schema::tables()) {
         const QVariant present = queryValue(
             c.db,
@@ -202,6 +383,21 @@ bool checkDatabase(const QString &path, RestoredSchool *school, QString *error)
             }
         }
     }
+    // Before the engine's own check, which would name a value past its size only as a broken
+    // constraint.
+    if (!checkObjects(c.db, error) || !checkValues(c.db, error))
+        return false;
+    const QVariant integrity
+        = queryValue(c.db, QStringLiteral("PRAGMA integrity_check(1)"), {}, &sqlError);
+    if (!sqlError.isEmpty())
+        return fail(error, notDatabase + u' ' + sqlError);
+    if (integrity.toString() != u"ok") {
+        return fail(error,
+                    QStringLiteral("La base de données de l'archive est endommagée : %1")
+                        .arg(integrity.toString().simplified()));
+    }
+    if (!checkAdministrator(c.db, error))
+        return false;
     const auto count = [&](QStringView table) {
         return queryValue(c.db,
                           QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table)), {},
@@ -219,13 +415,27 @@ bool checkDatabase(const QString &path, RestoredSchool *school, QString *error)
     return true;
 }
 
-QString zipErrorText(int code)
+// A byte copy of a file SQLite cannot read, owner-only from its first byte.
+bool copyPrivately(const QString &from, const QString &to)
 {
-    zip_error_t e;
-    zip_error_init_with_code(&e, code);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&e));
-    zip_error_fini(&e);
-    return text;
+    QString ignored;
+    if (!backupfiles::createPrivateFile(to, &ignored))
+        return false;
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    while (true) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (out.write(buffer.constData(), n) != n)
+            return false;
+    }
+    return out.flush() && backupfiles::syncPath(to);
 }
 
 bool extract(const WorkFolder &folder, const QString &archivePath, const QString &extracted,
@@ -309,11 +519,18 @@ bool extract(const WorkFolder &folder, const QString &archivePath, const QString
     }
     if (stat.valid & ZIP_STAT_MTIME)
         school->archived = QDateTime::fromSecsSinceEpoch(stat.mtime);
+    // The restored file, the copy of the current one and some room for the engine.
     const QStorageInfo disk(QFileInfo(extracted).absolutePath());
-    if (disk.isValid() && disk.bytesAvailable() < size + (qint64(16) << 20)) {
-        return fail(
-            error,
-            QStringLiteral("Pas assez de place sur le disque pour restaurer %1 octets.").arg(size));
+    const qint64 needed = size + QFileInfo(folder.databasePath()).size() + (qint64(16) << 20);
+    if (disk.isValid() && disk.bytesAvailable() < needed) {
+        const auto megabytes = [](qint64 bytes) {
+            return QString::number((bytes + (1 << 20) - 1) >> 20);
+        };
+        return fail(error,
+                    QStringLiteral("Pas assez de place sur le disque pour restaurer : il faut "
+                                   "%1 Mo libres, il en reste %2 Mo. Libérez de la place puis "
+                                   "recommencez.")
+                        .arg(megabytes(needed), megabytes(disk.bytesAvailable())));
     }
 
     ZipEntry entry;
@@ -321,7 +538,7 @@ bool extract(const WorkFolder &folder, const QString &archivePath, const QString
     if (!entry.file) {
         return fail(error,
                     QStringLiteral("Impossible de lire la base de données dans l'archive : %1")
-                        .arg(QString::fromLocal8Bit(zip_strerror(archive.zip))));
+                        .arg(zipErrorText(zip_get_error(archive.zip))));
     }
     if (!backupfiles::createPrivateFile(extracted, error))
         return false;
@@ -344,7 +561,7 @@ bool extract(const WorkFolder &folder, const QString &archivePath, const QString
             }
             return fail(error,
                         QStringLiteral("L'archive est endommagée : %1")
-                            .arg(QString::fromLocal8Bit(zip_file_strerror(entry.file))));
+                            .arg(zipErrorText(zip_file_get_error(entry.file))));
         }
         if (n == 0)
             break;
@@ -352,8 +569,9 @@ bool extract(const WorkFolder &folder, const QString &archivePath, const QString
         // An entry that inflates past what it announced is a bomb, whatever its header says.
         if (total > size || total > options.maxDatabaseBytes) {
             return fail(error,
-                        QStringLiteral("La base de données de l'archive dépasse la taille "
-                                       "annoncée ; l'archive est refusée."));
+                        QStringLiteral("L'archive est endommagée : la base de données qu'elle "
+                                       "contient ne correspond pas à sa taille annoncée ; "
+                                       "l'archive est refusée."));
         }
         for (qint64 written = 0; written < n;) {
             const ssize_t w = ::write(out.fd, buffer.constData() + written, size_t(n - written));
@@ -361,8 +579,9 @@ bool extract(const WorkFolder &folder, const QString &archivePath, const QString
                 if (errno == EINTR)
                     continue;
                 return fail(error,
-                            QStringLiteral("Impossible d'écrire %1 : %2")
-                                .arg(extracted, backupfiles::systemError()));
+                            errno == ENOSPC ? diskFullText()
+                                            : QStringLiteral("Impossible d'écrire %1 : %2")
+                                                  .arg(extracted, backupfiles::systemError()));
             }
             written += w;
         }
@@ -375,6 +594,8 @@ bool extract(const WorkFolder &folder, const QString &archivePath, const QString
                                    "incomplète."));
     }
     if (::fsync(out.fd) != 0) {
+        if (errno == ENOSPC)
+            return fail(error, diskFullText());
         return fail(error,
                     QStringLiteral("Impossible d'écrire %1 : %2")
                         .arg(extracted, backupfiles::systemError()));
@@ -457,6 +678,9 @@ bool RestorePlan::prepare(const QDateTime &now, QString *error, const CopyProgre
     const QString dir = QFileInfo(database).absolutePath();
     if (!makePrivateFolders(dir, error))
         return false;
+    if (!QFileInfo::exists(database) && !refuseLeftoverJournals(database, error))
+        return false;
+    backupfiles::removeAbandonedTemporaries(dir);
     m_extracted = backupfiles::temporaryNameBeside(database);
     if (!ExtractRestoreArchive(m_folder, m_archivePath, m_extracted, &m_school, error, options)) {
         m_extracted.clear();
@@ -466,7 +690,10 @@ bool RestorePlan::prepare(const QDateTime &now, QString *error, const CopyProgre
         return true;
     if (options.beforeStep && !options.beforeStep(RestoreStep::KeepCopy))
         return fail(error, Interrupted);
-    const QString copy = preRestoreCopyPath(m_folder, now);
+    // Under a temporary name until the restore is installed: a restore killed before then
+    // leaves no second school behind.
+    m_keptCopyName = preRestoreCopyPath(m_folder, now);
+    const QString copy = backupfiles::temporaryNameBeside(m_keptCopyName);
     CopyProgress copyProgress;
     if (options.progress)
         copyProgress = [&options](double done) {
@@ -475,13 +702,13 @@ bool RestorePlan::prepare(const QDateTime &now, QString *error, const CopyProgre
     QString snapshotError;
     if (!SnapshotDatabase(database, copy, &snapshotError, copyProgress)) {
         // A file SQLite cannot read (the very reason for a restore, often) is kept as it is.
-        if (!QFile::copy(database, copy)) {
+        if (!copyPrivately(database, copy)) {
+            QFile::remove(copy);
             return fail(error,
                         QStringLiteral("La copie de la base de données actuelle n'a pas pu être "
                                        "faite (%1) ; rien n'a été restauré. %2")
-                            .arg(copy, snapshotError));
+                            .arg(m_keptCopyName, snapshotError));
         }
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
     }
     m_keptCopy = copy;
     return true;
@@ -503,6 +730,8 @@ bool RestorePlan::install(QString *error)
             sqlite3_exec(settle.db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr,
                          nullptr);
     }
+    if (!QFileInfo::exists(database) && !refuseLeftoverJournals(database, error))
+        return false;
     if (QFileInfo::exists(database + QStringLiteral("-wal"))) {
         return fail(error,
                     QStringLiteral("La base de données est ouverte par un autre poste ou un autre "
@@ -511,6 +740,17 @@ bool RestorePlan::install(QString *error)
     }
     if (m_options.beforeStep && !m_options.beforeStep(RestoreStep::Move))
         return fail(error, Interrupted);
+    if (!m_keptCopy.isEmpty()) {
+        if (std::rename(QFile::encodeName(m_keptCopy).constData(),
+                        QFile::encodeName(m_keptCopyName).constData())
+            != 0) {
+            return fail(error,
+                        QStringLiteral("Impossible de garder la copie de la base de données "
+                                       "actuelle (%1) : %2 ; rien n'a été restauré.")
+                            .arg(m_keptCopyName, backupfiles::systemError()));
+        }
+        m_keptCopy = m_keptCopyName;
+    }
     QFile::remove(database + QStringLiteral("-shm"));
     if (std::rename(QFile::encodeName(m_extracted).constData(),
                     QFile::encodeName(database).constData())

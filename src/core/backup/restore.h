@@ -67,6 +67,7 @@ private:
     RestoreOptions m_options;
     QString m_extracted;
     QString m_keptCopy;
+    QString m_keptCopyName; // where the copy goes once the restore is installed
     RestoredSchool m_school;
     bool m_installed = false;
 };

@@ -2,6 +2,7 @@
 
 #include "core/backup/files.h"
 #include "core/data/store.h"
+#include "core/data/storeerrors.h"
 
 #include <QFile>
 #include <QThread>
@@ -34,11 +35,9 @@ bool fail(QString *error, const QString &text)
 bool SnapshotDatabase(const QString &source, const QString &target, QString *error,
                       const CopyProgress &progress)
 {
-    if (!Store::isDatabaseFile(source)) {
-        return fail(
-            error,
-            QStringLiteral("Ce fichier n'est pas une base de données Tavelo : %1").arg(source));
-    }
+    if (const QString problem = Store::fileProblem(source, Store::Access::ReadOnly);
+        !problem.isEmpty())
+        return fail(error, problem);
     if (!backupfiles::createPrivateFile(target, error))
         return false;
     // The connections close first (declared after), then a failed copy goes.
@@ -97,9 +96,10 @@ bool SnapshotDatabase(const QString &source, const QString &target, QString *err
     if (stopped)
         return fail(error, QStringLiteral("La copie a été interrompue."));
     if (rc != SQLITE_DONE) {
+        const QString cause = sqliteCauseText(rc);
         return fail(error,
                     QStringLiteral("Impossible de copier la base de données : %1")
-                        .arg(QString::fromUtf8(sqlite3_errstr(rc))));
+                        .arg(cause.isEmpty() ? QString::fromUtf8(sqlite3_errstr(rc)) : cause));
     }
     if (sqlite3_close_v2(to.db) != SQLITE_OK || !backupfiles::syncPath(target)) {
         to.db = nullptr;

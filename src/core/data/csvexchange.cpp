@@ -1,6 +1,7 @@
 #include "csvexchange.h"
 
 #include "fieldvalue.h"
+#include "numbertext.h"
 #include "store.h"
 #include "table.h"
 
@@ -330,6 +331,11 @@ bool decodeCell(QStringDecoder &decoder, const QByteArray &bytes, bool multiLine
         return false;
     }
     for (const QChar c : std::as_const(text)) {
+        // Unicode's own line and paragraph separators break a line as surely as a newline.
+        if (!multiLine && (c.unicode() == 0x2028 || c.unicode() == 0x2029)) {
+            *why = QStringLiteral("un saut de ligne dans un champ d'une seule ligne.");
+            return false;
+        }
         if (c.unicode() >= 0x80 && c.unicode() <= 0x9F) {
             *why = QStringLiteral("caractère de contrôle interdit (code %1).").arg(c.unicode());
             return false;
@@ -423,8 +429,14 @@ qint64 readRows(const TableDef &def, QIODevice &input, QString *error, const Imp
             if (field < 0)
                 continue;
             // An empty cell is an empty field; a text keeps its spaces as written.
-            const QVariant raw = text.isEmpty() ? QVariant() : QVariant(text);
-            if (!toFieldValue(def.fields[size_t(field)], raw, &row[size_t(field)], &why))
+            QVariant raw = text.isEmpty() ? QVariant() : QVariant(text);
+            const FieldDef &fieldDef = def.fields[size_t(field)];
+            if (fieldDef.isNumeric() && !text.isEmpty()) {
+                raw = parseNumberText(fieldDef, text, &why);
+                if (!raw.isValid())
+                    return refuse(line, int(c), why);
+            }
+            if (!toFieldValue(fieldDef, raw, &row[size_t(field)], &why))
                 return refuse(line, int(c), why);
         }
         QString why;

@@ -50,7 +50,8 @@ std::optional<QDate> parseDate(QStringView text)
     const int day = digits(0, 2);
     const int month = digits(3, 2);
     const int year = digits(6, 4);
-    if (day < 0 || month < 0 || year < 1)
+    // Nobody the school deals with was born or paid before 1900; such a year is a typing slip.
+    if (day < 0 || month < 0 || year < 1900)
         return std::nullopt;
     const QDate d(year, month, day);
     if (!d.isValid())

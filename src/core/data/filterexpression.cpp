@@ -31,7 +31,7 @@ struct Pattern
 Pattern likePattern(const QString &value)
 {
     auto isWild = [](QChar c) {
-        return c == u'*' || c == u'%';
+        return c == u'*';
     };
     qsizetype begin = 0;
     qsizetype end = value.size();
@@ -285,6 +285,15 @@ private:
 
     bool prepare(FilterExpression::Node &node, const FieldDef &field)
     {
+        // The engine refuses a LIKE pattern past this length; no field holds as long a text.
+        constexpr qsizetype LongestValue = 50000;
+        if (node.value.toUtf8().size() > LongestValue) {
+            m_error = QStringLiteral("la valeur comparée au champ « %1 » dépasse %2 octets, la "
+                                     "limite des filtres.")
+                          .arg(field.name.toString())
+                          .arg(LongestValue);
+            return false;
+        }
         const bool ordering
             = node.op != Op::Like && node.op != Op::Equal && node.op != Op::NotEqual;
         if (node.op == Op::Like)

@@ -4,6 +4,7 @@
 #include "columnsnapshot.h"
 #include "fields.h"
 #include "fieldvalue.h"
+#include "storeerrors.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStorageInfo>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -41,9 +43,20 @@ bool fail(QString *error, const QString &message)
     return false;
 }
 
+// The engine's last error on `db` (or `code`), in French when its cause is one a school meets.
+QString engineMessage(sqlite3 *db, int code = SQLITE_OK)
+{
+    const int rc = db ? sqlite3_extended_errcode(db) : code;
+    const QString cause = sqliteCauseText(rc);
+    if (!cause.isEmpty())
+        return cause;
+    return QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+}
+
 QString writeFailed(const QSqlError &e)
 {
-    return QStringLiteral("L'écriture dans la base de données a échoué : %1").arg(e.text());
+    return QStringLiteral("L'écriture dans la base de données a échoué : %1")
+        .arg(databaseErrorText(e));
 }
 
 QString goneRow(const TableDef &table)
@@ -57,7 +70,8 @@ bool execute(QSqlDatabase &db, const QString &sql, QString *error)
     QSqlQuery q(db);
     if (!q.exec(sql))
         return fail(error,
-                    QStringLiteral("Erreur de la base de données : %1").arg(q.lastError().text()));
+                    QStringLiteral("Erreur de la base de données : %1")
+                        .arg(databaseErrorText(q.lastError())));
     return true;
 }
 
@@ -168,12 +182,11 @@ bool Store::open(const QString &path, const QString &password, QString *error, A
     close();
     if (!QFileInfo::exists(path))
         return fail(error, QStringLiteral("La base de données est introuvable : %1").arg(path));
-    // SQLite would make any empty or foreign file into a new database on its first write.
-    if (!isDatabaseFile(path)) {
-        return fail(
-            error,
-            QStringLiteral("Ce fichier n'est pas une base de données Tavelo : %1").arg(path));
-    }
+    // SQLite would make any empty or foreign file into a new database on its first write; a
+    // locked, read-only or full file is said now, not after the busy timeout or at the first
+    // write.
+    if (const QString problem = fileProblem(path, access); !problem.isEmpty())
+        return fail(error, problem);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(path);
@@ -183,7 +196,7 @@ bool Store::open(const QString &path, const QString &password, QString *error, A
                 ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY")
                 : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         if (!db.open()) {
-            const QString message = db.lastError().text();
+            const QString message = databaseErrorText(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
             return fail(error,
@@ -229,6 +242,59 @@ bool Store::isDatabaseFile(const QString &path)
     sqlite3_close(db);
     // A file another program holds locked is still a database.
     return rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
+QString Store::fileProblem(const QString &path, Access access, Problem *kind)
+{
+    Problem ignored;
+    if (!kind)
+        kind = &ignored;
+    *kind = Problem::Other;
+    const QString notDatabase
+        = QStringLiteral("Ce fichier n'est pas une base de données Tavelo : %1").arg(path);
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() == 0) {
+        *kind = info.isFile() ? Problem::NotDatabase : Problem::Other;
+        return info.isFile() ? notDatabase
+                             : QStringLiteral("La base de données est introuvable : %1").arg(path);
+    }
+    // SQLite writes its -wal and -shm files beside the database.
+    if (access == Access::ReadWrite
+        && (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable()))
+        return databaseReadOnlyText(path);
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        // Long enough for another desk's commit, short enough not to look like a hang.
+        sqlite3_busy_timeout(db, 2000);
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    }
+    const QString engineText = QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close(db);
+    switch (rc & 0xff) {
+    case SQLITE_OK:
+        *kind = Problem::None;
+        return {};
+    case SQLITE_NOTADB:
+        *kind = Problem::NotDatabase;
+        return notDatabase;
+    case SQLITE_CORRUPT:
+        *kind = Problem::Damaged;
+        return QStringLiteral("La base de données est endommagée (%1) : restaurez une "
+                              "sauvegarde.")
+            .arg(path);
+    default:
+        break;
+    }
+    if (const QString cause = sqliteCauseText(rc); !cause.isEmpty())
+        return cause;
+    // Reading a database in WAL needs room for its -shm file.
+    const QStorageInfo disk(info.absolutePath());
+    if (disk.isValid() && disk.bytesAvailable() < (qint64(1) << 20))
+        return diskFullText();
+    return QStringLiteral("Impossible de lire la base de données %1 : %2").arg(path, engineText);
 }
 
 bool Store::create(const QString &path, QString *error)
@@ -476,7 +542,7 @@ void Store::readTablesAt(const QString &path, const std::vector<const TableDef *
             emptyColumns(*tables[i], read.columns);
             if (!opened) {
                 read.error = QStringLiteral("Impossible d'ouvrir la base de données : %1")
-                                 .arg(QString::fromUtf8(sqlite3_errmsg(db)));
+                                 .arg(engineMessage(db));
             } else if (!readTableFast(db, *tables[i], logged[i], read.columns, &read.error,
                                       &read.mark, rowsRead, options.cancel)
                        && read.error.isEmpty()) {
@@ -594,7 +660,7 @@ bool Store::readRowsFast(void *sqlite, const TableDef &table, const QByteArray &
         != SQLITE_OK) {
         return fail(error,
                     QStringLiteral("Lecture de la table « %1 » impossible : %2")
-                        .arg(table.name, QString::fromUtf8(sqlite3_errmsg(db))));
+                        .arg(table.name, engineMessage(db)));
     }
     for (qsizetype b = 0; b < binds.size(); ++b) {
         const QVariant &v = binds[b];
@@ -699,7 +765,7 @@ bool Store::readRowsFast(void *sqlite, const TableDef &table, const QByteArray &
     if (status != SQLITE_DONE) {
         return fail(error,
                     QStringLiteral("Lecture de la table « %1 » impossible : %2")
-                        .arg(table.name, QString::fromUtf8(sqlite3_errstr(status))));
+                        .arg(table.name, engineMessage(nullptr, status)));
     }
     return true;
 }
@@ -731,7 +797,7 @@ bool Store::readTableGeneric(const TableDef &table, std::vector<Column> &columns
     if (!q.exec(selectAll(table))) {
         return fail(error,
                     QStringLiteral("Lecture de la table « %1 » impossible : %2")
-                        .arg(table.name, q.lastError().text()));
+                        .arg(table.name, databaseErrorText(q.lastError())));
     }
     while (q.next()) {
         m_rowsRead.fetch_add(1);
@@ -1230,7 +1296,7 @@ bool Store::readChanges(const TableDef &table, qint64 since,
     }
     auto failed = [&] {
         const QString message = QStringLiteral("Lecture de la table « %1 » impossible : %2")
-                                    .arg(table.name, QString::fromUtf8(sqlite3_errmsg(db)));
+                                    .arg(table.name, engineMessage(db));
         exec(db, "ROLLBACK");
         return fail(error, message);
     };

@@ -38,6 +38,12 @@ public:
     // Refuses to touch an existing file, even one that appears meanwhile.
     static bool create(const QString &path, QString *error);
     static bool isDatabaseFile(const QString &path);
+    // What keeps a file from being opened. A file that is no database or a damaged one needs a
+    // restore; the others go away once their cause is dealt with.
+    enum class Problem { None, NotDatabase, Damaged, Other };
+    // Why the file at `path` cannot be opened for `access`, in French with what to do (not a
+    // database, damaged, locked by another program, read-only, full disk); empty when it can.
+    static QString fileProblem(const QString &path, Access access, Problem *kind = nullptr);
     void close();
     bool isOpen() const;
     QString path() const { return m_path; }

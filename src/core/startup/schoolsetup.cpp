@@ -1,15 +1,14 @@
 #include "schoolsetup.h"
 
+#include "core/backup/files.h"
 #include "core/data/database.h"
 #include "core/data/fields.h"
 #include "core/session/passwords.h"
 #include "core/startup/workfolder.h"
 #include "core/startup/yearlist.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cerrno>
@@ -71,20 +70,6 @@ bool moveIntoPlace(const QString &from, const QString &to, QString *error)
     return false;
 }
 
-// What a creation killed half-way left behind (a hidden temporary file, never a school). An hour
-// old is far older than any creation in progress, which must not lose its file.
-void removeAbandonedTemporaries(const QString &dir, const QString &databaseName)
-{
-    const QDir folder(dir);
-    const QStringList names = folder.entryList({u'.' + databaseName + QStringLiteral(".*.tmp*")},
-                                               QDir::Files | QDir::Hidden);
-    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
-    for (const QString &name : names) {
-        if (QFileInfo(folder.filePath(name)).lastModified() < hourAgo)
-            QFile::remove(folder.filePath(name));
-    }
-}
-
 } // namespace
 
 QString normalizedAccountName(const QString &name)
@@ -107,6 +92,25 @@ bool isValidAccountName(const QString &name, QString *error)
     if (name.size() > 20) {
         *error = QStringLiteral("Le nom d'utilisateur dépasse 20 caractères.");
         return false;
+    }
+    return true;
+}
+
+bool refuseLeftoverJournals(const QString &databasePath, QString *error)
+{
+    for (const QString &suffix :
+         {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        const QString journal = databasePath + suffix;
+        if (QFileInfo(journal).exists() || QFileInfo(journal).isSymLink()) {
+            *error = QStringLiteral(
+                         "Le fichier %1 est un reste du journal d'une ancienne base de données "
+                         "(la base elle-même a disparu) : une nouvelle base ne peut pas être "
+                         "créée à côté, elle le reprendrait. Si l'ancienne base a été déplacée, "
+                         "remettez-la à sa place ; sinon, déplacez ou supprimez ce fichier, puis "
+                         "recommencez.")
+                         .arg(QDir::toNativeSeparators(journal));
+            return false;
+        }
     }
     return true;
 }
@@ -140,6 +144,8 @@ bool CreateSchoolDatabase(const WorkFolder &folder, const QString &adminName,
                      .arg(path);
         return false;
     }
+    if (!refuseLeftoverJournals(path, error))
+        return false;
     const QString name = normalizedAccountName(adminName);
     if (!isValidAccountName(name, error))
         return false;
@@ -157,11 +163,9 @@ bool CreateSchoolDatabase(const WorkFolder &folder, const QString &adminName,
     if (!step(CreationStep::Folder) || !makePrivateFolders(dir, error))
         return false;
 
-    removeAbandonedTemporaries(dir, QFileInfo(path).fileName());
+    backupfiles::removeAbandonedTemporaries(dir);
     TemporarySchool temporary;
-    temporary.path = QStringLiteral("%1/.%2.%3.tmp")
-                         .arg(dir, QFileInfo(path).fileName())
-                         .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+    temporary.path = backupfiles::temporaryNameBeside(path);
     if (!step(CreationStep::File) || !Store::create(temporary.path, error))
         return false;
     {

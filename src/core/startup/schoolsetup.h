@@ -37,6 +37,9 @@ bool CreateSchoolDatabase(const WorkFolder &folder, const QString &adminName,
 QString normalizedAccountName(const QString &name);
 bool isValidAccountName(const QString &name, QString *error);
 
+// Refuses, saying what it is and what to do, while a journal of `databasePath` (-wal, -shm,
+// -journal) is there without its database: SQLite would replay it into a new file of that name.
+bool refuseLeftoverJournals(const QString &databasePath, QString *error);
 
 // Makes `path` and any missing folder above it, each readable by its owner only.
 bool makePrivateFolders(const QString &path, QString *error);

@@ -1,5 +1,6 @@
 #include "firstrunwindow.h"
 
+#include "core/backup/archive.h"
 #include "core/backup/restore.h"
 #include "core/data/clock.h"
 #include "core/startup/schoolsetup.h"
@@ -7,9 +8,12 @@
 #include "gui/widgets/messages.h"
 #include "ui_firstrunwindow.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QListWidget>
 
 namespace tavelo {
 
@@ -22,15 +26,42 @@ const QString PasswordsDiffer = QStringLiteral("Les deux mots de passe ne sont p
 
 } // namespace
 
-FirstRunWindow::FirstRunWindow(const WorkFolder &folder, QWidget *parent)
+FirstRunWindow::FirstRunWindow(const WorkFolder &folder, const QString &damage, QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::FirstRunWindow>())
     , m_folder(folder)
+    , m_damage(damage)
 {
     m_ui->setupUi(this);
     m_ui->logoLabel->setPixmap(QIcon(QStringLiteral(":/tavelo.svg")).pixmap(QSize(56, 56)));
     m_ui->pathLabel->setText(QDir::toNativeSeparators(m_folder.databasePath()));
     m_ui->messageLabel->hide();
+    for (const QString &archive : findBackupArchives(m_folder)) {
+        auto *item = new QListWidgetItem(
+            QStringLiteral("%1 — %2").arg(
+                QFileInfo(archive).fileName(),
+                QFileInfo(archive).lastModified().toString(QStringLiteral("dd/MM/yyyy HH:mm"))),
+            m_ui->archiveList);
+        item->setData(Qt::UserRole, archive);
+    }
+    m_ui->archiveGroup->setVisible(m_ui->archiveList->count() > 0);
+    // Over a damaged school the newest backup is the likely cure: chosen, ready to restore.
+    if (!m_damage.isEmpty() && m_ui->archiveList->count() > 0)
+        m_ui->archiveList->setCurrentRow(0);
+    if (!m_damage.isEmpty()) {
+        // Nothing to create over a school that is there: only its restore, or quitting.
+        m_ui->titleLabel->setText(QStringLiteral("Base de données illisible"));
+        QString cause = m_damage;
+        if (!cause.endsWith(u'.'))
+            cause += u'.';
+        m_ui->subtitleLabel->setText(
+            QStringLiteral("Tavelo ne peut pas ouvrir la base de données de l'école. %1 "
+                           "Choisissez une sauvegarde, ou quittez.")
+                .arg(cause));
+        m_ui->createGroup->hide();
+        m_ui->createButton->hide();
+        m_ui->restoreButton->setDefault(true);
+    }
 
     inputrules::attach(m_ui->adminNameEdit, KeyRule::Capitals);
     // Enter moves to the next input; on the last one it creates the school.
@@ -47,9 +78,17 @@ FirstRunWindow::FirstRunWindow(const WorkFolder &folder, QWidget *parent)
     });
     connect(&m_restore, &WorkerJob::finished, this, &FirstRunWindow::finishRestore);
 
+    // A journal left without its database is said before anything is typed.
+    QString leftover;
+    if (m_damage.isEmpty() && !refuseLeftoverJournals(m_folder.databasePath(), &leftover))
+        say(leftover);
+
     setMinimumWidth(560);
     resize(width(), sizeHint().height());
-    m_ui->adminNameEdit->setFocus();
+    if (m_damage.isEmpty())
+        m_ui->adminNameEdit->setFocus();
+    else
+        m_ui->restoreButton->setFocus();
 }
 
 FirstRunWindow::~FirstRunWindow() = default;
@@ -111,8 +150,10 @@ void FirstRunWindow::RestoreSchool()
 {
     if (m_restore.isRunning())
         return;
-    const QString path
-        = Messages::openFileName(this, QStringLiteral("Ouvrir le fichier"), m_folder.root(),
+    const QListWidgetItem *found = m_ui->archiveList->currentItem();
+    const QString path = found
+        ? found->data(Qt::UserRole).toString()
+        : Messages::openFileName(this, QStringLiteral("Ouvrir le fichier"), m_folder.root(),
                                  QStringLiteral("ZIP Files (*.zip)"));
     if (path.isEmpty())
         return;

@@ -22,15 +22,19 @@ class FirstRunWindow final : public QDialog
     Q_OBJECT
 
 public:
-    explicit FirstRunWindow(const WorkFolder &folder, QWidget *parent = nullptr);
+    // With `damage` (why the database cannot be opened), the window offers only the restore of
+    // a backup and quitting.
+    explicit FirstRunWindow(const WorkFolder &folder, const QString &damage = {},
+                            QWidget *parent = nullptr);
     ~FirstRunWindow() override;
     Q_DISABLE_COPY_MOVE(FirstRunWindow)
 
     // Checks the typed name and passwords, then makes the database; a problem is said in the
     // window and leaves it open.
     void CreateSchool();
-    // Asks for an archive and puts its checked database in place, on a thread of its own; a
-    // refusal is said in the window and leaves the folder as it was.
+    // Restores the archive chosen in the list of those found, else asks for one, and puts its
+    // checked database in place, on a thread of its own; a refusal is said in the window and
+    // leaves the folder as it was.
     void RestoreSchool();
     bool isRestoring() const { return m_restore.isRunning(); }
 
@@ -44,6 +48,7 @@ private:
 
     std::unique_ptr<Ui::FirstRunWindow> m_ui;
     WorkFolder m_folder;
+    QString m_damage;
     WorkerJob m_restore;
     std::shared_ptr<RestorePlan> m_plan;
 };

@@ -4,6 +4,7 @@
 #include "core/data/fields.h"
 #include "core/data/filterexpression.h"
 #include "core/data/formats.h"
+#include "core/data/store.h"
 #include "core/home/homesummary.h"
 #include "core/session/login.h"
 #include "core/startup/yearlist.h"
@@ -152,6 +153,14 @@ void MainWindow::OpenDatabase()
     m_databaseMissing = !QFileInfo::exists(path);
     if (m_databaseMissing)
         return;
+    // A file that is no database, or a damaged one, cannot be logged into: its cure is a
+    // restore, offered before anything else.
+    Store::Problem problem = Store::Problem::None;
+    m_damage = Store::fileProblem(path, Store::Access::ReadOnly, &problem);
+    if (problem != Store::Problem::NotDatabase && problem != Store::Problem::Damaged)
+        m_damage.clear();
+    if (!m_damage.isEmpty())
+        return;
 
     const QDate today = Clock::today();
     m_ui->dateLabel->setText(schoolLocale().toString(today, QStringLiteral("ddd d MMM yyyy")));
@@ -179,7 +188,7 @@ bool MainWindow::isDatabaseOpen() const
 
 void MainWindow::showStartScreen()
 {
-    if (m_databaseMissing) {
+    if (m_databaseMissing || !m_damage.isEmpty()) {
         showFirstRunWindow();
         return;
     }
@@ -217,7 +226,7 @@ void MainWindow::endProgram()
 
 void MainWindow::showFirstRunWindow()
 {
-    m_firstRun = std::make_unique<FirstRunWindow>(m_folder);
+    m_firstRun = std::make_unique<FirstRunWindow>(m_folder, m_damage);
     connect(m_firstRun.get(), &FirstRunWindow::schoolCreated, this, [this] {
         OpenDatabase();
         showStartScreen();

@@ -147,6 +147,8 @@ private:
     WorkFolder m_folder;
     Database m_db;
     bool m_databaseMissing = false;
+    // Why the database file cannot be used (no database, damaged); empty when it can.
+    QString m_damage;
 
     NavigationBar *m_navigation = nullptr;
     HomeSummaryPanel *m_summary = nullptr;

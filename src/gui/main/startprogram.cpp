@@ -1,11 +1,13 @@
 #include "gui/main/startprogram.h"
 
+#include "core/backup/files.h"
 #include "core/data/formats.h"
 #include "core/startup/workfolder.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/splashscreen.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QPalette>
@@ -73,6 +75,9 @@ int StartProgram(QApplication &app, const QString &home, bool splash)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tavelo Kerbani Company"));
 
     const WorkFolder folder = WorkFolder::resolve(home, QCoreApplication::applicationDirPath());
+    // What a killed backup, restore or creation left is no use to anyone and holds the school.
+    for (const QString &dir : {folder.root(), QFileInfo(folder.databasePath()).absolutePath()})
+        backupfiles::removeAbandonedTemporaries(dir);
     MainWindow mainWindow(folder);
     mainWindow.showStartScreen();
     return app.exec();

@@ -1,13 +1,18 @@
 #include "core/backup/archive.h"
 #include "core/backup/restore.h"
 #include "core/data/fields.h"
+#include "core/startup/schoolsetup.h"
 #include "support/testschool.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 using namespace tavelo;
@@ -220,6 +225,7 @@ private Q_SLOTS:
         TestSchool school;
         QVERIFY(school.isReady());
         addStudents(school, 2000);
+        QVERIFY(school.addAccount("DIRECTEUR", "haché", 1) > 0);
         sqlite3 *other = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(school.databasePath()).constData(), &other),
                  SQLITE_OK);
@@ -291,6 +297,224 @@ private Q_SLOTS:
         QCOMPARE(filesIn(school.folder().root()), QStringList{"DBTavelo_le_05032016.zip"});
     }
 
+    // Whatever name leads to the school, the backup refuses to write there and the school
+    // stays whole; other names take the archive.
+    void backupNeverReplacesTheSchool_data()
+    {
+        QTest::addColumn<QString>("destination"); // under the working folder unless absolute
+        QTest::addColumn<QString>("message"); // empty: written
+        const QString instead = "ne peut pas être écrite à la place de";
+        const QString inFolder = "ne peut pas être écrite dans le dossier";
+        QTest::newRow("the database") << "Base de données/Compte réel/BDTavelo.mdb" << instead;
+        QTest::newRow("through ..")
+            << "Base de données/Compte réel/../Compte réel/BDTavelo.mdb" << instead;
+        QTest::newRow("its WAL") << "Base de données/Compte réel/BDTavelo.mdb-wal" << instead;
+        QTest::newRow("its shared memory")
+            << "Base de données/Compte réel/BDTavelo.mdb-shm" << instead;
+        QTest::newRow("a link to it") << "lien.zip" << instead;
+        QTest::newRow("a hard link to it") << "dur.zip" << instead;
+        QTest::newRow("through a folder link") << "raccourci/BDTavelo.mdb" << instead;
+        QTest::newRow("a new file beside it") << "raccourci/copie.zip" << inFolder;
+        QTest::newRow("the settings file") << "tavelo.ini" << instead;
+        QTest::newRow("the report folder") << "Imprimer/etat.zip" << inFolder;
+        QTest::newRow("a program file") << "tavelo"
+                                        << "qu'un nom en .zip";
+        QTest::newRow("an archive beside it") << "copie.zip"
+                                              << "";
+        QTest::newRow("any name elsewhere") << "/ailleurs/sauvegarde.bak"
+                                            << "";
+    }
+
+    void backupNeverReplacesTheSchool()
+    {
+        QFETCH(QString, destination);
+        QFETCH(QString, message);
+        TestSchool school;
+        QVERIFY(school.isReady());
+        addStudents(school, 50);
+        const QString root = school.folder().root();
+        const QString database = school.databasePath();
+        QVERIFY(QFile::link(database, root + "/lien.zip"));
+        QVERIFY(::link(QFile::encodeName(database).constData(),
+                       QFile::encodeName(root + "/dur.zip").constData())
+                == 0);
+        QVERIFY(QFile::link(QFileInfo(database).absolutePath(), root + "/raccourci"));
+        QVERIFY(QDir(root).mkpath("Imprimer"));
+        QVERIFY(QDir(root).mkpath("ailleurs"));
+        const QString target
+            = destination.startsWith('/') ? root + destination : root + '/' + destination;
+        const QByteArray before = readAll(database);
+
+        QString error;
+        const bool written = WriteBackupArchive(school.folder(), target, &error);
+        QCOMPARE(readAll(database), before);
+        QCOMPARE(school[tables::Etudiant].count(QString()), 50);
+        QCOMPARE(countRows(database, "Etudiant"), 50);
+        if (message.isEmpty()) {
+            QVERIFY2(written, qPrintable(error));
+            QCOMPARE(readZip(target).size(), size_t(1));
+        } else {
+            QVERIFY(!written);
+            QVERIFY2(error.contains(message), qPrintable(error));
+        }
+    }
+
+    // A run killed half-way leaves hidden temporaries (copies of the school); the next run
+    // removes them, but never those of a run still going, nor anyone else's files.
+    void nextRunRemovesWhatAKilledRunLeft_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("backup") << "backup";
+        QTest::newRow("restore") << "restore";
+        QTest::newRow("creation") << "creation";
+    }
+
+    void nextRunRemovesWhatAKilledRunLeft()
+    {
+        QFETCH(QString, command);
+        TestSchool school;
+        QVERIFY(school.isReady());
+        addStudents(school, 20);
+        QVERIFY(school.addAccount("DIRECTEUR", "haché", 1) > 0);
+        QString error;
+        const QString archive = backupArchivePath(school.folder(), QDate(2016, 3, 5));
+        QVERIFY(WriteBackupArchive(school.folder(), archive, &error));
+
+        QTemporaryDir fresh;
+        const WorkFolder folder
+            = command == "creation" ? WorkFolder(fresh.path()) : school.folder();
+        const QString dbDir = QFileInfo(folder.databasePath()).absolutePath();
+        const QString dir = command == "backup" ? folder.root() : dbDir;
+        QVERIFY(QDir().mkpath(dbDir));
+
+        QProcess ended;
+        ended.start("true");
+        QVERIFY(ended.waitForStarted());
+        const QString dead = QString::number(ended.processId());
+        QVERIFY(ended.waitForFinished());
+        QProcess running;
+        running.start("sleep", {"30"});
+        QVERIFY(running.waitForStarted());
+        const QString alive = QString::number(running.processId());
+
+        const QString hex = "0123456789abcdef";
+        const QStringList abandoned{".BDTavelo.mdb." + dead + '-' + hex + ".tmp",
+                                    ".BDTavelo.mdb." + dead + '-' + hex + ".tmp-wal",
+                                    ".DBTavelo_le_05032016.zip." + dead + '-' + hex + ".tmp.Ab12Cd",
+                                    ".DBTavelo_le_05032016.zip.mdb." + dead + '-' + hex + ".tmp",
+                                    ".BDTavelo_avant_restauration_le_06032016_090000.mdb." + dead
+                                        + '-' + hex + ".tmp",
+                                    ".BDTavelo.mdb." + hex + ".tmp"};
+        const QStringList kept{".BDTavelo.mdb." + alive + '-' + hex + ".tmp",
+                               ".DBTavelo_le_05032016.zip." + hex + ".tmp", ".notes.tmp",
+                               "notes.txt"};
+        for (const QString &name : abandoned + kept) {
+            QFile f(dir + '/' + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("copie de l'école");
+        }
+        // The older naming carries no process: only its age tells.
+        QFile old(dir + "/.BDTavelo.mdb." + hex + ".tmp");
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-7200),
+                                QFileDevice::FileModificationTime));
+        old.close();
+
+        if (command == "backup") {
+            QVERIFY2(WriteBackupArchive(folder, archive, &error), qPrintable(error));
+        } else if (command == "restore") {
+            RestorePlan plan(folder, archive);
+            QVERIFY2(plan.prepare(QDateTime::currentDateTime(), &error), qPrintable(error));
+        } else {
+            QVERIFY2(CreateSchoolDatabase(folder, "DIRECTEUR", "secret", QDate(2016, 3, 5), &error),
+                     qPrintable(error));
+        }
+        running.kill();
+        running.waitForFinished();
+        const QStringList left = filesIn(dir);
+        for (const QString &name : abandoned)
+            QVERIFY2(!left.contains(name), qPrintable(name));
+        for (const QString &name : kept)
+            QVERIFY2(left.contains(name), qPrintable(name));
+    }
+
+    // No byte of the school is ever in a file others may read: every temporary a backup or a
+    // restore makes is owner-only at every step, libzip's own one included.
+    void temporariesAreOwnerOnly()
+    {
+        TestSchool school;
+        QVERIFY(school.isReady());
+        addStudents(school, 3000);
+        QVERIFY(school.addAccount("DIRECTEUR", "haché", 1) > 0);
+        const QString root = school.folder().root();
+        const QString dbDir = QFileInfo(school.databasePath()).absolutePath();
+        const mode_t mask = ::umask(022);
+        QStringList seen;
+        auto look = [&seen](const QString &dir) {
+            for (const QString &name : filesIn(dir)) {
+                if (name.startsWith('.') && name.contains(".tmp")) {
+                    seen << name;
+                    QCOMPARE(modeOf(dir + '/' + name), 0600);
+                }
+            }
+        };
+        BackupOptions backup;
+        backup.beforeStep = [&](BackupStep) {
+            look(root);
+            return true;
+        };
+        backup.progress = [&](double) {
+            look(root);
+            return true;
+        };
+        const QString archive = backupArchivePath(school.folder(), QDate(2016, 3, 5));
+        QString error;
+        const bool written = WriteBackupArchive(school.folder(), archive, &error, backup);
+        QVERIFY2(written, qPrintable(error));
+        QCOMPARE(modeOf(archive), 0600);
+        // The snapshot, our archive and libzip's file beside it were all looked at.
+        QVERIFY(seen.filter(QRegularExpression("\\.mdb\\.\\d+-\\w+\\.tmp$")).size() > 0);
+        QVERIFY(seen.filter(QRegularExpression("\\.zip\\.\\d+-\\w+\\.tmp\\.\\w{6}$")).size() > 0);
+
+        seen.clear();
+        RestoreOptions restore;
+        restore.beforeStep = [&](RestoreStep) {
+            look(dbDir);
+            return true;
+        };
+        RestorePlan plan(school.folder(), archive, restore);
+        QVERIFY2(plan.prepare(QDateTime(QDate(2016, 3, 6), QTime(9, 0)), &error),
+                 qPrintable(error));
+        look(dbDir);
+        ::umask(mask);
+        QVERIFY(seen.filter("avant_restauration").size() > 0);
+    }
+
+    // A journal left without its database would be replayed into the restored one.
+    void restoreRefusesALeftoverJournal()
+    {
+        TestSchool school;
+        QVERIFY(school.isReady());
+        QVERIFY(school.addAccount("DIRECTEUR", "haché", 1) > 0);
+        const QString archive = backupArchivePath(school.folder(), QDate(2016, 3, 5));
+        QString error;
+        QVERIFY(WriteBackupArchive(school.folder(), archive, &error));
+
+        QTemporaryDir other;
+        const WorkFolder folder(other.path());
+        const QString dbDir = QFileInfo(folder.databasePath()).absolutePath();
+        QVERIFY(QDir().mkpath(dbDir));
+        QFile wal(folder.databasePath() + "-wal");
+        QVERIFY(wal.open(QIODevice::WriteOnly));
+        wal.write(QByteArray(4096, 'w'));
+        wal.close();
+        RestorePlan plan(folder, archive);
+        QVERIFY(!plan.prepare(QDateTime::currentDateTime(), &error));
+        QVERIFY2(error.contains("BDTavelo.mdb-wal est un reste du journal"), qPrintable(error));
+        QVERIFY(!error.contains("autre poste"));
+        QCOMPARE(filesIn(dbDir), QStringList{"BDTavelo.mdb-wal"});
+    }
+
     void refusedArchives_data()
     {
         QTest::addColumn<QString>("kind");
@@ -318,7 +542,7 @@ private Q_SLOTS:
         QTest::newRow("over the limit") << "oversize"
                                         << "trop grande";
         QTest::newRow("lies about its size") << "bomb"
-                                             << "dépasse la taille annoncée";
+                                             << "ne correspond pas à sa taille annoncée";
         QTest::newRow("corrupt CRC") << "crc"
                                      << "(CRC)";
         QTest::newRow("not a database") << "not a database"
@@ -329,6 +553,21 @@ private Q_SLOTS:
                                        << "Le champ « DateSave » est absent";
         QTest::newRow("damaged pages") << "damaged"
                                        << "base de données de l'archive est endommagée";
+        QTest::newRow("no administrator") << "no administrator"
+                                          << "aucun compte avec tous les droits";
+        QTest::newRow("table with a check") << "check"
+                                            << "La table « Groupe » de la base de données de "
+                                               "l'archive n'est pas celle du programme";
+        QTest::newRow("unique index") << "unique index"
+                                      << "L'index « UneSeuleVille » de la base de données de "
+                                         "l'archive n'est pas celui du programme";
+        QTest::newRow("text in an amount") << "text in an amount"
+                                           << "le champ « ChiffreAffaire » de la table « "
+                                              "Etudiant » (ligne 7) ne contient pas un montant";
+        QTest::newRow("name past its size") << "long name"
+                                            << "le champ « NomPrénom » de la table « Etudiant » "
+                                               "(ligne 3) ne contient pas un texte de 255 "
+                                               "caractères au plus";
     }
 
     // A refused archive changes nothing: the current database stays as it was, and no file is
@@ -340,6 +579,7 @@ private Q_SLOTS:
         TestSchool school;
         QVERIFY(school.isReady());
         addStudents(school, 300);
+        QVERIFY(school.addAccount("DIRECTEUR", "haché", 1) > 0);
         const QString root = school.folder().root();
         const QString dbDir = QFileInfo(school.databasePath()).absolutePath();
 
@@ -403,6 +643,26 @@ private Q_SLOTS:
             for (qsizetype i = bytes.size() - 3000; i < bytes.size() - 100; ++i)
                 bytes[i] = char(0x5a);
             entries = {{EntryName, bytes}};
+        } else if (kind == "no administrator") {
+            entries = {{EntryName, variant("UPDATE \"Utilisateurs\" SET \"Numéro\" = 2")}};
+        } else if (kind == "check") {
+            entries = {{EntryName,
+                        variant("DROP TABLE \"Groupe\"; CREATE TABLE \"Groupe\" "
+                                "(\"N°\" INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                "\"Groupe\" VARCHAR(60) CHECK (0))")}};
+        } else if (kind == "unique index") {
+            entries = {{EntryName,
+                        variant("CREATE UNIQUE INDEX \"UneSeuleVille\" ON \"Etudiant\" "
+                                "(\"Ville\")")}};
+        } else if (kind == "text in an amount") {
+            entries = {{EntryName,
+                        variant("UPDATE \"Etudiant\" SET \"ChiffreAffaire\" = "
+                                "'beaucoup' WHERE \"Code\" = 7")}};
+        } else if (kind == "long name") {
+            entries = {{EntryName,
+                        variant("PRAGMA ignore_check_constraints = ON; UPDATE "
+                                "\"Etudiant\" SET \"NomPrénom\" = "
+                                "printf('%.*c', 100000, 'x') WHERE \"Code\" = 3")}};
         }
         if (!entries.empty())
             QVERIFY(writeZip(archive, entries));
@@ -449,6 +709,7 @@ private Q_SLOTS:
         TestSchool school;
         QVERIFY(school.isReady());
         addStudents(school, 4);
+        QVERIFY(school.addAccount("DIRECTEUR", "haché", 1) > 0);
         const QString root = school.folder().root();
         const QString snapshot = QDir(root).filePath("old.mdb");
         QString error;
@@ -510,6 +771,7 @@ private Q_SLOTS:
         QVERIFY(school.isReady());
         QVERIFY(TestSchool::add(school[tables::Paiement], {{fields::Paiement::Montant, 4000.0}})
                 > 0);
+        QVERIFY(school.addAccount("DIRECTEUR", "haché", 1) > 0);
         const QString root = school.folder().root();
         const QString planted = QDir(root).filePath("planted.mdb");
         QString error;
@@ -540,6 +802,7 @@ private Q_SLOTS:
         TestSchool school;
         QVERIFY(school.isReady());
         addStudents(school, 2);
+        QVERIFY(school.addAccount("DIRECTEUR", "haché", 1) > 0);
         const QString archive = backupArchivePath(school.folder(), QDate(2016, 3, 5));
         QString error;
         QVERIFY(WriteBackupArchive(school.folder(), archive, &error));

@@ -103,12 +103,11 @@ private Q_SLOTS:
                                 {{u"Nom", "O'NEIL"},
                                  {u"Prénom", "Sarah, dite « Sa »"},
                                  {u"DateNaissance", QDate(2010, 2, 28)},
-                                 {u"ChiffreAffaire", 12345.678},
+                                 {u"ChiffreAffaire", 12345.67},
                                  {u"Observation", "ligne 1\r\nligne 2"},
                                  {u"Portrait", QByteArray("BM\x01\x02", 4)}})
                 > 0);
-        QVERIFY(TestSchool::add(students, {{u"Nom", "  espaces  "}, {u"ChiffreAffaire", -0.5}})
-                > 0);
+        QVERIFY(TestSchool::add(students, {{u"Nom", "  espaces  "}, {u"ChiffreAffaire", 0.5}}) > 0);
         const QByteArray csv = exportCsv(students);
 
         TestSchool to;
@@ -120,7 +119,7 @@ private Q_SLOTS:
         QCOMPARE(exportCsv(copy), csv);
         QVERIFY(copy.Locate("Nom", {"O'NEIL"}));
         QCOMPARE(copy.date(u"DateNaissance"), QDate(2010, 2, 28));
-        QCOMPARE(copy.real(u"ChiffreAffaire"), 12345.678);
+        QCOMPARE(copy.real(u"ChiffreAffaire"), 12345.67);
         QVERIFY(copy.isNull(u"Portrait"));
         QVERIFY(copy.isNull(u"E-mail"));
     }
@@ -149,6 +148,13 @@ private Q_SLOTS:
         QTest::newRow("line break in a one-line field")
             << header + "\"A\r\nB\",,1\r\n"
             << "Ligne 2, champ « Nom » : un saut de ligne";
+        QTest::newRow("line separator in a one-line field")
+            << header
+                + "A\xE2\x80\xA8"
+                  "B,,1\r\n"
+            << "Ligne 2, champ « Nom » : un saut de ligne";
+        QTest::newRow("year before 1900") << header + "A,31/12/1899,1\r\n"
+                                          << "Ligne 2, champ « DateNaissance » : « 31/12/1899 »";
         QTest::newRow("open quote") << header + good + "BENALI,\"01/02/2010,1\r\n"
                                     << "Ligne 3, champ « DateNaissance » : guillemet fermant "
                                        "manquant";
@@ -198,6 +204,79 @@ private Q_SLOTS:
         QVERIFY(error.size() < 300);
         QCOMPARE(students.RecordCount(), 1);
         QCOMPARE(school.countInFile(tables::Etudiant), 1);
+    }
+
+    // A number field takes digits and at most one decimal point; whatever else a spreadsheet
+    // writes (grouping, a comma, an exponent) would be read as another number, so it is refused.
+    void numberTexts_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QVariant>("stored"); // invalid: refused
+        QTest::addColumn<QString>("message");
+        const QVariant refused;
+        QTest::newRow("whole amount") << "Montant" << QByteArray("1500") << QVariant(1500.0) << "";
+        QTest::newRow("centimes") << "Montant" << QByteArray("12500.75") << QVariant(12500.75)
+                                  << "";
+        QTest::newRow("one decimal") << "Montant" << QByteArray("0.5") << QVariant(0.5) << "";
+        QTest::newRow("twelve digits")
+            << "Montant" << QByteArray("999999999999.99") << QVariant(999999999999.99) << "";
+        QTest::newRow("session count") << "NSession" << QByteArray("12") << QVariant(12) << "";
+        QTest::newRow("comma for thousands")
+            << "Montant" << QByteArray("\"1,000\"") << refused << "« 1,000 » n'est pas un montant";
+        QTest::newRow("decimal comma") << "Montant" << QByteArray("\"12,500\"") << refused
+                                       << "« 12,500 » n'est pas un montant";
+        QTest::newRow("space for thousands")
+            << "Montant" << QByteArray("1 000") << refused << "« 1 000 » n'est pas un montant";
+        QTest::newRow("exponent") << "Montant" << QByteArray("1e5") << refused
+                                  << "« 1e5 » n'est pas un montant";
+        QTest::newRow("exponent with a comma")
+            << "Montant" << QByteArray("\"2,5e3\"") << refused << "n'est pas un montant";
+        QTest::newRow("negative exponent")
+            << "Montant" << QByteArray("1e-5") << refused << "n'est pas un montant";
+        QTest::newRow("negative amount")
+            << "Montant" << QByteArray("-50") << refused << "« -50 » n'est pas un montant";
+        QTest::newRow("three decimals")
+            << "Montant" << QByteArray("10.125") << refused << "plus de deux décimales";
+        QTest::newRow("two points")
+            << "Montant" << QByteArray("1.2.3") << refused << "n'est pas un montant";
+        QTest::newRow("bare point")
+            << "Montant" << QByteArray("5.") << refused << "n'est pas un montant";
+        QTest::newRow("huge amount") << "Montant" << QByteArray("99999999999999999999999")
+                                     << refused << "montant trop grand";
+        QTest::newRow("point in a count")
+            << "NSession" << QByteArray("2.5") << refused << "« 2.5 » n'est pas un nombre entier";
+        QTest::newRow("sign in a count")
+            << "NSession" << QByteArray("+3") << refused << "n'est pas un nombre entier";
+        QTest::newRow("huge count") << "NSession" << QByteArray("99999999999999999999999")
+                                    << refused << "nombre trop grand";
+        QTest::newRow("Arabic-Indic digits")
+            << "NSession" << QByteArray("\xD9\xA3") << refused << "n'est pas un nombre entier";
+    }
+
+    void numberTexts()
+    {
+        QFETCH(QString, field);
+        QFETCH(QByteArray, text);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, message);
+        TestSchool school;
+        Table &payments = school[tables::Paiement];
+        QString error;
+        const qint64 added = importCsv(
+            payments, "NomPrénom," + field.toUtf8() + "\r\nBENALI," + text + "\r\n", &error);
+        if (!stored.isValid()) {
+            QCOMPARE(added, -1);
+            QVERIFY2(error.startsWith("Ligne 2, champ « " + field + " » : ")
+                         && error.contains(message),
+                     qPrintable(error));
+            QCOMPARE(school.countInFile(tables::Paiement), 0);
+            return;
+        }
+        QVERIFY2(added == 1, qPrintable(error));
+        QVERIFY(payments.Refresh());
+        payments.First();
+        QCOMPARE(payments.value(field).toDouble(), stored.toDouble());
     }
 
     void tabsAndMultiLineRemarksAreKept()

@@ -91,6 +91,11 @@ private Q_SLOTS:
                                                   << "NBadge" << QStringList{"0001"};
         QTest::newRow("no wildcard is the whole field") << students << "NomPrénom like 'BENALI'"
                                                         << "NBadge" << QStringList{};
+        // Only "*" is a wildcard, as the filters say: "%" and "_" are letters like others.
+        QTest::newRow("percent is no wildcard") << students << "Adresse like '%rue%'"
+                                                << "NBadge" << QStringList{};
+        QTest::newRow("underscore is no wildcard") << students << "NomPrénom like 'BENALI_Karim'"
+                                                   << "NBadge" << QStringList{};
         QTest::newRow("doubled quote, whole") << students << "NomPrénom like 'O''NEIL Sarah'"
                                               << "NBadge" << QStringList{"0002"};
         QTest::newRow("doubled quote, contains") << students << "NomPrénom like '*o''neil*'"
@@ -192,6 +197,9 @@ private Q_SLOTS:
                                   << "plus de 100 parenthèses imbriquées";
         // Deep enough to overflow the stack of a recursive parser.
         QTest::newRow("far too deep") << QString(100000, u'(') << "plus de 100 parenthèses";
+        QTest::newRow("value past the engine's limit")
+            << "Nom like '*" + QString(50000, u'x') + "*'"
+            << "la valeur comparée au champ « Nom » dépasse 50000 octets";
         QTest::newRow("long value is cut") << "Code >= '" + QString(5000, u'x') + "'"
                                            << "« " + QString(60, u'x') + "… »";
     }

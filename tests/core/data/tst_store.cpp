@@ -1,11 +1,12 @@
 #include "support/testschool.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
-#include <QProcess>
 #include <sqlite3.h>
 #include <thread>
 
@@ -86,7 +87,8 @@ private Q_SLOTS:
         students.setValue(u"Nom", "BOUALI");
         students.setValue(u"Observation", QString(200000, u'x'));
         QVERIFY(!students.Post());
-        QVERIFY2(students.lastError().contains("full"), qPrintable(students.lastError()));
+        QVERIFY2(students.lastError().contains("Le disque est plein : libérez de la place"),
+                 qPrintable(students.lastError()));
         QCOMPARE(students.state(), Table::State::Insert);
         students.Cancel();
         QCOMPARE(students.RecordCount(), 1);
@@ -351,6 +353,31 @@ private Q_SLOTS:
         QCOMPARE(school.countInFile(tables::Groupe, "Groupe = 'B'"), 1);
     }
 
+    // Another program holding the file locked is said when the file is opened, in words a clerk
+    // can act on, not later by an engine's text.
+    void lockedFileIsSaid()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("BDTavelo.mdb");
+        QString error;
+        QVERIFY2(Store::create(path, &error), qPrintable(error));
+        sqlite3 *other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE", nullptr,
+                              nullptr, nullptr),
+                 SQLITE_OK);
+        Store store;
+        QVERIFY(!store.open(path, QString(), &error));
+        QVERIFY2(error.contains("bloquée par un autre programme ou un autre poste : fermez-le"),
+                 qPrintable(error));
+        Store::Problem kind = Store::Problem::None;
+        QVERIFY(!Store::fileProblem(path, Store::Access::ReadOnly, &kind).isEmpty());
+        QCOMPARE(kind, Store::Problem::Other);
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        QVERIFY2(store.open(path, QString(), &error), qPrintable(error));
+    }
+
     void notADatabaseIsRecognised()
     {
         QTemporaryDir dir;
@@ -364,6 +391,10 @@ private Q_SLOTS:
         QVERIFY(!Store::isDatabaseFile(empty));
         QVERIFY(!Store::isDatabaseFile(text));
         QVERIFY(!Store::isDatabaseFile(dir.filePath("absent.mdb")));
+        Store::Problem kind = Store::Problem::None;
+        QVERIFY(Store::fileProblem(text, Store::Access::ReadOnly, &kind)
+                    .startsWith("Ce fichier n'est pas une base de données Tavelo"));
+        QCOMPARE(kind, Store::Problem::NotDatabase);
         QVERIFY(!QFile::exists(dir.filePath("absent.mdb")));
     }
 

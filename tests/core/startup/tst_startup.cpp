@@ -218,6 +218,37 @@ private Q_SLOTS:
                  (QStringList{".BDTavelo.mdb.fedcba9876543210.tmp", "BDTavelo.mdb"}));
     }
 
+    // The database deleted and its journal left: SQLite would replay the old school into the
+    // new file. The creation refuses, says what the file is, and touches nothing.
+    void creationRefusesALeftoverJournal_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("write-ahead log") << "-wal";
+        QTest::newRow("shared memory") << "-shm";
+        QTest::newRow("rollback journal") << "-journal";
+    }
+
+    void creationRefusesALeftoverJournal()
+    {
+        QFETCH(QString, suffix);
+        QTemporaryDir dir;
+        const WorkFolder folder(dir.path());
+        const QString schoolDir = QFileInfo(folder.databasePath()).path();
+        QVERIFY(QDir().mkpath(schoolDir));
+        QFile journal(folder.databasePath() + suffix);
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write(QByteArray(4096, 'j'));
+        journal.close();
+        QString error;
+        QVERIFY(!CreateSchoolDatabase(folder, "ADMIN", "x", QDate(2026, 12, 15), &error));
+        QVERIFY2(error.contains("BDTavelo.mdb" + suffix + " est un reste du journal"),
+                 qPrintable(error));
+        QVERIFY(error.contains("déplacez ou supprimez ce fichier"));
+        QCOMPARE(QDir(schoolDir).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"BDTavelo.mdb" + suffix});
+        QCOMPARE(QFileInfo(journal).size(), 4096);
+    }
+
     void schoolIsPrivateToItsOwner()
     {
         QTemporaryDir dir;

@@ -180,9 +180,11 @@ private Q_SLOTS:
         QSignalSpy succeeded(&m_screens->saveWindow(), &SaveWindow::succeeded);
         runManualBackup(script, [&] { return !script.texts().isEmpty(); });
         QCOMPARE(script.texts().size(), 1);
-        QVERIFY2(
-            script.texts().first().startsWith("Exception: Impossible de mettre l'archive en place"),
-            qPrintable(script.texts().first()));
+        QVERIFY2(script.texts().first().startsWith("Exception: ")
+                     && script.texts().first().endsWith(
+                         "DBTavelo_le_05032026.zip est un dossier : donnez le nom du fichier de "
+                         "l'archive."),
+                 qPrintable(script.texts().first()));
         QCOMPARE(succeeded.count(), 0);
         QVERIFY(!dateSave().isValid());
         QCOMPARE(filesIn(folder().root()), QStringList());

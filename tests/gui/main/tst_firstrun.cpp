@@ -12,8 +12,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -290,6 +292,58 @@ private Q_SLOTS:
                          .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")))),
                  qPrintable(script.texts().last()));
         QVERIFY(script.texts().last().contains(QStringLiteral("(0 étudiant(s), 0 paiement(s))")));
+        QCOMPARE(window.database().openTableCount(), 19);
+        QTRY_VERIFY(window.session().loginWindow().isVisible());
+        QCOMPARE(window.session().loginWindow().selectedUser(), QStringLiteral("NADIA"));
+    }
+
+    // Started on a file that is no database, the program says so and offers the backups found
+    // beside it, the newest first and chosen; restoring it opens the school behind the login.
+    void aDamagedSchoolOffersItsBackups()
+    {
+        const WorkFolder folder(m_dir->path());
+        QString error;
+        QVERIFY2(CreateSchoolDatabase(folder, QStringLiteral("nadia"), QStringLiteral("pw"),
+                                      Clock::today(), &error),
+                 qPrintable(error));
+        const QString older = backupArchivePath(folder, Clock::today().addDays(-20));
+        const QString newer = backupArchivePath(folder, Clock::today().addDays(-5));
+        for (const QString &archive : {newer, older})
+            QVERIFY2(WriteBackupArchive(folder, archive, &error), qPrintable(error));
+        QFile oldFile(older);
+        QVERIFY(oldFile.open(QIODevice::ReadWrite));
+        QVERIFY(oldFile.setFileTime(QDateTime::currentDateTime().addDays(-20),
+                                    QFileDevice::FileModificationTime));
+        oldFile.close();
+        QFile school(folder.databasePath());
+        QVERIFY(school.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        school.write(QByteArray(8192, 'Z'));
+        school.close();
+
+        MainWindow window(folder);
+        window.showStartScreen();
+        FirstRunWindow *firstRun = shownFirstRunWindow();
+        QVERIFY(firstRun);
+        QCOMPARE(part<QLabel>(firstRun, "titleLabel")->text(),
+                 QStringLiteral("Base de données illisible"));
+        QVERIFY2(part<QLabel>(firstRun, "subtitleLabel")
+                     ->text()
+                     .contains(QStringLiteral("n'est pas une base de données Tavelo")),
+                 qPrintable(part<QLabel>(firstRun, "subtitleLabel")->text()));
+        QVERIFY(!part<QWidget>(firstRun, "createGroup")->isVisible());
+        QVERIFY(!part<QPushButton>(firstRun, "createButton")->isVisible());
+        QVERIFY(part<QPushButton>(firstRun, "quitButton")->isVisible());
+        auto *list = part<QListWidget>(firstRun, "archiveList");
+        QCOMPARE(list->count(), 2);
+        QVERIFY(list->item(0)->text().startsWith(QFileInfo(newer).fileName()));
+        QVERIFY(list->item(1)->text().startsWith(QFileInfo(older).fileName()));
+        QCOMPARE(list->currentRow(), 0);
+
+        MessageScript script;
+        QTest::mouseClick(part<QPushButton>(firstRun, "restoreButton"), Qt::LeftButton);
+        QTRY_VERIFY(!firstRun->isVisible());
+        QVERIFY2(script.texts().last().startsWith(QStringLiteral("Restauration réussie")),
+                 qPrintable(script.texts().last()));
         QCOMPARE(window.database().openTableCount(), 19);
         QTRY_VERIFY(window.session().loginWindow().isVisible());
         QCOMPARE(window.session().loginWindow().selectedUser(), QStringLiteral("NADIA"));
