@@ -1,6 +1,8 @@
 #include "gui/widgets/inputrules.h"
 
+#include "core/data/money.h"
 #include "core/data/schema.h"
+#include "gui/widgets/inputnote.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -118,6 +120,11 @@ public:
 void attach(QLineEdit *edit, KeyRule rule)
 {
     edit->installEventFilter(new KeyRuleFilter(edit, rule));
+    // Keys alone cannot hold an amount to its rule: a pasted text skips them.
+    if (rule == KeyRule::Amount)
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString &text) {
+            showInputNote(edit, text.trimmed().isEmpty() ? QString() : readMoney(text).refusal);
+        });
 }
 
 bool isEnter(const QEvent *event)
