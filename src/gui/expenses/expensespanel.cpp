@@ -9,6 +9,7 @@
 #include "core/expenses/expensenames.h"
 #include "core/expenses/expensetexts.h"
 #include "core/expenses/salaries.h"
+#include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/icons.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
@@ -61,6 +62,7 @@ ExpensesPanel::ExpensesPanel(Database &db, NameListDialog &names, Confirm confir
     , m_confirm(std::move(confirm))
 {
     m_ui->setupUi(this);
+    fitColumnsToContents(m_ui->expenseGrid);
     setObjectName(QStringLiteral("expensesForm"));
     setUpInputs();
     setUpMenus();

@@ -70,7 +70,6 @@ int StartProgram(QApplication &app, const QString &home, bool splash)
 
     if (splash)
         ShowSplashScreen(SplashDelay);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tavelo Kerbani Company"));
 
     const WorkFolder folder = WorkFolder::resolve(home, QCoreApplication::applicationDirPath());
     MainWindow mainWindow(folder);

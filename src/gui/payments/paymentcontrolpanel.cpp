@@ -7,6 +7,7 @@
 #include "core/data/tablemodel.h"
 #include "core/payments/paymentmoney.h"
 #include "gui/payments/paymenteditor.h"
+#include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/icons.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
@@ -34,6 +35,7 @@ PaymentControlPanel::PaymentControlPanel(Database &db, ConfirmDeletion confirm, 
     , m_confirm(std::move(confirm))
 {
     m_ui->setupUi(this);
+    fitColumnsToContents(m_ui->paymentGrid);
     setObjectName(QStringLiteral("paymentControl"));
     m_ui->searchModeList->addItems(paymentControlSearchModes());
     inputrules::enterMovesFocus(m_ui->searchGroup);

@@ -15,6 +15,7 @@
 #include "gui/catalogue/supportsubjectwindow.h"
 #include "gui/registration/draftcoursemodel.h"
 #include "gui/registration/studentinputs.h"
+#include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/namelistdialog.h"
@@ -66,6 +67,7 @@ RegistrationPanel::RegistrationPanel(Database &db, NameListDialog &nameList,
     , m_confirm(std::move(confirm))
 {
     m_ui->setupUi(this);
+    fitColumnsToContents(m_ui->draftGrid);
     m_draftModel = new DraftCourseModel(m_draft, this);
     m_ui->draftGrid->setModel(m_draftModel);
     m_ui->draftGrid->verticalHeader()->hide();

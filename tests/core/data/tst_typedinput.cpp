@@ -1,10 +1,11 @@
 #include "core/data/money.h"
+#include "core/data/typeddate.h"
 
 #include <QTest>
 
 using namespace tavelo;
 
-class TestMoney : public QObject
+class TestTypedInput : public QObject
 {
     Q_OBJECT
 
@@ -54,7 +55,26 @@ private Q_SLOTS:
         QCOMPARE(read.centimes.value_or(-1), centimes);
         QCOMPARE(read.refusal, refusal);
     }
+
+    void dateRefusal_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("a date") << "29/02/2012" << QString();
+        QTest::newRow("left blank") << "  /  /    " << QString();
+        QTest::newRow("no such day") << "31/02/2012" << datetexts::Impossible.arg("31/02/2012");
+        QTest::newRow("not a leap year") << "29/02/2013" << datetexts::Impossible.arg("29/02/2013");
+        QTest::newRow("month 13") << "01/13/2012" << datetexts::Impossible.arg("01/13/2012");
+        QTest::newRow("day 0") << "00/01/2012" << datetexts::Impossible.arg("00/01/2012");
+        QTest::newRow("year half typed") << "14/03/20  " << datetexts::Incomplete;
+        QTest::newRow("a blank inside") << "1 /03/2012" << datetexts::Incomplete;
+    }
+    void dateRefusal()
+    {
+        QFETCH(QString, shown);
+        QTEST(typedDateRefusal(shown), "refusal");
+    }
 };
 
-QTEST_GUILESS_MAIN(TestMoney)
-#include "tst_money.moc"
+QTEST_GUILESS_MAIN(TestTypedInput)
+#include "tst_typedinput.moc"
