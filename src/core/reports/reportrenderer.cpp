@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QTextLayout>
 #include <cmath>
+#include <map>
 
 namespace tavelo {
 
@@ -146,6 +147,8 @@ public:
     }
 
     int pagesUsed() const { return m_pageNumber; }
+    // Lays the lists out as `measured` did, without measuring their rows again.
+    void shareLayouts(Composer &measured) { m_layouts = &measured.m_ownLayouts; }
 
 private:
     double mm(double v) const { return v * m_dpmm; }
@@ -319,6 +322,7 @@ private:
         std::vector<double> x;
         QFont head, body, bold;
         double pad = 0;
+        bool wraps = false; // rows may take several lines
     };
 
     ListLayout layoutList(const ReportBlock &b, const ListRows &rows,
@@ -401,6 +405,7 @@ private:
                 double figureNeed = 0, nameShare = 0;
                 for (size_t i = 0; i < n; ++i)
                     figures[i] ? figureNeed += need[i] : nameShare += b.columns[i].width;
+                out.wraps = true;
                 const bool keepFigures = figureNeed <= room * 0.6 && nameShare > 0;
                 const double rest = room - (keepFigures ? figureNeed : 0);
                 const double restShare = keepFigures ? nameShare : share;
@@ -428,7 +433,11 @@ private:
                     if (!v.isNull())
                         totals[i] += toCentimes(v.toDouble());
                 }
-        const ListLayout layout = layoutList(b, rows, totals);
+        // Measured once, in the pass that counts the pages.
+        auto known = m_layouts->find(&b);
+        if (known == m_layouts->end())
+            known = m_layouts->emplace(&b, layoutList(b, rows, totals)).first;
+        const ListLayout &layout = known->second;
         const std::vector<double> &x = layout.x;
         std::vector<Qt::Alignment> align(n);
         for (size_t i = 0; i < n; ++i)
@@ -501,11 +510,15 @@ private:
         }
         ensure(headH + rowH);
         heading();
+        // Unless the list wraps, every cell takes one line of its column by construction.
         std::vector<Fitted> cells(n);
         for (qint64 r = 0; r < count; ++r) {
-            for (size_t i = 0; i < n; ++i)
-                cells[i] = bodyCell(i, formatForDisplay(rows.field(i), rows.value(r, i)));
-            const double h = height(cells);
+            double h = rowH;
+            if (layout.wraps) {
+                for (size_t i = 0; i < n; ++i)
+                    cells[i] = bodyCell(i, formatForDisplay(rows.field(i), rows.value(r, i)));
+                h = height(cells);
+            }
             if (m_y + h > m_bottom) {
                 startPage();
                 heading();
@@ -513,10 +526,15 @@ private:
             if (m_painter) {
                 if (r % 2 == 1)
                     fill(QRectF(m_left, m_y, width(), h), Zebra);
-                for (size_t i = 0; i < n; ++i)
-                    lines(QRectF(x[i] + pad, m_y + (h - cells[i].height()) / 2, room(i),
-                                 cells[i].height()),
-                          align[i], cells[i], Ink);
+                for (size_t i = 0; i < n; ++i) {
+                    if (layout.wraps)
+                        lines(QRectF(x[i] + pad, m_y + (h - cells[i].height()) / 2, room(i),
+                                     cells[i].height()),
+                              align[i], cells[i], Ink);
+                    else
+                        text(QRectF(x[i] + pad, m_y, room(i), h), int(align[i] | Qt::AlignVCenter),
+                             formatForDisplay(rows.field(i), rows.value(r, i)), layout.body, Ink);
+                }
                 if (m_progress && (++m_done % 500 == 0 || m_done == m_total)
                     && !m_progress(m_done, m_total))
                     return false;
@@ -654,6 +672,8 @@ private:
     const ReportInputs &m_in;
     QPagedPaintDevice &m_device;
     PlacedTexts *m_placed = nullptr;
+    std::map<const ReportBlock *, ListLayout> m_ownLayouts;
+    std::map<const ReportBlock *, ListLayout> *m_layouts = &m_ownLayouts;
     QPainter *m_painter = nullptr;
     ReportProgress m_progress;
     qint64 m_done = 0;
@@ -911,6 +931,7 @@ RenderResult renderReport(const ReportDefinition &definition, const ReportInputs
     }
     painter.setRenderHint(QPainter::Antialiasing);
     Composer paint(definition, inputs, device, placed);
+    paint.shareLayouts(measure);
     const bool whole = paint.run(&painter, measure.pagesUsed(), progress);
     painter.end();
     return whole ? RenderResult::Done : RenderResult::Cancelled;

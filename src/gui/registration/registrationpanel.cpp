@@ -22,6 +22,7 @@
 #include "gui/widgets/picturefield.h"
 #include "ui_registrationpanel.h"
 
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -68,6 +69,9 @@ RegistrationPanel::RegistrationPanel(Database &db, NameListDialog &nameList,
 {
     m_ui->setupUi(this);
     fitColumnsToContents(m_ui->draftGrid);
+    // Filled after the panel is first shown: they grow with the names they are given.
+    for (QComboBox *list : {m_ui->supportSubjectList, m_ui->improvementSubjectList})
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_draftModel = new DraftCourseModel(m_draft, this);
     m_ui->draftGrid->setModel(m_draftModel);
     m_ui->draftGrid->verticalHeader()->hide();

@@ -211,10 +211,11 @@ void limitFullName(QLineEdit *name, QLineEdit *givenName, QStringView table, QSt
     const int together = def->fields[size_t(index)].size;
     const int ownName = name->maxLength();
     const int ownGivenName = givenName->maxLength();
-    // Never below what an input holds: a lower limit would cut its text without a word.
+    // Room is kept for at least one letter of the other name. Never below what an input holds:
+    // a lower limit would cut its text without a word.
     const auto follow = [together](QLineEdit *edit, int own, const QLineEdit *other) {
-        const int room
-            = std::max<int>(int(edit->text().size()), together - 1 - int(other->text().size()));
+        const int otherSize = std::max<int>(1, int(other->text().size()));
+        const int room = std::max<int>(int(edit->text().size()), together - 1 - otherSize);
         edit->setMaxLength(std::max(1, std::min(own, room)));
     };
     QObject::connect(name, &QLineEdit::textChanged, givenName,

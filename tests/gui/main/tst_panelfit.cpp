@@ -7,12 +7,13 @@
 #include "support/testschool.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTest>
@@ -79,12 +80,18 @@ private:
             if (list->fontMetrics().horizontalAdvance(list->currentText()) > field.width())
                 found << QStringLiteral("%1 : « %2 » coupé").arg(where(list), list->currentText());
         }
+        static const QRegularExpression date(
+            QStringLiteral("^(\\d\\d|  )/(\\d\\d|  )/(\\d{4}|    )$"));
         for (const QLineEdit *edit : panel->findChildren<QLineEdit *>()) {
-            if (!edit->isVisible() || edit->inputMask().isEmpty())
+            if (!edit->isVisible()
+                || (edit->inputMask().isEmpty() && !date.match(edit->text()).hasMatch()))
                 continue;
-            // A masked date or hour shows all its places.
-            if (edit->fontMetrics().horizontalAdvance(edit->displayText()) + 8
-                > edit->contentsRect().width())
+            // A masked or picked date or hour shows all its places, beside its buttons.
+            int room = edit->contentsRect().width() - 8;
+            for (const QAction *action : edit->actions())
+                if (action->isVisible())
+                    room -= edit->height();
+            if (edit->fontMetrics().horizontalAdvance(edit->displayText()) > room)
                 found << QStringLiteral("%1 : « %2 » coupé").arg(where(edit), edit->displayText());
         }
         for (const QLabel *label : panel->findChildren<QLabel *>()) {
@@ -164,10 +171,6 @@ private Q_SLOTS:
         m_window->setGeometry(QRect(QPoint(0, 0), screen));
         // Whatever asks on the way is declined.
         MessageScript script;
-        for (int i = 0; i < 4; ++i) {
-            script.answer(QMessageBox::No);
-            script.answerDialog([](QDialog &) { return int(QDialog::Rejected); });
-        }
         QToolButton *button = m_window->navigation()->item(item);
         QVERIFY(button);
         button->click();
