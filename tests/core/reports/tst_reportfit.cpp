@@ -70,7 +70,10 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // TAVELO_KEEP_REPORTS=1 keeps the printed files, to look at them.
         m_out.setAutoRemove(qEnvironmentVariableIsEmpty("TAVELO_KEEP_REPORTS"));
+        if (!m_out.autoRemove())
+            qInfo("%s", qPrintable(m_out.path()));
         m_school = std::make_unique<TestSchool>();
         QVERIFY2(m_school->isReady(), qPrintable(m_school->error()));
         TestSchool &s = *m_school;

@@ -42,10 +42,24 @@ private:
         return path.join(u'/');
     }
 
+    // Whether part of `w` lies beyond its window, where nobody sees it.
+    static bool beyondWindow(const QWidget *w)
+    {
+        const QRect place(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+        return !w->window()->rect().contains(place);
+    }
+
     // Faults found in `panel`, one line each.
     static QStringList faults(const QWidget *panel)
     {
         QStringList found;
+        for (const QWidget *w : panel->findChildren<QWidget *>()) {
+            const bool shows = qobject_cast<const QTableView *>(w)
+                || qobject_cast<const QComboBox *>(w) || qobject_cast<const QLineEdit *>(w)
+                || qobject_cast<const QLabel *>(w);
+            if (shows && w->isVisible() && w->parentWidget()->isVisible() && beyondWindow(w))
+                found << QStringLiteral("%1 : hors de la fenêtre").arg(where(w));
+        }
         for (const QTableView *grid : panel->findChildren<QTableView *>()) {
             const QAbstractItemModel *model = grid->model();
             if (!grid->isVisible() || !model)
