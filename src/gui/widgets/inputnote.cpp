@@ -21,6 +21,8 @@ public:
         , m_note(note)
     {
         input->installEventFilter(this);
+        // The input moves with the boxes around it when the window changes size.
+        note->parentWidget()->installEventFilter(this);
     }
 
     void place()
@@ -39,6 +41,12 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (watched == m_note->parentWidget()) {
+            // Once the window's layout has placed the input anew.
+            if (event->type() == QEvent::Resize && m_note->isVisible())
+                QMetaObject::invokeMethod(this, &NotePlacer::place, Qt::QueuedConnection);
+            return false;
+        }
         if (watched != m_input)
             return false;
         if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
