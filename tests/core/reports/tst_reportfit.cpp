@@ -4,6 +4,7 @@
 #include "core/reports/reportrunner.h"
 #include "support/testschool.h"
 
+#include <QDir>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,15 +22,24 @@ private:
     std::unique_ptr<TestSchool> m_school;
     QTemporaryDir m_out;
 
-    // The widest value a field holds: names of words as long as the field takes, or one word
-    // of wide capitals that can only wrap inside itself.
-    static QVariant widest(const FieldDef &f, bool words)
+    // How the rows of the school are written.
+    enum class Names {
+        Spaced, // words as long as the field takes
+        OneWord, // one word of wide capitals, that can only wrap inside itself
+        Short, // a common name: the largest figures must find room beside it
+    };
+
+    // The widest value a field holds, its texts as `names` says.
+    static QVariant widest(const FieldDef &f, Names names)
     {
         switch (f.type) {
         case FieldType::Text:
         case FieldType::Memo: {
             const int size = f.type == FieldType::Text ? f.size : 400;
-            const QString unit = words ? QStringLiteral("ABDELMOUMENE ") : QStringLiteral("W");
+            if (names == Names::Short)
+                return QStringLiteral("KACI Nour").left(size);
+            const QString unit
+                = names == Names::Spaced ? QStringLiteral("ABDELMOUMENE ") : QStringLiteral("W");
             return unit.repeated(size / int(unit.size()) + 1).left(size).trimmed();
         }
         case FieldType::Integer:
@@ -47,7 +57,7 @@ private:
     }
 
     // Appends a row of widest values, `links` holding the copied keys that tie it to others.
-    static qint64 addWidest(Table &table, bool words, const QVariantMap &links = {})
+    static qint64 addWidest(Table &table, Names names, const QVariantMap &links = {})
     {
         if (!table.Append())
             return -1;
@@ -55,7 +65,7 @@ private:
             if (f.isKey() || f.type == FieldType::Blob)
                 continue;
             const QString name = f.name.toString();
-            const QVariant v = links.contains(name) ? links.value(name) : widest(f, words);
+            const QVariant v = links.contains(name) ? links.value(name) : widest(f, names);
             if (!table.setValue(f.name, v)) {
                 qWarning() << table.def().name << name << table.lastError();
                 table.Cancel();
@@ -77,42 +87,55 @@ private Q_SLOTS:
         m_school = std::make_unique<TestSchool>();
         QVERIFY2(m_school->isReady(), qPrintable(m_school->error()));
         TestSchool &s = *m_school;
-        QVERIFY(addWidest(s[tables::Parametres], true) > 0);
-        for (bool words : {true, false}) {
+        QVERIFY(addWidest(s[tables::Parametres], Names::Spaced) > 0);
+        // One student, teacher, payment... of each kind, in the order of the kinds.
+        for (Names words : {Names::Spaced, Names::OneWord, Names::Short}) {
             const qint64 student = addWidest(s[tables::Etudiant], words);
             const qint64 teacher = addWidest(s[tables::Professeurs], words);
             QVERIFY(student > 0 && teacher > 0);
             const QVariantMap ofStudent{{"CodeEtudiant", student}, {"CodeProfesseur", teacher}};
-            for (int i = 0; i < 3; ++i) {
+            const int rows = words == Names::Short ? 1 : 3;
+            for (int i = 0; i < rows; ++i) {
                 QVERIFY(addWidest(s[tables::PlanningCours], words, ofStudent) > 0);
                 QVERIFY(addWidest(s[tables::Paiement], words, ofStudent) > 0);
                 QVERIFY(addWidest(s[tables::Frais], words) > 0);
             }
             QVERIFY(addWidest(s[tables::ListeMatiere], words, {{"CodeProfesseurs", teacher}}) > 0);
         }
-        // The student and the teacher whose files print: those of spaced names first, then the
-        // others.
-        for (QStringView t :
-             {tables::Etudiant, tables::Professeurs, tables::Paiement, tables::Frais})
-            s[t].First();
     }
 
     void everyTextFits_data()
     {
         QTest::addColumn<QString>("report");
-        QTest::addColumn<bool>("lastRow");
+        QTest::addColumn<int>("names");
+        // The reports whose definition ships with the program.
+        const QDir shipped(QStringLiteral(TAVELO_SHIPPED_REPORTS));
         for (const QString &name : reportCatalogue()) {
-            QTest::addRow("%s, spaced names", qPrintable(name)) << name << false;
-            QTest::addRow("%s, one long word", qPrintable(name)) << name << true;
+            if (!shipped.exists(name + QStringLiteral(".json")))
+                continue;
+            QTest::addRow("%s, spaced names", qPrintable(name)) << name << int(Names::Spaced);
+            QTest::addRow("%s, one long word", qPrintable(name)) << name << int(Names::OneWord);
+            QTest::addRow("%s, common names", qPrintable(name)) << name << int(Names::Short);
         }
     }
     void everyTextFits()
     {
         QFETCH(QString, report);
-        QFETCH(bool, lastRow);
-        for (QStringView t :
-             {tables::Etudiant, tables::Professeurs, tables::Paiement, tables::Frais})
-            lastRow ? (*m_school)[t].Last() : (void)(*m_school)[t].First();
+        QFETCH(int, names);
+        // The files print the current row; the lists print all rows but the common ones, or
+        // only those, for the largest figures to find room beside common names.
+        const bool common = Names(names) == Names::Short;
+        const std::pair<QStringView, const char *> shown[] = {{tables::Etudiant, "NomPrénom"},
+                                                              {tables::Professeurs, "Nom"},
+                                                              {tables::Paiement, "NomPrénom"},
+                                                              {tables::Frais, "Fournisseur"}};
+        for (const auto &[t, field] : shown) {
+            Table &table = (*m_school)[t];
+            const QString f = QString::fromUtf8(field);
+            QVERIFY(table.SetFilter(common ? f + " like 'KACI Nour'"
+                                           : f + " like '*W*' or " + f + " like '*ABDELMOUMENE*'"));
+            table.setCurrentPosition(Names(names) == Names::OneWord ? table.RecordCount() - 1 : 0);
+        }
         ReportRequest request;
         request.name = report;
         request.programReports = QStringLiteral(TAVELO_SHIPPED_REPORTS);
@@ -130,7 +153,7 @@ private Q_SLOTS:
             prepareReport(
                 request, [this](QStringView t) { return &(*m_school)[t]; }, prepared, &message),
             ReportOutcome::Written);
-        QPdfWriter pdf(m_out.filePath(report + (lastRow ? "-mot.pdf" : ".pdf")));
+        QPdfWriter pdf(m_out.filePath(QStringLiteral("%1-%2.pdf").arg(report).arg(names)));
         PlacedTexts placed;
         QCOMPARE(renderReport(prepared.definition, prepared.inputs, pdf, &message, {}, &placed),
                  RenderResult::Done);
@@ -141,7 +164,8 @@ private Q_SLOTS:
                 p.needed <= p.room + 0.01,
                 qPrintable(QString("« %1 » : %2 pour %3").arg(p.text).arg(p.needed).arg(p.room)));
             QVERIFY2(!p.text.contains(QChar(0x2026)), qPrintable(p.text));
-            sawLongest = sawLongest || p.text.contains(u"WWWW") || p.text.contains(u"ABDELMOUMENE");
+            sawLongest = sawLongest || p.text.contains(u"WWWW") || p.text.contains(u"ABDELMOUMENE")
+                || p.text.contains(u"999,99");
         }
         QVERIFY(sawLongest);
     }

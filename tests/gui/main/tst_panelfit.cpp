@@ -189,6 +189,11 @@ private Q_SLOTS:
         QVERIFY(button);
         button->click();
         QApplication::processEvents();
+        // TAVELO_PANEL_SHOTS=folder keeps a picture of each panel, to look at.
+        const QString shots = qEnvironmentVariable("TAVELO_PANEL_SHOTS");
+        if (!shots.isEmpty())
+            m_window->grab().save(
+                QStringLiteral("%1/%2-%3.png").arg(shots, item).arg(screen.width()));
         QWidget *panel = m_window->centralWidget();
         const QStringList found = faults(panel);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
