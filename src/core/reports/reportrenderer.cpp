@@ -368,6 +368,9 @@ private:
                 }
                 need[i] = std::max(need[i], w);
             }
+        // A hair more, as the edges are added up again from the widths.
+        for (double &v : need)
+            v = std::ceil(v) + 1;
         double share = 0;
         for (const ReportColumn &c : b.columns)
             share += c.width;

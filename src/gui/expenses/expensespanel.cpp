@@ -99,7 +99,6 @@ void ExpensesPanel::setUpInputs()
     m_ui->monthList->addItems(T::Months);
     chooseQuietly(m_ui->monthList, -1);
     chooseQuietly(m_ui->documentTypeList, 0);
-    m_ui->expenseGrid->horizontalHeader()->setStretchLastSection(true);
     m_ui->expenseGrid->horizontalHeader()->setResizeContentsPrecision(200);
     m_ui->expenseGrid->verticalHeader()->hide();
 }

@@ -42,7 +42,6 @@ NotificationsScreen::NotificationsScreen(MainWindow &window, QWidget *parent)
         if (caption->objectName().endsWith(u"Caption"))
             caption->setProperty("caption", true);
     }
-    m_ui->notificationGrid->horizontalHeader()->setStretchLastSection(true);
     m_ui->notificationGrid->verticalHeader()->hide();
     m_ui->subjectList->addItem(AllSubjects.toString());
     m_ui->subjectList->installEventFilter(this);

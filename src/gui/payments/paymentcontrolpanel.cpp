@@ -46,7 +46,6 @@ PaymentControlPanel::PaymentControlPanel(Database &db, ConfirmDeletion confirm, 
     m_ui->searchEdit->setMinimumWidth(160);
     m_ui->paymentGrid->verticalHeader()->hide();
     m_ui->paymentGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_ui->paymentGrid->horizontalHeader()->setStretchLastSection(true);
     m_ui->paymentGrid->hide();
 
     m_menu = new QMenu(this);

@@ -75,7 +75,6 @@ TeacherFileWindow::TeacherFileWindow(Database &db, ConfirmDeletion confirm, QWid
     m_ui->subjectGrid->verticalHeader()->hide();
     m_ui->subjectGrid->setColumnWidth(0, 100);
     m_ui->subjectGrid->setColumnWidth(1, 190);
-    m_ui->subjectGrid->horizontalHeader()->setStretchLastSection(true);
     connect(m_ui->subjectGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 Table &t = m_db[tables::ListeMatiere];

@@ -37,10 +37,8 @@ TeacherListPanel::TeacherListPanel(Database &db, ConfirmDeletion confirm, QWidge
     m_ui->searchModeList->addItems(
         {QStringLiteral("NOM & PRÉNOM"), QStringLiteral("ADRESSE"), QStringLiteral("TÉLÉPHONE"),
          QStringLiteral("- - - - - - - - - - -"), QStringLiteral("CODE")});
-    for (QTableView *grid : {m_ui->teacherGrid, m_ui->subjectGrid}) {
+    for (QTableView *grid : {m_ui->teacherGrid, m_ui->subjectGrid})
         grid->verticalHeader()->hide();
-        grid->horizontalHeader()->setStretchLastSection(true);
-    }
     connect(m_ui->searchModeList, &QComboBox::activated, this,
             &TeacherListPanel::ChooseTeacherSearchMode);
     connect(m_ui->searchEdit, &QLineEdit::textChanged, this, &TeacherListPanel::SearchTeachers);

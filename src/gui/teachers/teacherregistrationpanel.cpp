@@ -56,7 +56,6 @@ TeacherRegistrationPanel::TeacherRegistrationPanel(Database &db, ConfirmDeletion
     m_draftModel = new DraftSubjectModel(m_draft, this);
     m_ui->draftGrid->setModel(m_draftModel);
     m_ui->draftGrid->verticalHeader()->hide();
-    m_ui->draftGrid->horizontalHeader()->setStretchLastSection(true);
     auto *draftMenu = new QMenu(this);
     draftMenu
         ->addAction(QStringLiteral("Supprimer . . ."), this,

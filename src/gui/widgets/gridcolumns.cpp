@@ -9,7 +9,8 @@ void fitColumnsToContents(QTableView *grid)
 {
     QHeaderView *header = grid->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setStretchLastSection(true);
+    // A stretched last column would be squeezed below its contents when the others fill the grid.
+    header->setStretchLastSection(false);
     header->setTextElideMode(Qt::ElideNone);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
