@@ -3,6 +3,8 @@
 #include "core/catalogue/vocabulary.h"
 #include "core/data/fields.h"
 #include "core/data/fieldvalue.h"
+#include "core/data/formats.h"
+#include "core/data/money.h"
 #include "core/data/table.h"
 
 #include <cmath>
@@ -21,6 +23,14 @@ bool isBlank(const QString &text)
     return text.trimmed().isEmpty();
 }
 
+std::optional<double> typedPrice(QStringView text)
+{
+    const MoneyReading read = readMoney(text);
+    if (!read.centimes)
+        return std::nullopt;
+    return fromCentimes(*read.centimes);
+}
+
 // The position of the level in the full list, counted from 1; 0 for a text that is no level.
 int levelNumber(const QString &level)
 {
@@ -33,8 +43,7 @@ std::optional<double> optionalPrice(const QString &text)
 {
     if (isBlank(text))
         return 0.0;
-    const auto value = typedAmount(text);
-    return value && *value >= 0 ? value : std::nullopt;
+    return typedPrice(text);
 }
 
 // Checks what every support subject needs. A new subject takes one of the 20 levels; an edited
@@ -68,15 +77,15 @@ FieldValues supportValues(const SupportSubjectInput &input)
             {F::NiveauScolaire, input.level},
             {F::SimpleMatiere, input.code.trimmed()},
             {F::Matiere, input.name.trimmed()},
-            {F::Montant, *typedAmount(input.price)}};
+            {F::Montant, *typedPrice(input.price)}};
 }
 
 FieldValues improvementValues(const ImprovementSubjectInput &input)
 {
     namespace F = fields::MatierePerfectionnement;
-    return {{F::SimpleMatiere, input.code.trimmed()},   {F::Matiere, input.name.trimmed()},
-            {F::Adulte, *typedAmount(input.adult)},     {F::Enfant, *typedAmount(input.child)},
-            {F::Etudiant, *typedAmount(input.student)}, {F::Carte, *optionalPrice(input.card)}};
+    return {{F::SimpleMatiere, input.code.trimmed()},  {F::Matiere, input.name.trimmed()},
+            {F::Adulte, *typedPrice(input.adult)},     {F::Enfant, *typedPrice(input.child)},
+            {F::Etudiant, *typedPrice(input.student)}, {F::Carte, *optionalPrice(input.card)}};
 }
 
 // Appends the row and posts; a failed post drops the pending row so memory and file agree.
@@ -147,7 +156,7 @@ bool LocateImprovementSubject(Table &improvementSubjects, const QString &name)
 
 bool isPrice(QStringView text)
 {
-    const auto value = typedAmount(text);
+    const auto value = typedPrice(text);
     return value && *value > 0;
 }
 

@@ -1,7 +1,8 @@
 #include "core/expenses/expenseentry.h"
 
 #include "core/data/fields.h"
-#include "core/data/fieldvalue.h"
+#include "core/data/formats.h"
+#include "core/data/money.h"
 #include "core/data/table.h"
 #include "core/expenses/expensetexts.h"
 
@@ -11,12 +12,10 @@ namespace {
 
 std::optional<double> typedNonZeroAmount(const QString &text)
 {
-    if (text.isEmpty() || text == u"0" || text == u"0,00")
+    const MoneyReading amount = readMoney(text);
+    if (!amount.centimes || *amount.centimes == 0)
         return std::nullopt;
-    const std::optional<double> amount = typedAmount(text);
-    if (!amount || *amount == 0.0)
-        return std::nullopt;
-    return amount;
+    return fromCentimes(*amount.centimes);
 }
 
 } // namespace

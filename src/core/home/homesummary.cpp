@@ -64,7 +64,8 @@ QString summaryFigure(const HomeSummary &summary, qint64 centimes)
     QLocale locale = schoolLocale();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     const qint64 magnitude = centimes < 0 ? -centimes : centimes;
-    return QStringLiteral("%1%2%3 DA")
+    return QStringLiteral("%1%2%3%4 DA")
+        .arg(centimes < 0 ? QStringLiteral("-") : QString())
         .arg(magnitude / 100)
         .arg(locale.decimalPoint())
         .arg(magnitude % 100, 2, 10, QChar(u'0'));

@@ -34,7 +34,7 @@ inline const QString HiddenFigure = QStringLiteral("CACHÉ !");
 HomeSummary ComputeHomeSummary(Database &db, const QDate &today, int rightsLevel);
 
 // "1234,50 DA": two decimals, the locale's decimal separator, no grouping; "CACHÉ !" when the
-// money is hidden. A profit or loss is shown without its sign, which the hint carries.
+// money is hidden. Below zero keeps its minus sign, so that the figures shown add up.
 QString summaryFigure(const HomeSummary &summary, qint64 centimes);
 // "Bénéfices estimés mois-ci" or "Pertes estimés mois-ci"; "… TOTAL" for the whole year.
 QString profitMonthHint(const HomeSummary &summary);

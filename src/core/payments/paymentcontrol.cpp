@@ -158,12 +158,14 @@ PaymentEditSave SavePaymentEdits(Table &payments, qint64 key, const PaymentEdit 
         save.refusal = paymenttexts::PaymentGone;
         return save;
     }
-    const std::optional<qint64> amount = typedCentimes(edit.amount);
-    const std::optional<qint64> paid = typedCentimes(edit.paid);
-    if (!amount || !paid) {
-        save.refusal = paymenttexts::InvalidAmount;
+    const MoneyReading amountRead = readPaymentAmount(edit.amount);
+    const MoneyReading paidRead = readPaymentAmount(edit.paid);
+    if (!amountRead.centimes || !paidRead.centimes) {
+        save.refusal = amountRead.centimes ? paidRead.refusal : amountRead.refusal;
         return save;
     }
+    const std::optional<qint64> amount = amountRead.centimes;
+    const std::optional<qint64> paid = paidRead.centimes;
     if (!edit.start.isValid() || !edit.end.isValid()) {
         save.refusal = paymenttexts::IncompletePeriod;
         return save;

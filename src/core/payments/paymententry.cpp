@@ -86,6 +86,7 @@ PaymentFigures ComputePaymentRemainder(double sessionPrice, int sessions, qint64
     PaymentFigures figures;
     figures.amount = toCentimes(sessionPrice) * sessions;
     figures.remainder = std::max<qint64>(0, figures.amount - paid);
+    figures.excess = std::max<qint64>(0, paid - figures.amount);
     return figures;
 }
 
@@ -150,12 +151,12 @@ PaymentSave SavePayment(Database &db, const PaymentInput &input)
         save.refusal = paymenttexts::InvalidSessions;
         return save;
     }
-    const std::optional<qint64> paid = typedCentimes(input.paid);
-    if (!paid) {
-        save.refusal = paymenttexts::InvalidAmount;
+    const MoneyReading paid = readPaymentAmount(input.paid);
+    if (!paid.centimes) {
+        save.refusal = paid.refusal;
         return save;
     }
-    save.figures = ComputePaymentRemainder(line[0].toDouble(), input.sessions, *paid);
+    save.figures = ComputePaymentRemainder(line[0].toDouble(), input.sessions, *paid.centimes);
 
     if (!payments.Append()) {
         save.error = payments.lastError();
@@ -177,7 +178,7 @@ PaymentSave SavePayment(Database &db, const PaymentInput &input)
         {F::DateFin, input.end},
         {F::NSession, input.sessions},
         {F::Montant, fromCentimes(save.figures.amount)},
-        {F::Verse, fromCentimes(*paid)},
+        {F::Verse, fromCentimes(*paid.centimes)},
         {F::Reste, fromCentimes(save.figures.remainder)},
         {F::Observation, observation.isEmpty() ? QVariant() : QVariant(observation)},
         {F::Etat, save.figures.remainder > 0 ? vocabulary::No : vocabulary::Yes},

@@ -46,6 +46,7 @@ struct PaymentFigures
 {
     qint64 amount = 0;
     qint64 remainder = 0;
+    qint64 excess = 0; // paid beyond the amount: accepted, but the clerk is told
 };
 PaymentFigures ComputePaymentRemainder(double sessionPrice, int sessions, qint64 paid);
 

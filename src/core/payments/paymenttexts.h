@@ -14,7 +14,8 @@ inline const QString IncompletePeriod
     = QStringLiteral("ATTENTION ! : La période de paiement est incomplète . . .");
 inline const QString InvalidSessions
     = QStringLiteral("ATTENTION ! : Nombre de session invalide . . .");
-inline const QString InvalidAmount = QStringLiteral("ATTENTION ! : Montant invalide . . .");
+// Shown before saving, as the file keeps such a payment.
+inline const QString Overpaid = QStringLiteral("Le versement dépasse le montant de %1.");
 inline const QString PaymentGone
     = QStringLiteral("ATTENTION ! : Ce paiement n'existe plus dans la liste . . .");
 

@@ -24,8 +24,12 @@ bool lineReady(const QString &level, const QString &subject, const QString &book
 bool CheckRegistrationComplete(const StudentInput &input, int draftLines)
 {
     // A half-typed date would be stored as no date at all: it counts as not given.
-    return !input.name.isEmpty() && !input.givenName.isEmpty() && !input.address.isEmpty()
-        && !input.telephone.isEmpty() && draftLines > 0 && isDate(input.birthDate)
+    // Spaces alone are no name, as in the student and teacher files.
+    const auto given = [](const QString &s) {
+        return !s.trimmed().isEmpty();
+    };
+    return given(input.name) && given(input.givenName) && given(input.address)
+        && given(input.telephone) && draftLines > 0 && isDate(input.birthDate)
         && !input.category.isEmpty() && !input.family.isEmpty() && isDate(input.registrationDate);
 }
 

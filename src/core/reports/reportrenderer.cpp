@@ -9,11 +9,14 @@
 #include "reportrows.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <cmath>
+#include <map>
 
 namespace tavelo {
 
@@ -26,16 +29,58 @@ const QColor Band(0xe8, 0xed, 0xf3);
 const QColor Zebra(0xf5, 0xf7, 0xfa);
 const QColor Rule(0xc3, 0xcc, 0xd6);
 
+// A text fitted to a width: set smaller down to a smallest size, then over several lines.
+struct Fitted
+{
+    QFont font;
+    QStringList lines;
+    double lineHeight = 0;
+    double height() const { return lineHeight * double(lines.size()); }
+};
+
+// Breaks between words, and inside a word only when it is wider than the room.
+QStringList wrappedText(const QString &s, const QFont &f, double room, QPaintDevice *device)
+{
+    QString text = s;
+    text.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(text, f, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+        l.setLineWidth(room);
+        lines << text.mid(l.textStart(), l.textLength()).trimmed();
+    }
+    layout.endLayout();
+    if (lines.isEmpty())
+        lines << QString();
+    return lines;
+}
+
+Fitted fitText(const QString &s, QFont f, double room, double smallest, QPaintDevice *device)
+{
+    const auto fits = [&](const QFont &g) {
+        return !s.contains(u'\n') && QFontMetricsF(g, device).horizontalAdvance(s) <= room;
+    };
+    while (!fits(f) && f.pointSizeF() - 0.25 >= smallest)
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+    return {f, fits(f) ? QStringList{s} : wrappedText(s, f, room, device),
+            QFontMetricsF(f, device).height()};
+}
+
 // Lays the report out in two passes over the same steps: the first only measures, to know
 // the number of pages; the second paints.
 class Composer
 {
 public:
     Composer(const ReportDefinition &definition, const ReportInputs &inputs,
-             QPagedPaintDevice &device)
+             QPagedPaintDevice &device, PlacedTexts *placed = nullptr)
         : m_def(definition)
         , m_in(inputs)
         , m_device(device)
+        , m_placed(placed)
     {
         m_dpmm = device.logicalDpiY() / 25.4;
         m_page = QRectF(0, 0, device.width(), device.height());
@@ -102,6 +147,8 @@ public:
     }
 
     int pagesUsed() const { return m_pageNumber; }
+    // Lays the lists out as `measured` did, without measuring their rows again.
+    void shareLayouts(Composer &measured) { m_layouts = &measured.m_ownLayouts; }
 
 private:
     double mm(double v) const { return v * m_dpmm; }
@@ -119,13 +166,33 @@ private:
     }
     QFontMetricsF metrics(const QFont &f) const { return QFontMetricsF(f, &m_device); }
 
+    // One line of text. It has been fitted to `r` before; should it still not fit, it runs
+    // over rather than lose characters.
     void text(const QRectF &r, int flags, const QString &s, const QFont &f, const QColor &c)
     {
         if (!m_painter)
             return;
         m_painter->setFont(f);
         m_painter->setPen(c);
-        m_painter->drawText(r, flags, s);
+        m_painter->drawText(r, flags | Qt::TextDontClip, s);
+        if (m_placed)
+            m_placed->push_back({s, r.width(), metrics(f).horizontalAdvance(s)});
+    }
+
+    Fitted fit(const QString &s, const QFont &f, double room, double smallest) const
+    {
+        return fitText(s, f, room, smallest, &m_device);
+    }
+
+    // Draws the lines of `t` from the top of `r`, each in the width of `r`.
+    void lines(const QRectF &r, Qt::Alignment align, const Fitted &t, const QColor &c)
+    {
+        double y = r.top();
+        for (const QString &l : t.lines) {
+            text(QRectF(r.left(), y, r.width(), t.lineHeight), int(align | Qt::AlignVCenter), l,
+                 t.font, c);
+            y += t.lineHeight;
+        }
     }
     void fill(const QRectF &r, const QColor &c)
     {
@@ -148,9 +215,13 @@ private:
         m_painter->drawRoundedRect(r, radius, radius);
     }
 
+    Fitted footerLine(const QString &s) const { return fit(s, font(7.5), width(), 6); }
+
     double footerTop() const
     {
-        const double lines = metrics(font(7.5)).height() * double(m_footer.size());
+        double lines = 0;
+        for (const QString &s : m_footer)
+            lines += footerLine(s).height();
         return m_page.height() - mm(12) - metrics(font(7.5)).height() - lines - mm(3);
     }
 
@@ -173,33 +244,27 @@ private:
             if (m_painter)
                 m_painter->drawImage(QRectF(QPointF(m_left, y), size), m_in.logo);
         }
-        // Centred on the page, clear of the logo; a long line is set smaller, then cut.
+        // Centred on the page, clear of the logo; a long line is set smaller, then wrapped.
         const double side = m_in.logo.isNull() ? 0 : mm(36);
         const double room = width() - 2 * side;
         for (qsizetype i = 0; i < m_header.size(); ++i) {
-            QFont f = i == 0 ? font(13, true) : font(9);
-            while (f.pointSizeF() > 7 && metrics(f).horizontalAdvance(m_header[i]) > room)
-                f.setPointSizeF(f.pointSizeF() - 0.5);
-            const double h = metrics(f).height();
-            text(QRectF(m_left + side, textTop, room, h), Qt::AlignHCenter | Qt::AlignVCenter,
-                 metrics(f).elidedText(m_header[i], Qt::ElideRight, room), f,
-                 i == 0 ? Accent : Ink);
-            textTop += h;
+            const Fitted t = fit(m_header[i], i == 0 ? font(13, true) : font(9), room, 7);
+            lines(QRectF(m_left + side, textTop, room, t.height()), Qt::AlignHCenter, t,
+                  i == 0 ? Accent : Ink);
+            textTop += t.height();
         }
         y = std::max(textTop, m_in.logo.isNull() ? textTop : y + logoHeight) + mm(2.5);
         line(m_left, y, m_right, y, Accent, mm(0.6));
         y += mm(5);
         if (!m_title.isEmpty()) {
-            const QFont f = font(15, true);
-            const double h = metrics(f).height();
-            text(QRectF(m_left, y, width(), h), Qt::AlignHCenter, m_title, f, Accent);
-            y += h;
+            const Fitted t = fit(m_title, font(15, true), width(), 11);
+            lines(QRectF(m_left, y, width(), t.height()), Qt::AlignHCenter, t, Accent);
+            y += t.height();
         }
         if (!m_subtitle.isEmpty()) {
-            const QFont f = font(10);
-            const double h = metrics(f).height();
-            text(QRectF(m_left, y, width(), h), Qt::AlignHCenter, m_subtitle, f, Muted);
-            y += h;
+            const Fitted t = fit(m_subtitle, font(10), width(), 7.5);
+            lines(QRectF(m_left, y, width(), t.height()), Qt::AlignHCenter, t, Muted);
+            y += t.height();
         }
         m_y = y + mm(5);
         m_bottom = footerTop() - mm(3);
@@ -213,8 +278,9 @@ private:
         const QFont small = font(7.5);
         const double h = metrics(small).height();
         for (const QString &s : std::as_const(m_footer)) {
-            text(QRectF(m_left, y, width(), h), Qt::AlignHCenter, s, small, Muted);
-            y += h;
+            const Fitted t = footerLine(s);
+            lines(QRectF(m_left, y, width(), t.height()), Qt::AlignHCenter, t, Muted);
+            y += t.height();
         }
         text(QRectF(m_left, y + mm(1), width(), h), Qt::AlignLeft, m_printed, small, Muted);
         text(QRectF(m_left, y + mm(1), width(), h), Qt::AlignRight,
@@ -231,10 +297,10 @@ private:
 
     void sectionTitle(const QString &s)
     {
-        const QFont f = font(10, true);
-        const double h = metrics(f).height() + mm(2);
+        const Fitted t = fit(s, font(10, true), width(), 8);
+        const double h = t.height() + mm(2);
         ensure(h + mm(12));
-        text(QRectF(m_left, m_y, width(), h), Qt::AlignLeft | Qt::AlignVCenter, s, f, Accent);
+        lines(QRectF(m_left, m_y + mm(1), width(), t.height()), Qt::AlignLeft, t, Accent);
         m_y += h;
         line(m_left, m_y, m_left + mm(25), m_y, Accent, mm(0.5));
         m_y += mm(2);
@@ -242,12 +308,118 @@ private:
 
     void paragraph(const QString &s)
     {
-        const QFont f = font(10);
-        const QRectF r(m_left, m_y, width(), m_bottom);
-        const double h = metrics(f).boundingRect(r, Qt::TextWordWrap, s).height();
-        ensure(h);
-        text(QRectF(m_left, m_y, width(), h), Qt::TextWordWrap | Qt::AlignHCenter, s, f, Ink);
-        m_y += h + mm(3);
+        const Fitted t = fit(s, font(10), width(), 10);
+        ensure(t.height());
+        lines(QRectF(m_left, m_y, width(), t.height()), Qt::AlignHCenter, t, Ink);
+        m_y += t.height() + mm(3);
+    }
+
+    // How a list is set: its columns' edges and the size of its type. A column whose texts are
+    // wider than its share takes room from the columns that need less; when all of them cannot
+    // fit, the type is set smaller; at the smallest type the name columns wrap, figures last.
+    struct ListLayout
+    {
+        std::vector<double> x;
+        QFont head, body, bold;
+        double pad = 0;
+        bool wraps = false; // rows may take several lines
+    };
+
+    ListLayout layoutList(const ReportBlock &b, const ListRows &rows,
+                          const std::vector<qint64> &totals) const
+    {
+        const size_t n = b.columns.size();
+        const double bodyPoints = 8.5;
+        const double smallestPoints = 6.5;
+        ListLayout out{std::vector<double>(n + 1, m_left), font(7.5, true), font(bodyPoints),
+                       font(bodyPoints, true), mm(1.2)};
+        // The widest text of each column at the body size: its title, its cells, its total.
+        std::vector<double> need(n, 0);
+        const QFontMetricsF headM = metrics(out.head);
+        const QFontMetricsF bodyM = metrics(out.body);
+        const QFontMetricsF boldM = metrics(out.bold);
+        for (size_t i = 0; i < n; ++i) {
+            need[i] = headM.horizontalAdvance(b.columns[i].title);
+            if (b.columns[i].total)
+                need[i] = std::max(need[i],
+                                   boldM.horizontalAdvance(formatMoney(fromCentimes(totals[i]))));
+        }
+        std::vector<bool> figures(n);
+        for (size_t i = 0; i < n; ++i)
+            figures[i] = isNumericField(rows.field(i));
+        // Formatted figures of one length have one width (the digits of the type are all
+        // alike), so a long list measures few of them.
+        std::vector<QHash<QString, double>> measured(n);
+        std::vector<QHash<qsizetype, double>> measuredByLength(n);
+        for (qint64 r = 0; r < rows.count(); ++r)
+            for (size_t i = 0; i < n; ++i) {
+                const QString t = formatForDisplay(rows.field(i), rows.value(r, i));
+                double w;
+                if (figures[i]) {
+                    auto it = measuredByLength[i].find(t.size());
+                    if (it == measuredByLength[i].end())
+                        it = measuredByLength[i].insert(t.size(), bodyM.horizontalAdvance(t));
+                    w = *it;
+                } else {
+                    auto it = measured[i].find(t);
+                    if (it == measured[i].end())
+                        it = measured[i].insert(t, bodyM.horizontalAdvance(t));
+                    w = *it;
+                }
+                need[i] = std::max(need[i], w);
+            }
+        // A hair more, as the edges are added up again from the widths.
+        for (double &v : need)
+            v = std::ceil(v) + 1;
+        double share = 0;
+        for (const ReportColumn &c : b.columns)
+            share += c.width;
+        const double pads = 2 * out.pad * double(n);
+        const double room = width() - pads;
+        std::vector<double> w(n);
+        for (size_t i = 0; i < n; ++i)
+            w[i] = room * b.columns[i].width / share;
+        double needed = 0;
+        for (double v : need)
+            needed += v;
+        if (needed <= room) {
+            // Widen: the columns short of room take it from the others' spare room.
+            double deficit = 0, spare = 0;
+            for (size_t i = 0; i < n; ++i)
+                (need[i] > w[i] ? deficit : spare) += std::abs(need[i] - w[i]);
+            for (size_t i = 0; i < n; ++i)
+                w[i] = need[i] > w[i] ? need[i]
+                                      : w[i] - (w[i] - need[i]) * (spare > 0 ? deficit / spare : 0);
+        } else {
+            // Smaller type, a little under the exact ratio as text does not scale exactly.
+            const double scale = std::max(smallestPoints / bodyPoints,
+                                          std::floor(room / needed * 0.97 * 100) / 100);
+            for (QFont *f : {&out.head, &out.body, &out.bold})
+                f->setPointSizeF(f->pointSizeF() * scale);
+            for (double &v : need)
+                v *= scale / 0.97;
+            needed *= scale / 0.97;
+            if (needed <= room) {
+                for (size_t i = 0; i < n; ++i)
+                    w[i] = need[i] * room / needed;
+            } else {
+                // Wrap: figures keep their width while they leave the names some room; the
+                // names share the rest as their shares say.
+                double figureNeed = 0, nameShare = 0;
+                for (size_t i = 0; i < n; ++i)
+                    figures[i] ? figureNeed += need[i] : nameShare += b.columns[i].width;
+                out.wraps = true;
+                const bool keepFigures = figureNeed <= room * 0.6 && nameShare > 0;
+                const double rest = room - (keepFigures ? figureNeed : 0);
+                const double restShare = keepFigures ? nameShare : share;
+                for (size_t i = 0; i < n; ++i)
+                    w[i] = keepFigures && figures[i] ? need[i]
+                                                     : rest * b.columns[i].width / restShare;
+            }
+        }
+        for (size_t i = 0; i < n; ++i)
+            out.x[i + 1] = out.x[i] + w[i] + 2 * out.pad;
+        return out;
     }
 
     // Lists repeat their column titles on every page and add their money columns in whole
@@ -255,96 +427,160 @@ private:
     bool list(const ReportBlock &b, const ListRows &rows)
     {
         const size_t n = b.columns.size();
-        double share = 0;
-        for (const ReportColumn &c : b.columns)
-            share += c.width;
-        std::vector<double> x(n + 1, m_left);
-        for (size_t i = 0; i < n; ++i)
-            x[i + 1] = x[i] + width() * b.columns[i].width / share;
-        std::vector<Qt::Alignment> align(n);
         const qint64 count = rows.count();
+        std::vector<qint64> totals(n, 0);
+        for (size_t i = 0; i < n; ++i)
+            if (b.columns[i].total)
+                for (qint64 r = 0; r < count; ++r) {
+                    const QVariant v = rows.value(r, i);
+                    if (!v.isNull())
+                        totals[i] += toCentimes(v.toDouble());
+                }
+        // Measured once, in the pass that counts the pages.
+        auto known = m_layouts->find(&b);
+        if (known == m_layouts->end())
+            known = m_layouts->emplace(&b, layoutList(b, rows, totals)).first;
+        const ListLayout &layout = known->second;
+        const std::vector<double> &x = layout.x;
+        std::vector<Qt::Alignment> align(n);
         for (size_t i = 0; i < n; ++i)
             align[i] = b.columns[i].alignGiven || count == 0
                 ? b.columns[i].align
                 : (isNumericField(rows.field(i)) ? Qt::AlignRight : Qt::AlignLeft);
-        const QFont head = font(7.5, true);
-        const QFont body = font(8.5);
-        const QFont bold = font(8.5, true);
-        const QFontMetricsF bodyMetrics = metrics(body);
         const double rowH = mm(6.2);
-        const double pad = mm(1.2);
+        const double pad = layout.pad;
+        const auto room = [&](size_t i) {
+            return x[i + 1] - x[i] - 2 * pad;
+        };
+        // A cell's lines at the list's type: one, unless wrapping was the last resort.
+        const auto cell = [&](size_t i, const QString &s, const QFont &f) {
+            return fit(s, f, room(i), f.pointSizeF());
+        };
+        // The body cells measured once per text, or once per length for figures.
+        const QFontMetricsF bodyMetrics = metrics(layout.body);
+        const double bodyLine = bodyMetrics.height();
+        std::vector<QHash<QString, double>> measured(n);
+        std::vector<QHash<qsizetype, double>> measuredByLength(n);
+        std::vector<bool> figures(n);
+        for (size_t i = 0; i < n; ++i)
+            figures[i] = isNumericField(rows.field(i));
+        const auto bodyCell = [&](size_t i, const QString &s) {
+            double w;
+            if (figures[i]) {
+                auto it = measuredByLength[i].find(s.size());
+                if (it == measuredByLength[i].end())
+                    it = measuredByLength[i].insert(s.size(), bodyMetrics.horizontalAdvance(s));
+                w = *it;
+            } else {
+                auto it = measured[i].find(s);
+                if (it == measured[i].end())
+                    it = measured[i].insert(s, bodyMetrics.horizontalAdvance(s));
+                w = *it;
+            }
+            return w <= room(i) && !s.contains(u'\n')
+                ? Fitted{layout.body, QStringList{s}, bodyLine}
+                : cell(i, s, layout.body);
+        };
+        const auto height = [&](const std::vector<Fitted> &cells) {
+            double h = 0;
+            for (const Fitted &c : cells)
+                h = std::max(h, c.height());
+            return std::max(rowH, h + mm(1.6));
+        };
+        std::vector<Fitted> titles;
+        for (size_t i = 0; i < n; ++i)
+            titles.push_back(cell(i, b.columns[i].title, layout.head));
+        const double headH = height(titles);
         auto heading = [&] {
-            fill(QRectF(m_left, m_y, width(), rowH), Accent);
+            fill(QRectF(m_left, m_y, width(), headH), Accent);
             for (size_t i = 0; i < n; ++i)
-                text(QRectF(x[i] + pad, m_y, x[i + 1] - x[i] - 2 * pad, rowH),
-                     align[i] | Qt::AlignVCenter, b.columns[i].title, head, Qt::white);
-            m_y += rowH;
+                lines(QRectF(x[i] + pad, m_y + (headH - titles[i].height()) / 2, room(i),
+                             titles[i].height()),
+                      align[i], titles[i], Qt::white);
+            m_y += headH;
         };
         if (count == 0) {
-            ensure(rowH * 3);
+            ensure(headH + rowH * 2);
             heading();
             const QRectF r(m_left, m_y, width(), rowH * 2);
             fill(r, Zebra);
-            text(r, Qt::AlignCenter, fillReportText(b.empty, m_in.sources), font(10, true, true),
-                 Muted);
+            const Fitted t
+                = fit(fillReportText(b.empty, m_in.sources), font(10, true, true), width(), 7);
+            lines(QRectF(m_left, m_y + (r.height() - t.height()) / 2, width(), t.height()),
+                  Qt::AlignHCenter, t, Muted);
             m_y += rowH * 2 + mm(4);
             return true;
         }
-        std::vector<qint64> totals(n, 0);
-        ensure(rowH * 2);
+        ensure(headH + rowH);
         heading();
+        // Unless the list wraps, every cell takes one line of its column by construction.
+        std::vector<Fitted> cells(n);
         for (qint64 r = 0; r < count; ++r) {
-            if (m_y + rowH > m_bottom) {
+            double h = rowH;
+            if (layout.wraps) {
+                for (size_t i = 0; i < n; ++i)
+                    cells[i] = bodyCell(i, formatForDisplay(rows.field(i), rows.value(r, i)));
+                h = height(cells);
+            }
+            if (m_y + h > m_bottom) {
                 startPage();
                 heading();
             }
             if (m_painter) {
                 if (r % 2 == 1)
-                    fill(QRectF(m_left, m_y, width(), rowH), Zebra);
-                m_painter->setFont(body);
-                m_painter->setPen(Ink);
+                    fill(QRectF(m_left, m_y, width(), h), Zebra);
                 for (size_t i = 0; i < n; ++i) {
-                    const QVariant v = rows.value(r, i);
-                    if (b.columns[i].total && !v.isNull())
-                        totals[i] += toCentimes(v.toDouble());
-                    const QString s = formatForDisplay(rows.field(i), v);
-                    const double w = x[i + 1] - x[i] - 2 * pad;
-                    m_painter->drawText(QRectF(x[i] + pad, m_y, w, rowH),
-                                        int(align[i] | Qt::AlignVCenter),
-                                        bodyMetrics.elidedText(s, Qt::ElideRight, w));
+                    if (layout.wraps)
+                        lines(QRectF(x[i] + pad, m_y + (h - cells[i].height()) / 2, room(i),
+                                     cells[i].height()),
+                              align[i], cells[i], Ink);
+                    else
+                        text(QRectF(x[i] + pad, m_y, room(i), h), int(align[i] | Qt::AlignVCenter),
+                             formatForDisplay(rows.field(i), rows.value(r, i)), layout.body, Ink);
                 }
                 if (m_progress && (++m_done % 500 == 0 || m_done == m_total)
                     && !m_progress(m_done, m_total))
                     return false;
             }
-            m_y += rowH;
+            m_y += h;
         }
         line(m_left, m_y, m_right, m_y, Accent, mm(0.4));
         const bool anyTotal = std::any_of(b.columns.begin(), b.columns.end(),
                                           [](const ReportColumn &c) { return c.total; });
         if (anyTotal) {
-            if (m_y + rowH > m_bottom) {
-                startPage();
-                heading();
-            }
-            fill(QRectF(m_left, m_y, width(), rowH), Band);
             size_t first = 0;
             while (first < n && !b.columns[first].total)
                 ++first;
-            text(QRectF(m_left + pad, m_y, x[first] - m_left - 2 * pad, rowH),
-                 Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("TOTAL"), bold, Accent);
+            std::vector<Fitted> sums(n);
             for (size_t i = first; i < n; ++i)
                 if (b.columns[i].total)
-                    text(QRectF(x[i] + pad, m_y, x[i + 1] - x[i] - 2 * pad, rowH),
-                         Qt::AlignRight | Qt::AlignVCenter, formatMoney(fromCentimes(totals[i])),
-                         bold, Accent);
-            m_y += rowH;
+                    sums[i] = cell(i, formatMoney(fromCentimes(totals[i])), layout.bold);
+            const Fitted label
+                = fit(QStringLiteral("TOTAL"), layout.bold,
+                      std::max(x[first] - m_left - 2 * pad, mm(12)), layout.bold.pointSizeF());
+            sums.push_back(label);
+            const double h = height(sums);
+            if (m_y + h > m_bottom) {
+                startPage();
+                heading();
+            }
+            fill(QRectF(m_left, m_y, width(), h), Band);
+            lines(QRectF(m_left + pad, m_y + (h - label.height()) / 2,
+                         std::max(x[first] - m_left - 2 * pad, mm(12)), label.height()),
+                  Qt::AlignLeft, label, Accent);
+            for (size_t i = first; i < n; ++i)
+                if (b.columns[i].total)
+                    lines(QRectF(x[i] + pad, m_y + (h - sums[i].height()) / 2, room(i),
+                                 sums[i].height()),
+                          Qt::AlignRight, sums[i], Accent);
+            m_y += h;
         }
         if (!b.count.isEmpty()) {
-            const double h = bodyMetrics.height() + mm(2);
+            const Fitted t = fit(QStringLiteral("%1 %2").arg(count).arg(b.count),
+                                 font(8.5, false, true), width(), 7);
+            const double h = t.height() + mm(2);
             ensure(h);
-            text(QRectF(m_left, m_y + mm(1), width(), h), Qt::AlignRight,
-                 QStringLiteral("%1 %2").arg(count).arg(b.count), font(8.5, false, true), Muted);
+            lines(QRectF(m_left, m_y + mm(1), width(), t.height()), Qt::AlignRight, t, Muted);
             m_y += h;
         }
         m_y += mm(4);
@@ -353,26 +589,36 @@ private:
 
     void card(const ReportBlock &b)
     {
-        const QFont label = font(9);
-        const QFont value = font(10, true);
-        const double lineH = metrics(value).height() + mm(1.6);
-        const double titleH = b.title.isEmpty() ? 0 : mm(7);
-        const double h = titleH + lineH * double(b.lines.size()) + mm(3);
+        const double gap = mm(1.6);
+        const double captionRoom = mm(48);
+        const double valueRoom = width() - mm(58);
+        std::vector<std::pair<Fitted, Fitted>> rows;
+        double linesH = 0;
+        for (const auto &[caption, template_] : b.lines) {
+            rows.emplace_back(
+                fit(caption, font(9), captionRoom, 7),
+                fit(fillReportText(template_, m_in.sources), font(10, true), valueRoom, 7.5));
+            linesH += std::max(rows.back().first.height(), rows.back().second.height()) + gap;
+        }
+        const Fitted title
+            = fit(fillReportText(b.title, m_in.sources), font(9.5, true), width() - mm(6), 7.5);
+        const double titleH = b.title.isEmpty() ? 0 : std::max(mm(7), title.height() + mm(2));
+        const double h = titleH + linesH + mm(3);
         ensure(h + mm(2));
         const QRectF box(m_left, m_y, width(), h);
         if (titleH > 0) {
             fill(QRectF(m_left, m_y, width(), titleH), Band);
-            text(QRectF(m_left + mm(3), m_y, width() - mm(6), titleH),
-                 Qt::AlignLeft | Qt::AlignVCenter, fillReportText(b.title, m_in.sources),
-                 font(9.5, true), Accent);
+            lines(QRectF(m_left + mm(3), m_y + (titleH - title.height()) / 2, width() - mm(6),
+                         title.height()),
+                  Qt::AlignLeft, title, Accent);
         }
         double y = m_y + titleH + mm(1.5);
-        for (const auto &[caption, template_] : b.lines) {
-            text(QRectF(m_left + mm(4), y, mm(48), lineH), Qt::AlignLeft | Qt::AlignVCenter,
-                 caption, label, Muted);
-            text(QRectF(m_left + mm(54), y, width() - mm(58), lineH),
-                 Qt::AlignLeft | Qt::AlignVCenter, fillReportText(template_, m_in.sources), value,
-                 Ink);
+        for (const auto &[caption, value] : rows) {
+            const double lineH = std::max(caption.height(), value.height()) + gap;
+            lines(QRectF(m_left + mm(4), y + gap / 2, captionRoom, caption.height()), Qt::AlignLeft,
+                  caption, Muted);
+            lines(QRectF(m_left + mm(54), y + gap / 2, valueRoom, value.height()), Qt::AlignLeft,
+                  value, Ink);
             y += lineH;
         }
         frame(box, Rule, mm(0.3), mm(1.5));
@@ -382,21 +628,31 @@ private:
     // The figures a receipt is read for, side by side; the last one stands out.
     void amounts(const ReportBlock &b)
     {
-        const double h = mm(20);
-        ensure(h + mm(2));
         const double gap = mm(4);
         const double n = double(b.lines.size());
         const double w = (width() - gap * (n - 1)) / n;
+        const double room = w - mm(4);
+        std::vector<std::pair<Fitted, Fitted>> boxes;
+        double labelsH = 0, valuesH = 0;
+        for (const auto &[label, template_] : b.lines) {
+            boxes.emplace_back(
+                fit(label.toUpper(), font(8.5, true), room, 6.5),
+                fit(fillReportText(template_, m_in.sources), font(14, true), room, 8));
+            labelsH = std::max(labelsH, boxes.back().first.height());
+            valuesH = std::max(valuesH, boxes.back().second.height());
+        }
+        const double h = std::max(mm(20), labelsH + valuesH + mm(7));
+        ensure(h + mm(2));
         double x = m_left;
-        for (size_t i = 0; i < b.lines.size(); ++i) {
-            const bool last = i + 1 == b.lines.size();
-            const QRectF r(x, m_y, w, h);
-            fill(r, last ? Accent : Band);
-            text(QRectF(x, m_y + mm(2.5), w, mm(6)), Qt::AlignHCenter | Qt::AlignVCenter,
-                 b.lines[i].first.toUpper(), font(8.5, true), last ? Qt::white : Muted);
-            text(QRectF(x, m_y + mm(9), w, mm(8)), Qt::AlignHCenter | Qt::AlignVCenter,
-                 fillReportText(b.lines[i].second, m_in.sources), font(14, true),
-                 last ? Qt::white : Accent);
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const bool last = i + 1 == boxes.size();
+            const auto &[label, value] = boxes[i];
+            fill(QRectF(x, m_y, w, h), last ? Accent : Band);
+            lines(QRectF(x + mm(2), m_y + mm(2.5), room, label.height()), Qt::AlignHCenter, label,
+                  last ? Qt::white : Muted);
+            lines(QRectF(x + mm(2), m_y + mm(3.5) + labelsH + (valuesH - value.height()) / 2, room,
+                         value.height()),
+                  Qt::AlignHCenter, value, last ? Qt::white : Accent);
             x += w + gap;
         }
         m_y += h + mm(5);
@@ -404,18 +660,23 @@ private:
 
     void signature(const QString &caption)
     {
-        const double h = mm(30);
+        const Fitted t = fit(caption, font(9, true), mm(75), 7);
+        const double h = mm(24) + t.height();
         ensure(h);
         const QRectF r(m_right - mm(75), m_y, mm(75), h);
-        text(QRectF(r.left(), r.top(), r.width(), mm(6)), Qt::AlignHCenter | Qt::AlignVCenter,
-             caption, font(9, true), Muted);
-        frame(QRectF(r.left(), r.top() + mm(7), r.width(), h - mm(7)), Rule, mm(0.3), mm(1.5));
+        lines(QRectF(r.left(), r.top() + mm(0.5), r.width(), t.height()), Qt::AlignHCenter, t,
+              Muted);
+        frame(QRectF(r.left(), r.top() + t.height() + mm(1.5), r.width(), h - t.height() - mm(1.5)),
+              Rule, mm(0.3), mm(1.5));
         m_y += h + mm(4);
     }
 
     const ReportDefinition &m_def;
     const ReportInputs &m_in;
     QPagedPaintDevice &m_device;
+    PlacedTexts *m_placed = nullptr;
+    std::map<const ReportBlock *, ListLayout> m_ownLayouts;
+    std::map<const ReportBlock *, ListLayout> *m_layouts = &m_ownLayouts;
     QPainter *m_painter = nullptr;
     ReportProgress m_progress;
     qint64 m_done = 0;
@@ -447,11 +708,12 @@ class BadgePainter
 {
 public:
     BadgePainter(const ReportBadge &badge, const ReportInputs &inputs, const Table &table,
-                 QPagedPaintDevice &device)
+                 QPagedPaintDevice &device, PlacedTexts *placed)
         : m_badge(badge)
         , m_in(inputs)
         , m_table(table)
         , m_dpmm(device.logicalDpiY() / 25.4)
+        , m_placed(placed)
     {
         for (const QString &line : inputs.header)
             if (!line.trimmed().isEmpty()) {
@@ -468,6 +730,21 @@ public:
         return formatForDisplay(m_table.def().fields[size_t(index)], m_table.valueAt(row, index));
     }
 
+    // Draws the lines of `t` from `top`, each in `room` from `left`; returns the bottom.
+    double put(QPainter &p, double left, double top, double room, const Fitted &t) const
+    {
+        p.setFont(t.font);
+        for (const QString &l : t.lines) {
+            p.drawText(QRectF(left, top, room, t.lineHeight),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, l);
+            if (m_placed)
+                m_placed->push_back(
+                    {l, room, QFontMetricsF(t.font, p.device()).horizontalAdvance(l)});
+            top += t.lineHeight;
+        }
+        return top;
+    }
+
     void paint(QPainter &p, int row, const QPointF &at) const
     {
         const QRectF card(at, QSizeF(mm(CardWidth), mm(CardHeight)));
@@ -476,10 +753,16 @@ public:
         outline.addRoundedRect(card, mm(3), mm(3));
         p.setClipPath(outline);
         p.fillRect(card, Qt::white);
-        // The school's band.
-        const QRectF band(card.left(), card.top(), card.width(), mm(11));
-        p.fillRect(band, Accent);
         double textLeft = card.left() + mm(3);
+        if (!m_in.logo.isNull())
+            textLeft = card.left() + mm(2.5) + mm(14) + mm(2.5);
+        const double textWidth = card.right() - mm(3) - textLeft;
+        // The school's band, deeper when its name takes several lines.
+        const Fitted school = fitText(m_school, font(8, true), textWidth, 5, p.device());
+        const Fitted title = fitText(m_badge.title, font(5.5), textWidth, 4.5, p.device());
+        const QRectF band(card.left(), card.top(), card.width(),
+                          std::max(mm(11), school.height() + title.height() + mm(2.6)));
+        p.fillRect(band, Accent);
         if (!m_in.logo.isNull()) {
             QSizeF size = m_in.logo.size();
             size.scale(mm(14), mm(8.5), Qt::KeepAspectRatio);
@@ -487,22 +770,10 @@ public:
                               size);
             p.fillRect(logo.adjusted(-mm(0.4), -mm(0.4), mm(0.4), mm(0.4)), Qt::white);
             p.drawImage(logo, m_in.logo);
-            textLeft = logo.right() + mm(2.5);
         }
-        const double textWidth = card.right() - mm(3) - textLeft;
-        QFont school = font(8, true);
-        while (school.pointSizeF() > 5.5
-               && QFontMetricsF(school, p.device()).horizontalAdvance(m_school) > textWidth)
-            school.setPointSizeF(school.pointSizeF() - 0.25);
-        const QFontMetricsF schoolMetrics(school, p.device());
         p.setPen(Qt::white);
-        p.setFont(school);
-        p.drawText(QRectF(textLeft, band.top() + mm(1.2), textWidth, mm(5)),
-                   Qt::AlignLeft | Qt::AlignVCenter,
-                   schoolMetrics.elidedText(m_school, Qt::ElideRight, textWidth));
-        p.setFont(font(5.5, false));
-        p.drawText(QRectF(textLeft, band.top() + mm(5.6), textWidth, mm(4)),
-                   Qt::AlignLeft | Qt::AlignVCenter, m_badge.title);
+        put(p, textLeft, put(p, textLeft, band.top() + mm(1.2), textWidth, school) + mm(0.2),
+            textWidth, title);
         // The photograph, or its empty frame.
         const QRectF photo(card.left() + mm(3), band.bottom() + mm(2.5), mm(21), mm(26));
         p.fillRect(photo, Band);
@@ -523,26 +794,17 @@ public:
         const double left = photo.right() + mm(3);
         const double width = card.right() - mm(3) - left;
         double y = photo.top();
-        QFont name = font(9.5, true);
-        const QString fullName = text(row, m_badge.name);
-        while (name.pointSizeF() > 6.5
-               && QFontMetricsF(name, p.device()).horizontalAdvance(fullName) > width)
-            name.setPointSizeF(name.pointSizeF() - 0.5);
-        p.setFont(name);
         p.setPen(Ink);
-        p.drawText(QRectF(left, y, width, mm(5)), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(name, p.device()).elidedText(fullName, Qt::ElideRight, width));
-        y += mm(6);
+        y = put(p, left, y, width,
+                fitText(text(row, m_badge.name), font(9.5, true), width, 5.5, p.device()))
+            + mm(1);
         for (const auto &[label, field] : m_badge.lines) {
-            p.setFont(font(5.5));
             p.setPen(Muted);
-            p.drawText(QRectF(left, y, width, mm(2.6)), Qt::AlignLeft | Qt::AlignVCenter,
-                       label.toUpper());
-            p.setFont(font(7.5, true));
+            y = put(p, left, y, width, fitText(label.toUpper(), font(5.5), width, 4.5, p.device()));
             p.setPen(Ink);
-            p.drawText(QRectF(left, y + mm(2.4), width, mm(3.4)), Qt::AlignLeft | Qt::AlignVCenter,
-                       text(row, field));
-            y += mm(6.2);
+            y = put(p, left, y, width,
+                    fitText(text(row, field), font(7.5, true), width, 5.5, p.device()))
+                + mm(0.6);
         }
         // The bar code along the bottom, its number under it.
         const QString number = text(row, m_badge.number);
@@ -580,11 +842,13 @@ private:
     const ReportInputs &m_in;
     const Table &m_table;
     double m_dpmm;
+    PlacedTexts *m_placed;
     QString m_school;
 };
 
 RenderResult renderBadges(const ReportDefinition &definition, const ReportInputs &inputs,
-                          QPagedPaintDevice &device, QString *error, const ReportProgress &progress)
+                          QPagedPaintDevice &device, QString *error, const ReportProgress &progress,
+                          PlacedTexts *placed)
 {
     Table *table = inputs.sources.table ? inputs.sources.table(definition.table) : nullptr;
     if (!table || table->RecordCount() == 0) {
@@ -612,7 +876,7 @@ RenderResult renderBadges(const ReportDefinition &definition, const ReportInputs
         return RenderResult::Failed;
     }
     painter.setRenderHint(QPainter::Antialiasing);
-    BadgePainter badge(*definition.badge, inputs, *table, device);
+    BadgePainter badge(*definition.badge, inputs, *table, device, placed);
     const double left = (210.0 - CardsAcross * CardWidth - (CardsAcross - 1) * CardGap) / 2;
     const double top = (297.0 - CardsDown * CardHeight - (CardsDown - 1) * CardGap) / 2;
     const int perPage = CardsAcross * CardsDown;
@@ -651,10 +915,11 @@ void readPrintSettings(const Table &settings, ReportInputs &inputs)
 }
 
 RenderResult renderReport(const ReportDefinition &definition, const ReportInputs &inputs,
-                          QPagedPaintDevice &device, QString *error, const ReportProgress &progress)
+                          QPagedPaintDevice &device, QString *error, const ReportProgress &progress,
+                          PlacedTexts *placed)
 {
     if (definition.badge)
-        return renderBadges(definition, inputs, device, error, progress);
+        return renderBadges(definition, inputs, device, error, progress, placed);
     device.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4),
                     definition.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
@@ -668,7 +933,8 @@ RenderResult renderReport(const ReportDefinition &definition, const ReportInputs
         return RenderResult::Failed;
     }
     painter.setRenderHint(QPainter::Antialiasing);
-    Composer paint(definition, inputs, device);
+    Composer paint(definition, inputs, device, placed);
+    paint.shareLayouts(measure);
     const bool whole = paint.run(&painter, measure.pagesUsed(), progress);
     painter.end();
     return whole ? RenderResult::Done : RenderResult::Cancelled;

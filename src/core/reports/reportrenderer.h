@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class QPagedPaintDevice;
 
@@ -31,10 +32,20 @@ using ReportProgress = std::function<bool(qint64 done, qint64 total)>;
 
 enum class RenderResult { Done, Cancelled, Failed };
 
+// One line of text as the renderer set it: the room it had and the width it took there. A text
+// never takes more than its room: it is widened, set smaller or wrapped first.
+struct PlacedText
+{
+    QString text;
+    double room = 0;
+    double needed = 0;
+};
+using PlacedTexts = std::vector<PlacedText>;
+
 // Draws the report on A4 pages of `device` (a PDF writer or a printer), page after page, so
 // that a long list never holds all its pages at once.
 RenderResult renderReport(const ReportDefinition &definition, const ReportInputs &inputs,
                           QPagedPaintDevice &device, QString *error,
-                          const ReportProgress &progress = {});
+                          const ReportProgress &progress = {}, PlacedTexts *placed = nullptr);
 
 } // namespace tavelo

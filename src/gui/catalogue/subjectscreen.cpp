@@ -3,6 +3,7 @@
 #include "core/data/fields.h"
 #include "core/data/table.h"
 #include "core/data/tablemodel.h"
+#include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/placement.h"
@@ -69,9 +70,7 @@ void PriceListGrid::open(Table &table)
     connect(m_model.get(), &QAbstractItemModel::rowsRemoved, this,
             &PriceListGrid::refreshVisibility);
     m_view->setModel(m_model.get());
-    m_view->resizeColumnsToContents();
-    // As in every grid of the program, the last column fills the rest of the grid.
-    m_view->horizontalHeader()->setStretchLastSection(true);
+    fitColumnsToContents(m_view);
     refreshVisibility();
 }
 

@@ -9,6 +9,7 @@
 #include "core/expenses/expensenames.h"
 #include "core/expenses/expensetexts.h"
 #include "core/expenses/salaries.h"
+#include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/icons.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
@@ -61,6 +62,7 @@ ExpensesPanel::ExpensesPanel(Database &db, NameListDialog &names, Confirm confir
     , m_confirm(std::move(confirm))
 {
     m_ui->setupUi(this);
+    fitColumnsToContents(m_ui->expenseGrid);
     setObjectName(QStringLiteral("expensesForm"));
     setUpInputs();
     setUpMenus();
@@ -97,7 +99,6 @@ void ExpensesPanel::setUpInputs()
     m_ui->monthList->addItems(T::Months);
     chooseQuietly(m_ui->monthList, -1);
     chooseQuietly(m_ui->documentTypeList, 0);
-    m_ui->expenseGrid->horizontalHeader()->setStretchLastSection(true);
     m_ui->expenseGrid->horizontalHeader()->setResizeContentsPrecision(200);
     m_ui->expenseGrid->verticalHeader()->hide();
 }

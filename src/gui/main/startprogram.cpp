@@ -72,7 +72,6 @@ int StartProgram(QApplication &app, const QString &home, bool splash)
 
     if (splash)
         ShowSplashScreen(SplashDelay);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tavelo Kerbani Company"));
 
     const WorkFolder folder = WorkFolder::resolve(home, QCoreApplication::applicationDirPath());
     // What a killed backup, restore or creation left is no use to anyone and holds the school.

@@ -7,6 +7,7 @@
 #include "gui/main/mainwindow.h"
 #include "gui/main/navigationbar.h"
 #include "gui/notifications/alerter.h"
+#include "gui/widgets/gridcolumns.h"
 #include "ui_notificationsscreen.h"
 
 #include <QApplication>
@@ -36,11 +37,11 @@ NotificationsScreen::NotificationsScreen(MainWindow &window, QWidget *parent)
     , m_alerter(std::make_unique<Alerter>())
 {
     m_ui->setupUi(this);
+    fitColumnsToContents(m_ui->notificationGrid);
     for (QLabel *caption : findChildren<QLabel *>()) {
         if (caption->objectName().endsWith(u"Caption"))
             caption->setProperty("caption", true);
     }
-    m_ui->notificationGrid->horizontalHeader()->setStretchLastSection(true);
     m_ui->notificationGrid->verticalHeader()->hide();
     m_ui->subjectList->addItem(AllSubjects.toString());
     m_ui->subjectList->installEventFilter(this);

@@ -25,6 +25,21 @@ DatePickerEdit::DatePickerEdit(QWidget *parent)
 
 DatePickerEdit::~DatePickerEdit() = default;
 
+QSize DatePickerEdit::minimumSizeHint() const
+{
+    // The text, the button of the calendar (an icon square of the edit's height) and the
+    // frame's margins on both sides.
+    const int text = fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000  "));
+    const QSize base = QLineEdit::minimumSizeHint();
+    return {text + base.height() + 16, base.height()};
+}
+
+QSize DatePickerEdit::sizeHint() const
+{
+    const QSize least = minimumSizeHint();
+    return {least.width() + 8, QLineEdit::sizeHint().height()};
+}
+
 void DatePickerEdit::setDate(const QDate &date)
 {
     m_date = date.isValid() ? date : QDate();

@@ -25,6 +25,10 @@ public:
     bool isEmptyDate() const { return !m_date.isValid(); }
     void openCalendar();
 
+    // Room for a whole date beside the calendar button, however narrow the layout.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 Q_SIGNALS:
     // The clerk chose a date in the calendar.
     void dateChosen(const QDate &date);

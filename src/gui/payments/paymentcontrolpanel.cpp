@@ -7,6 +7,7 @@
 #include "core/data/tablemodel.h"
 #include "core/payments/paymentmoney.h"
 #include "gui/payments/paymenteditor.h"
+#include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/icons.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
@@ -34,6 +35,7 @@ PaymentControlPanel::PaymentControlPanel(Database &db, ConfirmDeletion confirm, 
     , m_confirm(std::move(confirm))
 {
     m_ui->setupUi(this);
+    fitColumnsToContents(m_ui->paymentGrid);
     setObjectName(QStringLiteral("paymentControl"));
     m_ui->searchModeList->addItems(paymentControlSearchModes());
     inputrules::enterMovesFocus(m_ui->searchGroup);
@@ -44,7 +46,6 @@ PaymentControlPanel::PaymentControlPanel(Database &db, ConfirmDeletion confirm, 
     m_ui->searchEdit->setMinimumWidth(160);
     m_ui->paymentGrid->verticalHeader()->hide();
     m_ui->paymentGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_ui->paymentGrid->horizontalHeader()->setStretchLastSection(true);
     m_ui->paymentGrid->hide();
 
     m_menu = new QMenu(this);

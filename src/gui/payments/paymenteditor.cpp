@@ -121,9 +121,13 @@ void PaymentEditor::showRemainder()
 {
     const auto amount = typedCentimes(m_ui->amountEdit->text());
     const auto paid = typedCentimes(m_ui->paidEdit->text());
-    if (amount && paid)
-        m_ui->remainderLabel->setText(
-            formatMoney(fromCentimes(std::max<qint64>(0, *amount - *paid))));
+    if (!amount || !paid)
+        return;
+    m_ui->remainderLabel->setText(formatMoney(fromCentimes(std::max<qint64>(0, *amount - *paid))));
+    // Kept as the file allows it, but said before it is saved.
+    m_ui->refusalLabel->setText(
+        *paid > *amount ? paymenttexts::Overpaid.arg(formatMoney(fromCentimes(*paid - *amount)))
+                        : QString());
 }
 
 void PaymentEditor::applyDateRule(bool startChanged)

@@ -287,10 +287,13 @@ void PaymentEntryPanel::ComputePaymentRemainder(bool subjectStep)
         UpdatePaymentSaveButton();
         return;
     }
-    const std::optional<qint64> paid = typedCentimes(m_ui->paidEdit->text());
-    showMessage(paid ? QString() : paymenttexts::InvalidAmount);
+    const MoneyReading paid = readPaymentAmount(m_ui->paidEdit->text());
     m_figures = tavelo::ComputePaymentRemainder(price, m_ui->sessionsList->currentIndex() + 1,
-                                                paid.value_or(0));
+                                                paid.centimes.value_or(0));
+    showMessage(!paid.centimes ? paid.refusal
+                    : m_figures.excess > 0
+                    ? paymenttexts::Overpaid.arg(formatMoney(fromCentimes(m_figures.excess)))
+                    : QString());
     m_ui->remainderLabel->setText(formatMoney(fromCentimes(m_figures.remainder)));
     m_ui->courseLabel->setText(courseText);
     showRemainder(true);

@@ -15,12 +15,14 @@
 #include "gui/catalogue/supportsubjectwindow.h"
 #include "gui/registration/draftcoursemodel.h"
 #include "gui/registration/studentinputs.h"
+#include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/namelistdialog.h"
 #include "gui/widgets/picturefield.h"
 #include "ui_registrationpanel.h"
 
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -66,6 +68,10 @@ RegistrationPanel::RegistrationPanel(Database &db, NameListDialog &nameList,
     , m_confirm(std::move(confirm))
 {
     m_ui->setupUi(this);
+    fitColumnsToContents(m_ui->draftGrid);
+    // Filled after the panel is first shown: they grow with the names they are given.
+    for (QComboBox *list : {m_ui->supportSubjectList, m_ui->improvementSubjectList})
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_draftModel = new DraftCourseModel(m_draft, this);
     m_ui->draftGrid->setModel(m_draftModel);
     m_ui->draftGrid->verticalHeader()->hide();

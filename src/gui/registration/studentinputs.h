@@ -25,6 +25,8 @@ template<typename Form> void attachStudentInputRules(Form &ui)
     };
     for (const auto &[edit, field] : limited)
         inputrules::limitToField(edit, tables::Etudiant, field);
+    inputrules::limitFullName(ui.nameEdit, ui.givenNameEdit, tables::PlanningCours,
+                              fields::PlanningCours::Etudiant);
     for (QLineEdit *edit : {ui.nameEdit, ui.addressEdit, ui.birthPlaceEdit})
         inputrules::attach(edit, KeyRule::Capitals);
     inputrules::attach(ui.givenNameEdit, KeyRule::GivenName);

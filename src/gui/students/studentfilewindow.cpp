@@ -14,6 +14,7 @@
 #include "gui/registration/studentinputs.h"
 #include "gui/students/courselinemenu.h"
 #include "gui/students/studentlistpanel.h"
+#include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/picturefield.h"
@@ -65,6 +66,7 @@ StudentFileWindow::StudentFileWindow(Database &db, ConfirmDeletion confirm, QWid
     , m_db(db)
 {
     m_ui->setupUi(this);
+    fitColumnsToContents(m_ui->courseGrid);
     setUpInputs();
     binder().bind(m_ui->nameEdit, E::Nom);
     binder().bind(m_ui->givenNameEdit, E::Prenom);

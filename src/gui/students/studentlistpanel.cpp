@@ -10,6 +10,7 @@
 #include "core/students/studentsearch.h"
 #include "gui/reports/printfromscreen.h"
 #include "gui/students/courselinemenu.h"
+#include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/picturefield.h"
@@ -44,6 +45,8 @@ StudentListPanel::StudentListPanel(Database &db, ConfirmDeletion confirm, QWidge
     , m_confirm(std::move(confirm))
 {
     m_ui->setupUi(this);
+    fitColumnsToContents(m_ui->studentGrid);
+    fitColumnsToContents(m_ui->courseGrid);
     setObjectName(QStringLiteral("ListeEtudiants"));
     m_ui->searchModeList->addItems(studentSearchModeItems());
     m_ui->filterModeList->addItems(studentFilterModeItems());

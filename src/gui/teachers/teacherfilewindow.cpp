@@ -10,6 +10,7 @@
 #include "core/teachers/teacherfile.h"
 #include "gui/teachers/subjectentry.h"
 #include "gui/teachers/teacherinputs.h"
+#include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/picturefield.h"
@@ -34,6 +35,7 @@ TeacherFileWindow::TeacherFileWindow(Database &db, ConfirmDeletion confirm, QWid
     , m_confirm(std::move(confirm))
 {
     m_ui->setupUi(this);
+    fitColumnsToContents(m_ui->subjectGrid);
     setModal(true);
     m_entry = new TeacherSubjectEntry(db, vocabulary::CourseTypeList::Files, m_ui->entryHost);
     auto *host = new QVBoxLayout(m_ui->entryHost);
@@ -73,7 +75,6 @@ TeacherFileWindow::TeacherFileWindow(Database &db, ConfirmDeletion confirm, QWid
     m_ui->subjectGrid->verticalHeader()->hide();
     m_ui->subjectGrid->setColumnWidth(0, 100);
     m_ui->subjectGrid->setColumnWidth(1, 190);
-    m_ui->subjectGrid->horizontalHeader()->setStretchLastSection(true);
     connect(m_ui->subjectGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 Table &t = m_db[tables::ListeMatiere];

@@ -24,6 +24,8 @@ template<typename Form> void attachTeacherInputRules(Form &ui)
     };
     for (const auto &[edit, field] : limited)
         inputrules::limitToField(edit, tables::Professeurs, field);
+    inputrules::limitFullName(ui.nameEdit, ui.givenNameEdit, tables::PlanningCours,
+                              fields::PlanningCours::Professeur);
     for (QLineEdit *edit : {ui.nameEdit, ui.addressEdit})
         inputrules::attach(edit, KeyRule::Capitals);
     inputrules::attach(ui.givenNameEdit, KeyRule::GivenName);

@@ -8,6 +8,7 @@
 #include "core/teachers/teacherrules.h"
 #include "gui/reports/printfromscreen.h"
 #include "gui/teachers/teacherfilewindow.h"
+#include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/picturefield.h"
 #include "ui_teacherlistpanel.h"
@@ -28,16 +29,16 @@ TeacherListPanel::TeacherListPanel(Database &db, ConfirmDeletion confirm, QWidge
     , m_confirm(std::move(confirm))
 {
     m_ui->setupUi(this);
+    fitColumnsToContents(m_ui->teacherGrid);
+    fitColumnsToContents(m_ui->subjectGrid);
     m_ui->panelLayout->setRowStretch(1, 3);
     m_ui->panelLayout->setRowStretch(2, 2);
     m_ui->panelLayout->setColumnStretch(0, 1);
     m_ui->searchModeList->addItems(
         {QStringLiteral("NOM & PRÉNOM"), QStringLiteral("ADRESSE"), QStringLiteral("TÉLÉPHONE"),
          QStringLiteral("- - - - - - - - - - -"), QStringLiteral("CODE")});
-    for (QTableView *grid : {m_ui->teacherGrid, m_ui->subjectGrid}) {
+    for (QTableView *grid : {m_ui->teacherGrid, m_ui->subjectGrid})
         grid->verticalHeader()->hide();
-        grid->horizontalHeader()->setStretchLastSection(true);
-    }
     connect(m_ui->searchModeList, &QComboBox::activated, this,
             &TeacherListPanel::ChooseTeacherSearchMode);
     connect(m_ui->searchEdit, &QLineEdit::textChanged, this, &TeacherListPanel::SearchTeachers);

@@ -12,6 +12,7 @@
 #include "gui/teachers/draftsubjectmodel.h"
 #include "gui/teachers/subjectentry.h"
 #include "gui/teachers/teacherinputs.h"
+#include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/picturefield.h"
@@ -33,6 +34,7 @@ TeacherRegistrationPanel::TeacherRegistrationPanel(Database &db, ConfirmDeletion
     , m_confirm(std::move(confirm))
 {
     m_ui->setupUi(this);
+    fitColumnsToContents(m_ui->draftGrid);
     m_entry
         = new TeacherSubjectEntry(db, vocabulary::CourseTypeList::Registration, m_ui->entryHost);
     auto *host = new QVBoxLayout(m_ui->entryHost);
@@ -54,7 +56,6 @@ TeacherRegistrationPanel::TeacherRegistrationPanel(Database &db, ConfirmDeletion
     m_draftModel = new DraftSubjectModel(m_draft, this);
     m_ui->draftGrid->setModel(m_draftModel);
     m_ui->draftGrid->verticalHeader()->hide();
-    m_ui->draftGrid->horizontalHeader()->setStretchLastSection(true);
     auto *draftMenu = new QMenu(this);
     draftMenu
         ->addAction(QStringLiteral("Supprimer . . ."), this,

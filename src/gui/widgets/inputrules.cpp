@@ -1,6 +1,9 @@
 #include "gui/widgets/inputrules.h"
 
+#include "core/data/money.h"
 #include "core/data/schema.h"
+#include "core/data/typeddate.h"
+#include "gui/widgets/inputnote.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -9,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <functional>
 
 namespace tavelo::inputrules {
 
@@ -79,6 +83,27 @@ private:
     QPlainTextEdit *m_edit;
 };
 
+// A mask holds back editingFinished while the text is half typed; leaving the box still counts.
+class FocusOutCall final : public QObject
+{
+public:
+    FocusOutCall(QObject *parent, std::function<void()> call)
+        : QObject(parent)
+        , m_call(std::move(call))
+    {
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            m_call();
+        return false;
+    }
+
+private:
+    std::function<void()> m_call;
+};
+
 bool isInput(QWidget *w)
 {
     return qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)
@@ -118,6 +143,11 @@ public:
 void attach(QLineEdit *edit, KeyRule rule)
 {
     edit->installEventFilter(new KeyRuleFilter(edit, rule));
+    // Keys alone cannot hold an amount to its rule: a pasted text skips them.
+    if (rule == KeyRule::Amount)
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString &text) {
+            showInputNote(edit, text.trimmed().isEmpty() ? QString() : readMoney(text).refusal);
+        });
 }
 
 bool isEnter(const QEvent *event)
@@ -148,6 +178,14 @@ void attachCapitals(QPlainTextEdit *edit)
 void attachDateMask(QLineEdit *edit)
 {
     edit->setInputMask(QStringLiteral("99/99/9999; "));
+    // A date that cannot be leaves the save disabled: the note under the box says why. A date
+    // still being typed is told only once the clerk leaves the box.
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
+        const QString refusal = typedDateRefusal(edit->displayText());
+        showInputNote(edit, refusal == datetexts::Incomplete ? QString() : refusal);
+    });
+    edit->installEventFilter(new FocusOutCall(
+        edit, [edit] { showInputNote(edit, typedDateRefusal(edit->displayText())); }));
 }
 
 void attachHourMask(QLineEdit *edit)
@@ -162,6 +200,30 @@ void limitToField(QLineEdit *edit, QStringView table, QStringView field)
     const int index = def ? def->fieldIndex(field) : -1;
     if (index >= 0 && def->fields[size_t(index)].type == FieldType::Text)
         edit->setMaxLength(def->fields[size_t(index)].size);
+}
+
+void limitFullName(QLineEdit *name, QLineEdit *givenName, QStringView table, QStringView field)
+{
+    const TableDef *def = Schema::table(table);
+    const int index = def ? def->fieldIndex(field) : -1;
+    if (index < 0)
+        return;
+    const int together = def->fields[size_t(index)].size;
+    const int ownName = name->maxLength();
+    const int ownGivenName = givenName->maxLength();
+    // Room is kept for at least one letter of the other name. Never below what an input holds:
+    // a lower limit would cut its text without a word.
+    const auto follow = [together](QLineEdit *edit, int own, const QLineEdit *other) {
+        const int otherSize = std::max<int>(1, int(other->text().size()));
+        const int room = std::max<int>(int(edit->text().size()), together - 1 - otherSize);
+        edit->setMaxLength(std::max(1, std::min(own, room)));
+    };
+    QObject::connect(name, &QLineEdit::textChanged, givenName,
+                     [=] { follow(givenName, ownGivenName, name); });
+    QObject::connect(givenName, &QLineEdit::textChanged, name,
+                     [=] { follow(name, ownName, givenName); });
+    follow(name, ownName, givenName);
+    follow(givenName, ownGivenName, name);
 }
 
 void enterMovesFocus(QWidget *form)

@@ -26,6 +26,10 @@ void attachHourMask(QLineEdit *edit);
 // The input takes no more characters than the field holds.
 void limitToField(QLineEdit *edit, QStringView table, QStringView field);
 
+// A surname and a given name that are also stored together, "NOM Prénom", in `table`.`field`:
+// each input takes no more than leaves room for the other and the space between them.
+void limitFullName(QLineEdit *name, QLineEdit *givenName, QStringView table, QStringView field);
+
 // Two statuses of which at most one holds: checking one unchecks the other; both may stay
 // unchecked.
 void uncheckEachOther(QCheckBox *one, QCheckBox *other);

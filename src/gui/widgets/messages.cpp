@@ -18,7 +18,7 @@ struct MessageScriptAccess
                                                const QString &text,
                                                QMessageBox::StandardButton fallback)
     {
-        script.m_messages.push_back({icon, QGuiApplication::applicationDisplayName(), text});
+        script.m_messages.push_back({icon, ApplicationTitle, text});
         if (script.m_buttons.empty())
             return fallback;
         const QMessageBox::StandardButton button = script.m_buttons.front();
@@ -91,7 +91,7 @@ QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon, const 
         }
         return MessageScriptAccess::message(*activeScript, icon, text, fallback);
     }
-    QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, buttons, parent);
+    QMessageBox box(icon, ApplicationTitle, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     return QMessageBox::StandardButton(box.exec());

@@ -12,6 +12,10 @@ class QWidget;
 
 namespace tavelo {
 
+// The caption of the program's messages. Not the application's display name, which the window
+// system would append to every window title and so cut the titles of the dialogs.
+inline const QString ApplicationTitle = QStringLiteral("Tavelo Kerbani Company");
+
 // Every message box, modal window and file chooser of the program goes through here, so that a
 // test can answer them instead of blocking. Message boxes carry the application's title.
 namespace Messages {

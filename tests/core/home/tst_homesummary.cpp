@@ -48,9 +48,22 @@ private Q_SLOTS:
         QCOMPARE(s.debtsMonth, 700000);
         QCOMPARE(s.profitMonth(), -100000);
         QCOMPARE(profitMonthHint(s), QString("Pertes estimés mois-ci"));
-        QCOMPARE(summaryFigure(s, s.profitMonth()), QString("1000,00 DA"));
+        QCOMPARE(summaryFigure(s, s.profitMonth()), QString("-1000,00 DA"));
         QCOMPARE(profitTotalHint(s), QString("Pertes estimés TOTAL"));
-        QCOMPARE(summaryFigure(s, s.profitTotal()), QString("1000,00 DA"));
+        QCOMPARE(summaryFigure(s, s.profitTotal()), QString("-1000,00 DA"));
+    }
+
+    // A negative amount in the file (an import, another program) is shown as it counts.
+    void negativeAmountKeepsItsSign()
+    {
+        TestSchool school;
+        pay(school[tables::Paiement], "01", "2027", 300, 0);
+        spend(school[tables::Frais], "01", "2027", -500.25);
+        const HomeSummary s = ComputeHomeSummary(school.db(), m_today, 1);
+        QCOMPARE(summaryFigure(s, s.revenueMonth), QString("300,00 DA"));
+        QCOMPARE(summaryFigure(s, s.expensesMonth), QString("-500,25 DA"));
+        QCOMPARE(summaryFigure(s, s.profitMonth()), QString("800,25 DA"));
+        QCOMPARE(profitMonthHint(s), QString("Bénéfices estimés mois-ci"));
     }
 
     void monthYearAndOverall()

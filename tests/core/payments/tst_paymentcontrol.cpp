@@ -1,5 +1,6 @@
 #include "core/data/fields.h"
 #include "core/data/formats.h"
+#include "core/data/money.h"
 #include "core/payments/paymentcontrol.h"
 #include "core/payments/paymenttexts.h"
 #include "support/testschool.h"
@@ -271,7 +272,7 @@ private Q_SLOTS:
         QTest::newRow("payment gone")
             << qint64(99) << "100" << QDate(2026, 3, 2) << paymenttexts::PaymentGone;
         QTest::newRow("amount no number")
-            << qint64(2) << "1,2,3" << QDate(2026, 3, 2) << paymenttexts::InvalidAmount;
+            << qint64(2) << "1,2,3" << QDate(2026, 3, 2) << moneytexts::NotAFigure;
         QTest::newRow("start emptied by the date rule")
             << qint64(2) << "100" << QDate() << paymenttexts::IncompletePeriod;
     }

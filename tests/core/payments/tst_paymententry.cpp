@@ -1,5 +1,6 @@
 #include "core/catalogue/vocabulary.h"
 #include "core/data/fields.h"
+#include "core/data/money.h"
 #include "core/payments/paymententry.h"
 #include "core/payments/paymentmoney.h"
 #include "core/payments/paymenttexts.h"
@@ -75,6 +76,7 @@ private Q_SLOTS:
         QTest::newRow("letters") << "12a" << qint64(-1);
         QTest::newRow("a third decimal") << "1,005" << qint64(-1);
         QTest::newRow("negative") << "-5" << qint64(-1);
+        QTest::newRow("exponent") << "1e3" << qint64(-1);
     }
     void typedAmounts()
     {
@@ -91,15 +93,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("paid");
         QTest::addColumn<qint64>("amount");
         QTest::addColumn<qint64>("remainder");
+        QTest::addColumn<qint64>("excess");
         QTest::newRow("20 x 500, 8000 paid")
-            << 500.0 << 20 << "8000" << qint64(1000000) << qint64(200000);
-        QTest::newRow("20 x 500, 12000 paid: never below 0")
-            << 500.0 << 20 << "12000" << qint64(1000000) << qint64(0);
-        QTest::newRow("paid exactly") << 500.0 << 20 << "10000" << qint64(1000000) << qint64(0);
-        QTest::newRow("nothing paid") << 450.0 << 1 << "" << qint64(45000) << qint64(45000);
+            << 500.0 << 20 << "8000" << qint64(1000000) << qint64(200000) << qint64(0);
+        QTest::newRow("20 x 500, 12000 paid: never below 0, the excess told")
+            << 500.0 << 20 << "12000" << qint64(1000000) << qint64(0) << qint64(200000);
+        QTest::newRow("paid exactly")
+            << 500.0 << 20 << "10000" << qint64(1000000) << qint64(0) << qint64(0);
+        QTest::newRow("nothing paid")
+            << 450.0 << 1 << "" << qint64(45000) << qint64(45000) << qint64(0);
         QTest::newRow("centimes of a price")
-            << 333.33 << 3 << "12,5" << qint64(99999) << qint64(98749);
-        QTest::newRow("price 0 (AL, EP)") << 0.0 << 12 << "0" << qint64(0) << qint64(0);
+            << 333.33 << 3 << "12,5" << qint64(99999) << qint64(98749) << qint64(0);
+        QTest::newRow("price 0 (AL, EP)")
+            << 0.0 << 12 << "0" << qint64(0) << qint64(0) << qint64(0);
+        QTest::newRow("price 0, something paid")
+            << 0.0 << 12 << "0,01" << qint64(0) << qint64(0) << qint64(1);
     }
     void remainder()
     {
@@ -108,9 +116,11 @@ private Q_SLOTS:
         QFETCH(QString, paid);
         QFETCH(qint64, amount);
         QFETCH(qint64, remainder);
+        QFETCH(qint64, excess);
         const PaymentFigures f = ComputePaymentRemainder(price, sessions, *typedCentimes(paid));
         QCOMPARE(f.amount, amount);
         QCOMPARE(f.remainder, remainder);
+        QCOMPARE(f.excess, excess);
     }
 
     void saveButton_data()
@@ -266,7 +276,7 @@ private Q_SLOTS:
         QTest::newRow("line now another subject") << "other subject" << paymenttexts::CourseGone;
         QTest::newRow("student deleted") << "delete student" << paymenttexts::StudentGone;
         QTest::newRow("period empty") << "no period" << paymenttexts::IncompletePeriod;
-        QTest::newRow("versement no amount") << "bad amount" << paymenttexts::InvalidAmount;
+        QTest::newRow("versement no amount") << "bad amount" << moneytexts::NotAFigure;
     }
     void saveRefusesACourseOrStudentGone()
     {

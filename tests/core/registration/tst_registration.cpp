@@ -324,6 +324,14 @@ private Q_SLOTS:
                                     << "" << 1 << false;
         QTest::newRow("no telephone") << "telephone"
                                       << "" << 1 << false;
+        QTest::newRow("name of spaces") << "name"
+                                        << "   " << 1 << false;
+        QTest::newRow("given name of spaces") << "givenName"
+                                              << " " << 1 << false;
+        QTest::newRow("address of spaces") << "address"
+                                           << "  " << 1 << false;
+        QTest::newRow("telephone of spaces") << "telephone"
+                                             << "    " << 1 << false;
         QTest::newRow("empty birth date") << "birthDate"
                                           << "  /  /    " << 1 << false;
         QTest::newRow("half a birth date") << "birthDate"

@@ -173,6 +173,7 @@ private Q_SLOTS:
                                      {F::Fournisseur, "PAPETERIE ZAHRA"},
                                      {F::TypeDocument, "Facture"},
                                      {F::ModePaiement, "ESPÈCES . ."},
+                                     {F::NPMontant, QString("PAYÉ ") + type},
                                      {F::Montant, amount},
                                      {F::Mois, "12"},
                                      {F::Annee, "2026"}})
@@ -263,7 +264,11 @@ private Q_SLOTS:
         QVERIFY(text.contains("PAPETERIE ZAHRA"));
         QVERIFY2(text.contains(money(46234.56)), qPrintable(text));
         QVERIFY(text.contains("2 dépense(s)"));
-        QVERIFY(print("FraisMois2", {{"Mois", "Décembre"}}).contains("Décembre 2026"));
+        // The remark says who or what was paid, in the day's list and the month's.
+        const QString month = print("FraisMois2", {{"Mois", "Décembre"}});
+        QVERIFY(month.contains("Décembre 2026"));
+        for (const QString &t : {text, month})
+            QVERIFY2(t.contains("PAYÉ Loyer") && t.contains("PAYÉ Fournitures"), qPrintable(t));
     }
 
     // A list without rows prints nothing and says so; a sub-list without rows says it on paper.

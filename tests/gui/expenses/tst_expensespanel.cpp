@@ -1,12 +1,14 @@
 #include "core/data/clock.h"
 #include "core/data/fields.h"
 #include "core/data/formats.h"
+#include "core/data/money.h"
 #include "core/data/tablemodel.h"
 #include "core/expenses/salaries.h"
 #include "gui/expenses/expensespanel.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/navigationbar.h"
 #include "gui/session/session.h"
+#include "gui/widgets/inputnote.h"
 #include "gui/widgets/messages.h"
 #include "support/testschool.h"
 #include "support/typing.h"
@@ -228,6 +230,47 @@ private Q_SLOTS:
         QCOMPARE(edit("observationEdit")->text(), QString());
         QCOMPARE(list("categoryList")->currentText(), QString("LOYER"));
         QVERIFY(!save()->isEnabled());
+    }
+
+    // The amount, typed or pasted: what the rule refuses is said under the input, leaves the
+    // save disabled and never lands in the file.
+    void amountRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("stored"); // the amount as the file holds it; empty: none
+        QTest::addColumn<QString>("note");
+        QTest::newRow("typed") << "1500,5" << false << "1500.5" << QString();
+        QTest::newRow("pasted as shown")
+            << formatMoney(1234.5).chopped(3) << true << "1234.5" << QString();
+        QTest::newRow("pasted negative") << "-5000" << true << QString() << moneytexts::Negative;
+        QTest::newRow("pasted exponent") << "1e3" << true << QString() << moneytexts::NotAFigure;
+        QTest::newRow("pasted third decimal")
+            << "10,005" << true << QString() << moneytexts::TooManyDecimals;
+        QTest::newRow("typed third decimal")
+            << "10,005" << false << QString() << moneytexts::TooManyDecimals;
+    }
+    void amountRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, pasted);
+        QFETCH(QString, stored);
+        QFETCH(QString, note);
+        fillExpense("LOYER", "SCI EL BARAKA", QString());
+        pasted ? tavelo::test::paste(edit("amountEdit"), text)
+               : tavelo::test::type(edit("amountEdit"), text);
+        QCOMPARE(edit("amountEdit")->text(), text);
+        QCOMPARE(inputNote(edit("amountEdit")), note);
+        QCOMPARE(save()->isEnabled(), !stored.isEmpty());
+        save()->click();
+        QCOMPARE(m_school->countInFile(tables::Frais, "\"N°Document\" = '125/26'"),
+                 stored.isEmpty() ? 0 : 1);
+        if (!stored.isEmpty())
+            QCOMPARE(m_school->countInFile(tables::Frais,
+                                           "\"N°Document\" = '125/26' AND "
+                                           "\"Montant\" = "
+                                               + stored),
+                     1);
     }
 
     void salaryOptions()

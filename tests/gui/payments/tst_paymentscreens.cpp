@@ -1,13 +1,16 @@
 #include "core/data/clock.h"
 #include "core/data/fields.h"
 #include "core/data/formats.h"
+#include "core/data/money.h"
 #include "core/data/tablemodel.h"
+#include "core/payments/paymenttexts.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/navigationbar.h"
 #include "gui/payments/datepickeredit.h"
 #include "gui/payments/paymentcontrolpanel.h"
 #include "gui/payments/paymententrypanel.h"
 #include "gui/session/session.h"
+#include "gui/widgets/inputnote.h"
 #include "gui/widgets/messages.h"
 #include "support/testschool.h"
 #include "support/typing.h"
@@ -220,6 +223,53 @@ private Q_SLOTS:
         QVERIFY(!save->isEnabled());
         QCOMPARE(paid->text(), QString("0"));
         QCOMPARE(inEntry<QComboBox>("sessionsList")->currentText(), QString("01"));
+    }
+
+    // The amount paid, typed or pasted: what the rule refuses is said and never stored; more
+    // than the amount is taken, and the excess said before saving.
+    void paidAmountRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<double>("stored"); // -1: nothing stored
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("message");
+        const QString none;
+        QTest::newRow("typed") << "13000" << false << 13000.0 << none << none;
+        QTest::newRow("pasted, grouped") << "1 500,50" << true << 1500.5 << none << none;
+        QTest::newRow("typed, over the amount")
+            << "15000" << false << 15000.0 << none << paymenttexts::Overpaid.arg(formatMoney(1000));
+        QTest::newRow("pasted negative")
+            << "-5000" << true << -1.0 << moneytexts::Negative << moneytexts::Negative;
+        QTest::newRow("pasted exponent")
+            << "1e3" << true << -1.0 << moneytexts::NotAFigure << moneytexts::NotAFigure;
+        QTest::newRow("pasted third decimal")
+            << "10,005" << true << -1.0 << moneytexts::TooManyDecimals
+            << moneytexts::TooManyDecimals;
+        QTest::newRow("typed third decimal")
+            << "10,005" << false << -1.0 << moneytexts::TooManyDecimals
+            << moneytexts::TooManyDecimals;
+    }
+    void paidAmountRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, pasted);
+        QFETCH(double, stored);
+        QFETCH(QString, note);
+        QFETCH(QString, message);
+        chooseStudentAndCourse("ben", 1, "MATHS");
+        inEntry<QComboBox>("sessionsList")->setCurrentIndex(19); // 20 x 700
+        auto *paid = inEntry<QLineEdit>("paidEdit");
+        pasted ? tavelo::test::paste(paid, text) : retype(paid, text);
+        QCOMPARE(paid->text(), text);
+        QCOMPARE(inputNote(paid), note);
+        QCOMPARE(inEntry<QLabel>("messageLabel")->text(), message);
+        inEntry<QPushButton>("saveButton")->click();
+        QCOMPARE(m_school->countInFile(tables::Paiement), stored < 0 ? 0 : 1);
+        if (stored >= 0)
+            QCOMPARE(m_school->rowInFile(tables::Paiement, 1).value("Versé").toDouble(), stored);
+        else
+            QCOMPARE(inEntry<QLabel>("messageLabel")->text(), message);
     }
 
     void emptyingTheSearchForgetsTheStudent()

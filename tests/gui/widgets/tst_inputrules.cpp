@@ -1,6 +1,9 @@
+#include "core/data/typeddate.h"
+#include "gui/widgets/inputnote.h"
 #include "gui/widgets/inputrules.h"
 #include "support/typing.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -82,6 +85,61 @@ private Q_SLOTS:
         inputrules::limitToField(&name, u"Utilisateurs", u"Type");
         QTest::keyClicks(&name, QString(31, u'x'));
         QCOMPARE(name.text().size(), 30);
+    }
+
+    // The note under a date box says why the date is no date: at once for a day that cannot
+    // be, once the clerk leaves the box for a date half typed.
+    void dateNotes()
+    {
+        QWidget form;
+        auto *layout = new QVBoxLayout(&form);
+        auto *date = new QLineEdit(&form);
+        auto *next = new QLineEdit(&form);
+        date->setObjectName("birthDateEdit");
+        layout->addWidget(date);
+        layout->addWidget(next);
+        inputrules::attachDateMask(date);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        date->setFocus();
+        QTest::keyClicks(date, "3102201");
+        QCOMPARE(inputNote(date), QString());
+        QTest::keyClicks(date, "2");
+        QCOMPARE(inputNote(date), datetexts::Impossible.arg("31/02/2012"));
+        auto *note = form.findChild<QLabel *>("birthDateEditNote");
+        QVERIFY(note && note->isVisible());
+        QVERIFY(note->geometry().top() >= date->geometry().bottom());
+        date->clear();
+        QCOMPARE(inputNote(date), QString());
+        QVERIFY(!note->isVisible());
+        QTest::keyClicks(date, "1403");
+        next->setFocus();
+        QCOMPARE(inputNote(date), datetexts::Incomplete);
+        date->setFocus();
+        QTest::keyClicks(date, "2012");
+        QCOMPARE(date->displayText(), QString("14/03/2012"));
+        QCOMPARE(inputNote(date), QString());
+    }
+
+    // A surname and a given name copied together into a field of 100 never outgrow it, typed or
+    // pasted; neither input loses what it already holds.
+    void fullNameFitsWhereItIsCopied()
+    {
+        QLineEdit name;
+        QLineEdit given;
+        inputrules::limitToField(&name, u"Etudiant", u"Nom");
+        inputrules::limitToField(&given, u"Etudiant", u"Prénom");
+        inputrules::limitFullName(&name, &given, u"PlanningCours", u"Etudiant");
+        QTest::keyClicks(&name, QString(60, u'N'));
+        QCOMPARE(name.text().size(), 60);
+        tavelo::test::paste(&given, QString(60, u'p'));
+        QCOMPARE(given.text().size(), 39);
+        QTest::keyClicks(&name, "X");
+        QCOMPARE(name.text().size(), 60);
+        given.clear();
+        QTest::keyClicks(&name, QString(50, u'N'));
+        QCOMPARE(name.text().size(), 98);
+        QCOMPARE(given.maxLength(), 1);
     }
 
     void enterMovesFocus()
