@@ -113,7 +113,7 @@ void FirstRunWindow::RestoreSchool()
         return;
     const QString path
         = Messages::openFileName(this, QStringLiteral("Ouvrir le fichier"), m_folder.root(),
-                                 QStringLiteral("ZIP Files (*.zip)"));
+                                 QStringLiteral("Archives ZIP (*.zip)"));
     if (path.isEmpty())
         return;
     say(QStringLiteral("Vérification de l'archive…"));

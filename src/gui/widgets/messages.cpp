@@ -3,12 +3,33 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace tavelo {
 
 namespace {
 
 MessageScript *activeScript = nullptr;
+
+// Qt's own chooser, not the desktop's: it speaks French with the program's translation, and it
+// opens wide enough, in the detail view, for names, sizes and dates to read whole.
+QString runFileDialog(QWidget *parent, const QString &caption, const QString &folder,
+                      const QString &filter, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, caption, folder, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(900, 540);
+    if (auto *files = dialog.findChild<QTreeView *>(QStringLiteral("treeView")))
+        files->header()->resizeSection(0, 420);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
 
 } // namespace
 
@@ -135,7 +156,7 @@ QString openFileName(QWidget *parent, const QString &caption, const QString &fol
 {
     if (activeScript)
         return MessageScriptAccess::fileName(*activeScript);
-    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    return runFileDialog(parent, caption, folder, filter, QFileDialog::AcceptOpen);
 }
 
 QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
@@ -143,7 +164,7 @@ QString saveFileName(QWidget *parent, const QString &caption, const QString &fol
 {
     if (activeScript)
         return MessageScriptAccess::fileName(*activeScript);
-    return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+    return runFileDialog(parent, caption, folder, filter, QFileDialog::AcceptSave);
 }
 
 } // namespace Messages
