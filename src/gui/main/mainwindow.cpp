@@ -83,13 +83,16 @@ MainWindow::MainWindow(const WorkFolder &folder, QWidget *parent)
     m_ui->searchEdit->addAction(appIcon("search"), QLineEdit::LeadingPosition);
 
     m_navigation = new NavigationBar(m_ui->navigationHost);
-    m_ui->navigationLayout->addWidget(m_navigation);
+    // The navigation above, the ways to leave under it.
+    m_ui->navigationLayout->insertWidget(0, m_navigation);
+    for (QToolButton *leave : {m_ui->switchUserButton, m_ui->quitButton})
+        leave->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     buildPanels();
 
     connect(m_navigation, &NavigationBar::itemTriggered, this, &MainWindow::runNavigationItem);
     connect(m_ui->homeButton, &QToolButton::clicked, this, &MainWindow::ShowHomeSummary);
-    m_ui->switchUserButton->setIcon(tintedIcon("accounts", Qt::white, 18));
-    m_ui->quitButton->setIcon(tintedIcon("close", Qt::white, 18));
+    m_ui->switchUserButton->setIcon(appIcon("accounts"));
+    m_ui->quitButton->setIcon(appIcon("close"));
     connect(m_ui->switchUserButton, &QToolButton::clicked, this, [this] { m_session->Lock(); });
     connect(m_ui->quitButton, &QToolButton::clicked, this, &MainWindow::close);
     connect(m_ui->searchEdit, &QLineEdit::textChanged, this, &MainWindow::RunGlobalSearch);

@@ -23,9 +23,12 @@ QString runFileDialog(QWidget *parent, const QString &caption, const QString &fo
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
     dialog.setViewMode(QFileDialog::Detail);
-    dialog.resize(900, 540);
-    if (auto *files = dialog.findChild<QTreeView *>(QStringLiteral("treeView")))
-        files->header()->resizeSection(0, 420);
+    dialog.resize(960, 540);
+    if (auto *files = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        const int widths[] = {320, 110, 150, 200}; // name, size, type, date
+        for (int column = 0; column < 4; ++column)
+            files->header()->resizeSection(column, widths[column]);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
