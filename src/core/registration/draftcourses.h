@@ -107,6 +107,8 @@ public:
                        const LineChoice &choice);
     bool remove(int index);
     void clear() { m_lines.clear(); }
+    // The lines kept for this desk when the program last stopped.
+    void adopt(std::vector<DraftLine> lines) { m_lines = std::move(lines); }
 
 private:
     std::vector<DraftLine> m_lines;

@@ -84,21 +84,24 @@ StudentFileWrite SaveStudentDetails(Database &db, qint64 studentKey, const Stude
 
     const QString fullName = name + u' ' + givenName;
     RowBatch batch(db);
-    batch.update(students, studentKey,
-                 {{E::Nom, name},
-                  {E::Prenom, givenName},
-                  {E::NomPrenom, fullName},
-                  {E::Adresse, details.address},
-                  {E::Telephone, details.telephone},
-                  {E::Ville, textOrNull(details.province)},
-                  {E::Email, textOrNull(details.email)},
-                  {E::DateNaissance, *birth},
-                  {E::LieuNaissance, textOrNull(details.birthPlace)},
-                  {E::Categorie, details.category},
-                  {E::NiveauScolaire, details.schoolLevel},
-                  {E::DateInscription, *registered},
-                  {E::DateDebut, *started},
-                  {E::Observation, textOrNull(details.observation)}});
+    FieldValues values = {{E::Nom, name},
+                          {E::Prenom, givenName},
+                          {E::NomPrenom, fullName},
+                          {E::Adresse, details.address},
+                          {E::Telephone, details.telephone},
+                          {E::Ville, textOrNull(details.province)},
+                          {E::Email, textOrNull(details.email)},
+                          {E::DateNaissance, *birth},
+                          {E::LieuNaissance, textOrNull(details.birthPlace)},
+                          {E::Categorie, details.category},
+                          {E::NiveauScolaire, details.schoolLevel},
+                          {E::DateInscription, *registered},
+                          {E::DateDebut, *started},
+                          {E::Observation, textOrNull(details.observation)}};
+    if (details.portrait)
+        values.emplace_back(E::Portrait,
+                            details.portrait->isEmpty() ? QVariant() : QVariant(*details.portrait));
+    batch.update(students, studentKey, values);
 
     // The copies of the name and telephone made when the lines, payments and notices were
     // written: a corrected name is looked for in those lists too.
@@ -121,19 +124,6 @@ StudentFileWrite SaveStudentDetails(Database &db, qint64 studentKey, const Stude
     }
     if (!batch.commit()) {
         write.error = batch.error();
-        return write;
-    }
-    write.stored = true;
-    return write;
-}
-
-StudentFileWrite StoreStudentPhoto(Database &db, qint64 studentKey, const QByteArray &bitmap)
-{
-    StudentFileWrite write;
-    Table &students = db[tables::Etudiant];
-    if (!students.updateRow(studentKey,
-                            {{E::Portrait, bitmap.isEmpty() ? QVariant() : QVariant(bitmap)}})) {
-        write.error = students.lastError();
         return write;
     }
     write.stored = true;

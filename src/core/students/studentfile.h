@@ -3,7 +3,9 @@
 #include "core/catalogue/vocabulary.h"
 #include "core/registration/draftcourses.h"
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace tavelo {
 
@@ -25,6 +27,9 @@ struct StudentDetails
     QString registrationDate;
     QString startDate;
     QString observation;
+    // A photo chosen while the file is open is stored with the inputs as they stand; none keeps
+    // the stored photo, an empty one removes it.
+    std::optional<QByteArray> portrait;
 };
 
 namespace studentfiletexts {
@@ -45,9 +50,6 @@ struct StudentFileWrite
 // into the rows that hold it (the student's course lines, payments and renewal notices), so that
 // every list shows the corrected name; all of it lands, or none.
 StudentFileWrite SaveStudentDetails(Database &db, qint64 studentKey, const StudentDetails &details);
-
-// The photo alone, stored at once; an empty picture removes it.
-StudentFileWrite StoreStudentPhoto(Database &db, qint64 studentKey, const QByteArray &bitmap);
 
 // "Ajouter à la liste des cours" of the student file: the line the choice makes, written
 // straight to the student's course lines with its teacher and `Paiement` "NON", unless the

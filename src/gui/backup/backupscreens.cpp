@@ -108,7 +108,7 @@ void BackupScreens::ChooseRestoreArchive()
     }
     const QString path
         = Messages::openFileName(&m_window, QStringLiteral("Ouvrir le fichier"),
-                                 m_window.folder().root(), QStringLiteral("ZIP Files (*.zip)"));
+                                 m_window.folder().root(), QStringLiteral("Archives ZIP (*.zip)"));
     if (path.isEmpty())
         return;
     if (Messages::question(&m_window,

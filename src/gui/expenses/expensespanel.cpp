@@ -8,7 +8,9 @@
 #include "core/data/tablemodel.h"
 #include "core/expenses/expensenames.h"
 #include "core/expenses/expensetexts.h"
+#include "core/expenses/expensewaits.h"
 #include "core/expenses/salaries.h"
+#include "gui/widgets/chosenrow.h"
 #include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/icons.h"
 #include "gui/widgets/inputrules.h"
@@ -190,13 +192,8 @@ void ExpensesPanel::connectSteps()
     for (QComboBox *list : {ui->monthList, ui->yearList, ui->viewCategoryList})
         connect(list, &QComboBox::currentIndexChanged, this, &ExpensesPanel::ShowMonthExpenses);
 
-    connect(ui->expenseGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        // The row under the pointer is the one the menu acts on.
-        const QModelIndex index = m_ui->expenseGrid->indexAt(at);
-        if (index.isValid())
-            m_ui->expenseGrid->selectRow(index.row());
-        m_gridMenu->popup(m_ui->expenseGrid->viewport()->mapToGlobal(at));
-    });
+    connect(ui->expenseGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { popupOnRow(m_ui->expenseGrid, m_gridMenu, at); });
     connect(ui->categoryList, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         m_categoryMenu->popup(m_ui->categoryList->mapToGlobal(at));
     });
@@ -460,7 +457,9 @@ ExpenseEntry ExpensesPanel::entry() const
 
 void ExpensesPanel::UpdateExpenseSaveButton()
 {
-    m_ui->saveButton->setEnabled(canSaveExpense(entry()));
+    const ExpenseEntry typed = entry();
+    m_ui->saveButton->setEnabled(canSaveExpense(typed));
+    m_ui->saveHintLabel->setText(ExpenseWaitsFor(typed));
 }
 
 void ExpensesPanel::FillSalaryPersons()

@@ -154,7 +154,7 @@ void FirstRunWindow::RestoreSchool()
     const QString path = found
         ? found->data(Qt::UserRole).toString()
         : Messages::openFileName(this, QStringLiteral("Ouvrir le fichier"), m_folder.root(),
-                                 QStringLiteral("ZIP Files (*.zip)"));
+                                 QStringLiteral("Archives ZIP (*.zip)"));
     if (path.isEmpty())
         return;
     say(QStringLiteral("Vérification de l'archive…"));

@@ -15,7 +15,7 @@ HomeSummaryPanel::HomeSummaryPanel(QWidget *parent)
     m_ui->setupUi(this);
     m_ui->optionsButton->setIcon(appIcon("options"));
 
-    // The options open with the right mouse button, under "Options".
+    // The options open with either mouse button, under "Options".
     auto *menu = new QMenu(this);
     QMenu *options = menu->addMenu(QStringLiteral("Options"));
     m_showResults = options->addAction(QStringLiteral("Afficher les résultats du résumé . . ."));
@@ -26,6 +26,9 @@ HomeSummaryPanel::HomeSummaryPanel(QWidget *parent)
     connect(m_hideResults, &QAction::triggered, this, &HomeSummaryPanel::hideResultsRequested);
     connect(m_ui->optionsButton, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint &at) { menu->popup(m_ui->optionsButton->mapToGlobal(at)); });
+    connect(m_ui->optionsButton, &QToolButton::clicked, this, [this, menu] {
+        menu->popup(m_ui->optionsButton->mapToGlobal(QPoint(0, m_ui->optionsButton->height())));
+    });
 }
 
 HomeSummaryPanel::~HomeSummaryPanel() = default;

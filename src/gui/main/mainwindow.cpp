@@ -32,6 +32,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 
 namespace tavelo {
 
@@ -83,11 +84,18 @@ MainWindow::MainWindow(const WorkFolder &folder, QWidget *parent)
     m_ui->searchEdit->addAction(appIcon("search"), QLineEdit::LeadingPosition);
 
     m_navigation = new NavigationBar(m_ui->navigationHost);
-    m_ui->navigationLayout->addWidget(m_navigation);
+    // The navigation above, the ways to leave under it.
+    m_ui->navigationLayout->insertWidget(0, m_navigation);
+    for (QToolButton *leave : {m_ui->switchUserButton, m_ui->quitButton})
+        leave->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     buildPanels();
 
     connect(m_navigation, &NavigationBar::itemTriggered, this, &MainWindow::runNavigationItem);
     connect(m_ui->homeButton, &QToolButton::clicked, this, &MainWindow::ShowHomeSummary);
+    m_ui->switchUserButton->setIcon(appIcon("accounts"));
+    m_ui->quitButton->setIcon(appIcon("close"));
+    connect(m_ui->switchUserButton, &QToolButton::clicked, this, [this] { m_session->Lock(); });
+    connect(m_ui->quitButton, &QToolButton::clicked, this, &MainWindow::close);
     connect(m_ui->searchEdit, &QLineEdit::textChanged, this, &MainWindow::RunGlobalSearch);
     connect(m_ui->searchEdit, &QLineEdit::returnPressed, this, &MainWindow::OpenSearchResult);
     connect(m_ui->searchModeList, &QComboBox::currentIndexChanged, this,
@@ -209,7 +217,9 @@ void MainWindow::applyRightsLevel(int rightsLevel)
 {
     if (rightsLevel != 1 && rightsLevel != 2)
         return;
-    for (const char *item : {"itemPaymentControl", "itemAccounts", "itemPrintSettings"})
+    // A restore replaces the whole school: only full rights may run it.
+    for (const char *item :
+         {"itemPaymentControl", "itemAccounts", "itemPrintSettings", "itemRestore"})
         m_navigation->setItemEnabled(QString::fromLatin1(item), rightsLevel == 1);
 }
 
@@ -400,13 +410,25 @@ void MainWindow::UpdateClock()
     m_ui->clockLabel->setText(Clock::now().time().toString(QStringLiteral("HH:mm:ss")));
 }
 
-void MainWindow::addEscapeHook(std::function<void()> hook)
+void MainWindow::addEscapeHook(std::function<void()> hook, std::function<bool()> holdsInput)
 {
     m_escapeHooks.push_back(std::move(hook));
+    if (holdsInput)
+        m_escapeInputs.push_back(std::move(holdsInput));
 }
 
 void MainWindow::CancelRegistrations()
 {
+    // One stray key must not lose a parent's whole form.
+    const bool typed = std::any_of(m_escapeInputs.begin(), m_escapeInputs.end(),
+                                   [](const auto &holds) { return holds(); });
+    if (typed
+        && Messages::question(this,
+                              QStringLiteral("L'inscription en cours contient des informations "
+                                             "saisies. Voulez-vous vraiment la vider ?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+        return;
     for (const auto &hook : m_escapeHooks)
         hook();
 }
@@ -441,6 +463,13 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // One stray click or Alt+F4 never ends the day's work unasked.
+    if (!m_ended
+        && Messages::question(this, QStringLiteral("Voulez-vous vraiment quitter le logiciel ?"))
+            != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
     event->accept();
     CloseMainWindow();
 }

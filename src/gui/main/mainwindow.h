@@ -118,7 +118,9 @@ public:
 
     // Escape anywhere in this window runs these in the order added, whichever panel is on view:
     // the student registration's cancel, then the teacher registration's.
-    void addEscapeHook(std::function<void()> hook);
+    // `holdsInput` says whether the screen holds what the clerk typed: Escape then asks once,
+    // for every screen, before emptying them.
+    void addEscapeHook(std::function<void()> hook, std::function<bool()> holdsInput = {});
     void CancelRegistrations();
 
     // A subsystem's timer: it ticks from now until the program ends.
@@ -166,6 +168,7 @@ private:
     std::function<void()> m_openTeacherFile;
     std::function<bool(const QUrl &)> m_openDocument;
     std::vector<std::function<void()>> m_escapeHooks;
+    std::vector<std::function<bool()>> m_escapeInputs;
     std::vector<std::unique_ptr<QTimer>> m_timers;
 };
 

@@ -7,6 +7,7 @@
 #include "core/data/tablemodel.h"
 #include "core/payments/paymentmoney.h"
 #include "gui/payments/paymenteditor.h"
+#include "gui/widgets/chosenrow.h"
 #include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/icons.h"
 #include "gui/widgets/inputrules.h"
@@ -96,9 +97,7 @@ PaymentControlPanel::PaymentControlPanel(Database &db, ConfirmDeletion confirm, 
     connect(m_ui->paymentGrid, &QTableView::doubleClicked, this,
             &PaymentControlPanel::OpenPaymentEditor);
     connect(m_ui->paymentGrid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) {
-                m_menu->popup(m_ui->paymentGrid->viewport()->mapToGlobal(at));
-            });
+            [this](const QPoint &at) { popupOnRow(m_ui->paymentGrid, m_menu, at); });
     showTotals(false);
 }
 
@@ -280,13 +279,22 @@ void PaymentControlPanel::setPrinter(Printer printer)
 
 void PaymentControlPanel::PrintPaymentList(bool fromButton)
 {
-    if (!m_print || m_db[tables::Paiement].RecordCount() == 0)
+    if (!m_print)
         return;
+    // A print that cannot run says why; a click that does nothing looks like a fault.
+    if (m_db[tables::Paiement].RecordCount() == 0) {
+        Messages::information(this, QStringLiteral("Aucun paiement à imprimer dans la liste."));
+        return;
+    }
     const QDate from = m_ui->fromEdit->date();
     const QDate to = m_ui->toEdit->date();
     const bool period = from.isValid() && to.isValid();
-    if (fromButton && !period)
+    if (fromButton && !period) {
+        Messages::information(this,
+                              QStringLiteral("Choisissez d'abord la période à imprimer : une date "
+                                             "dans « DU : » et une date dans « AU : »."));
         return;
+    }
     QVariantMap values;
     if (period)
         values = {{QStringLiteral("Date1"), from}, {QStringLiteral("Date2"), to}};

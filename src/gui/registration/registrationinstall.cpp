@@ -1,5 +1,6 @@
 #include "gui/registration/registrationinstall.h"
 
+#include "core/registration/deskdraft.h"
 #include "core/registration/namedeletion.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/workpanel.h"
@@ -45,10 +46,12 @@ void installRegistrationScreens(MainWindow &window)
         [&window](const DeletionRequest &request) { return window.ConfirmDeletion(request); },
         registrationPanel->body());
     fill(registrationPanel, registration);
+    registration->setDeskDraftPath(window.folder().root() + u'/' + DeskDraftFileName);
 
     window.setNavigationAction(QStringLiteral("itemStudentRegistration"),
                                [registration] { registration->OpenRegistration(); });
-    window.addEscapeHook([registration] { registration->CancelRegistration(); });
+    window.addEscapeHook([registration] { registration->CancelRegistration(); },
+                         [registration] { return registration->holdsInput(); });
 
     QObject::connect(registration, &RegistrationPanel::saved, &window,
                      [&window, registration](qint64 studentKey) {

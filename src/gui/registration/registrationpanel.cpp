@@ -8,6 +8,8 @@
 #include "core/data/fieldvalue.h"
 #include "core/data/formats.h"
 #include "core/data/keyrules.h"
+#include "core/registration/deskdraft.h"
+#include "core/registration/registrationwaits.h"
 #include "core/registration/saveregistration.h"
 #include "gui/catalogue/improvementsubjecteditor.h"
 #include "gui/catalogue/improvementsubjectwindow.h"
@@ -15,6 +17,7 @@
 #include "gui/catalogue/supportsubjectwindow.h"
 #include "gui/registration/draftcoursemodel.h"
 #include "gui/registration/studentinputs.h"
+#include "gui/widgets/chosenrow.h"
 #include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
@@ -184,6 +187,7 @@ void RegistrationPanel::setUpMenus()
 {
     QTableView *grid = m_ui->draftGrid;
     connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &at) {
+        chooseRowAt(grid, at);
         QMenu menu;
         menu.addAction(DeleteEntry, this, &RegistrationPanel::RemoveDraftLine);
         menu.exec(grid->viewport()->mapToGlobal(at));
@@ -345,7 +349,19 @@ void RegistrationPanel::OpenRegistration()
                 list->setCurrentIndex(list->findText(QStringLiteral("A")));
         }
     }
+    // The first opening since the program started takes back what this desk left waiting.
+    const bool first = !m_deskDraftRead && !m_deskDraftPath.isEmpty();
+    DeskDraft kept = first ? readDeskDraft(m_deskDraftPath) : DeskDraft();
+    m_deskDraftRead = true;
     ResetRegistration();
+    if (!kept.lines.empty() || !kept.portrait.isEmpty()) {
+        m_draft.adopt(std::move(kept.lines));
+        m_draftModel->reload();
+        m_portrait = kept.portrait;
+        showDraftGrid();
+        showPortrait();
+        CheckRegistrationComplete();
+    }
     m_ui->nameEdit->setFocus(Qt::OtherFocusReason);
 }
 
@@ -482,10 +498,19 @@ StudentInput RegistrationPanel::studentInput() const
     return s;
 }
 
+bool RegistrationPanel::holdsInput() const
+{
+    return RegistrationHoldsInput(studentInput(), m_draft.size());
+}
+
 void RegistrationPanel::CheckRegistrationComplete()
 {
     m_ui->cancelButton->setEnabled(true);
-    m_ui->saveButton->setEnabled(tavelo::CheckRegistrationComplete(studentInput(), m_draft.size()));
+    const StudentInput input = studentInput();
+    m_ui->saveButton->setEnabled(tavelo::CheckRegistrationComplete(input, m_draft.size()));
+    // The line says what the button waits for only while it waits.
+    m_ui->saveHintLabel->setText(
+        m_ui->saveButton->isEnabled() ? QString() : RegistrationWaitsFor(input, m_draft.size()));
 }
 
 void RegistrationPanel::CheckSupportLineReady()
@@ -579,10 +604,10 @@ void RegistrationPanel::addLine(const LineChoice &choice, QWidget *addButton)
 
 void RegistrationPanel::RemoveDraftLine()
 {
-    if (m_draft.isEmpty())
-        return;
     const QModelIndex current = m_ui->draftGrid->currentIndex();
-    m_draft.remove(current.isValid() ? current.row() : 0);
+    if (!current.isValid() || current.row() >= m_draft.size())
+        return;
+    m_draft.remove(current.row());
     m_draftModel->reload();
     if (!m_draft.isEmpty())
         m_ui->draftGrid->selectRow(std::min(current.row(), m_draft.size() - 1));
@@ -592,6 +617,16 @@ void RegistrationPanel::RemoveDraftLine()
 void RegistrationPanel::showDraftGrid()
 {
     m_ui->draftGrid->setVisible(!m_draft.isEmpty());
+    keepDeskDraft();
+}
+
+void RegistrationPanel::keepDeskDraft()
+{
+    // Nothing is written before the desk's last draft has been read back.
+    if (m_deskDraftPath.isEmpty() || !m_deskDraftRead)
+        return;
+    if (!tavelo::keepDeskDraft(m_deskDraftPath, {m_draft.lines(), m_portrait}))
+        qWarning("The waiting registration could not be kept in %s", qPrintable(m_deskDraftPath));
 }
 
 void RegistrationPanel::LoadPictureIntoField()
@@ -606,6 +641,7 @@ void RegistrationPanel::LoadPictureIntoField()
 void RegistrationPanel::showPortrait()
 {
     showPicture(m_ui->portraitLabel, m_portrait);
+    keepDeskDraft();
 }
 
 void RegistrationPanel::SaveRegistration()

@@ -50,10 +50,15 @@ public:
     void LoadPictureIntoField();
     void SaveRegistration();
     void CancelRegistration();
+    // The desk's own file where the waiting lines and picture are kept across restarts; none
+    // keeps nothing.
+    void setDeskDraftPath(const QString &path) { m_deskDraftPath = path; }
 
     const DraftCourseList &draft() const { return m_draft; }
     QByteArray portrait() const { return m_portrait; }
     StudentInput studentInput() const;
+    // Something typed or chosen for this student waits in the form.
+    bool holdsInput() const;
 
 Q_SIGNALS:
     // The student and its courses are in the file under this key.
@@ -72,6 +77,7 @@ private:
     void fillListOnEntry(QComboBox *list);
     void openSubjectEditor(QComboBox *list);
     void showDraftGrid();
+    void keepDeskDraft();
     void showPortrait();
     LineChoice supportChoice() const;
     LineChoice improvementChoice() const;
@@ -87,6 +93,8 @@ private:
     ConfirmDeletion m_confirm;
     DraftCourseList m_draft;
     QByteArray m_portrait;
+    QString m_deskDraftPath;
+    bool m_deskDraftRead = false;
     DraftCourseModel *m_draftModel = nullptr;
     std::unique_ptr<SupportSubjectWindow> m_newSupportSubject;
     std::unique_ptr<ImprovementSubjectWindow> m_newImprovementSubject;

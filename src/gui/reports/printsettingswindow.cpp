@@ -76,8 +76,9 @@ void PrintSettingsWindow::UpdatePrintSettingsButtons()
 void PrintSettingsWindow::ChooseLogo()
 {
     const QString path = Messages::openFileName(
-        this, QStringLiteral("Open picture"), QString(),
-        QStringLiteral("Image (*.jpg *.jpeg *.png *.bmp);;Image (*.jpg);;Image (*.bmp)"));
+        this, QStringLiteral("Choisir un logo"), QString(),
+        QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp);;Images JPEG (*.jpg *.jpeg);;"
+                       "Images BMP (*.bmp)"));
     if (path.isEmpty()) {
         m_ui->chooseLogoButton->setEnabled(true);
         return;

@@ -29,7 +29,6 @@ bool SaveReportPdf(QWidget *parent, Database &db, const WorkFolder &folder, cons
 
 // The file choices of the preview's "Enregistrer sous . . .".
 inline constexpr const char *ReportFileFilters
-    = "Adobe Acrobat (PDF) (*.pdf);;Web Page (HTML) (*.html);;Texte ODF (ODT) (*.odt);;"
-      "Plain Text (TXT) (*.txt)";
+    = "Document PDF (*.pdf);;Page web HTML (*.html);;Texte ODF (*.odt);;Texte brut (*.txt)";
 
 } // namespace tavelo

@@ -101,11 +101,20 @@ void AccountsWindow::UpdateAccountButtons()
 
 void AccountsWindow::SelectAccount()
 {
-    m_ui->typeList->setEnabled(true);
     const Account account = findAccount(m_db[tables::Utilisateurs], selectedKey());
+    if (m_mode == Mode::Change) {
+        // The fields of two accounts never mix: another account chosen is loaded whole, and
+        // what was typed for the first is dropped.
+        if (account.key != 0 && account.key != m_changingKey)
+            ChangeAccount();
+        return;
+    }
+    m_ui->typeList->setEnabled(true);
     m_ui->deleteButton->setEnabled(account.key != 0);
     m_ui->changeButton->setEnabled(account.key != 0);
-    if (account.key != 0)
+    // A new account being typed keeps the type the clerk gave it.
+    const bool typing = !m_ui->nameEdit->text().isEmpty() || !m_ui->passwordEdit->text().isEmpty();
+    if (account.key != 0 && !typing)
         m_ui->typeList->setCurrentIndex(account.level - 1);
 }
 

@@ -160,6 +160,11 @@ void Session::CheckIdle()
 {
     if (m_idle->milliseconds() < IdleLimit || m_login->isActiveWindow())
         return;
+    Lock();
+}
+
+void Session::Lock()
+{
     m_guarded.hide();
     m_loginTimer.start();
 }

@@ -47,6 +47,9 @@ public:
     // A right password on a large enough screen: the login closes and the session opens.
     void OpenSession(const QString &userName, int rightsLevel);
     void CheckIdle();
+    // Hides the guarded window and brings the login back, as the idle lock does; the clerk who
+    // logs in next opens a session of their own.
+    void Lock();
 
     LoginWindow &loginWindow() { return *m_login; }
     IdleTime &idleTime() { return *m_idle; }

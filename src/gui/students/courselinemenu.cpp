@@ -7,6 +7,7 @@
 #include "core/students/studentdeletion.h"
 #include "core/students/studentfile.h"
 #include "gui/students/courseassignmenthook.h"
+#include "gui/widgets/chosenrow.h"
 #include "gui/widgets/messages.h"
 
 #include <QLabel>
@@ -46,22 +47,23 @@ CourseLineMenu::CourseLineMenu(Database &db, ConfirmDeletion confirm, QTableView
 
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { m_menu->popup(m_grid->viewport()->mapToGlobal(at)); });
+            [this](const QPoint &at) { popupOnRow(m_grid, m_menu, at); });
 }
 
 CourseLineMenu::~CourseLineMenu() = default;
 
 void CourseLineMenu::refreshEntries()
 {
-    m_assign->setEnabled(courseAssignmentHook() != nullptr && currentLine() > 0);
+    const bool chosen = currentLine() > 0;
+    for (QAction *entry : m_menu->actions())
+        entry->setEnabled(chosen);
+    m_assign->setEnabled(chosen && courseAssignmentHook() != nullptr);
 }
 
 qint64 CourseLineMenu::currentLine() const
 {
-    const Table &lines = m_db[tables::PlanningCours];
-    if (lines.RecordCount() == 0 || lines.currentPosition() < 0)
-        return 0;
-    return lines.value(lines.def().keyIndex()).toLongLong();
+    // The line chosen in this grid: the table's own current row may be another screen's.
+    return chosenKey(m_grid);
 }
 
 void CourseLineMenu::AssignTeacher()

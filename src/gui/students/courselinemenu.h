@@ -17,8 +17,8 @@ struct DeletionRequest;
 
 // The pop-up menu of a student's course lines, the same in the student list and in the student
 // file: teacher assignment, (in the file) the class status, the level steps and the deletion.
-// Each entry acts on the line current in `PlanningCours` when it is chosen, by its key, and does
-// nothing while the student has no line.
+// Each entry acts on the line chosen in the grid (a right click chooses the line under it), by
+// its key, and waits while no line is chosen.
 class CourseLineMenu final : public QObject
 {
     Q_OBJECT

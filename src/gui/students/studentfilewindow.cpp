@@ -123,6 +123,8 @@ void StudentFileWindow::setUpInputs()
 
     attachStudentInputRules(*m_ui);
     inputrules::attachDateMask(m_ui->startDateEdit);
+    // Enter goes on to the next input; the default button would store a half-typed file.
+    inputrules::enterMovesFocus(this);
 }
 
 void StudentFileWindow::connectSections()
@@ -230,7 +232,7 @@ QString StudentFileWindow::noRecordText() const
     return QStringLiteral("ATTENTION ! : Cet étudiant n'existe plus . . .");
 }
 
-RecordEditor::Saved StudentFileWindow::saveRecord()
+StudentDetails StudentFileWindow::shownDetails() const
 {
     StudentDetails details;
     details.name = m_ui->nameEdit->text();
@@ -246,7 +248,12 @@ RecordEditor::Saved StudentFileWindow::saveRecord()
     details.registrationDate = m_ui->registrationDateEdit->displayText();
     details.startDate = m_ui->startDateEdit->displayText();
     details.observation = m_ui->observationEdit->toPlainText();
-    const StudentFileWrite write = SaveStudentDetails(m_db, key(), details);
+    return details;
+}
+
+RecordEditor::Saved StudentFileWindow::saveRecord()
+{
+    const StudentFileWrite write = SaveStudentDetails(m_db, key(), shownDetails());
     if (write.stored) {
         const QSignalBlocker quiet(m_ui->courseTypeList);
         m_ui->courseTypeList->setCurrentIndex(0);
@@ -409,22 +416,27 @@ void StudentFileWindow::ChangeStudentPhoto()
 {
     if (isLocked())
         return;
-    const std::optional<QByteArray> picture = ChoosePicture(this);
-    if (!picture)
-        return;
-    const StudentFileWrite write = StoreStudentPhoto(m_db, key(), *picture);
-    if (!write.error.isEmpty())
-        Messages::critical(this, write.error);
-    showPortrait();
+    if (const std::optional<QByteArray> picture = ChoosePicture(this))
+        storePhoto(*picture);
 }
 
 void StudentFileWindow::RemoveStudentPhoto()
 {
     if (isLocked())
         return;
-    const StudentFileWrite write = StoreStudentPhoto(m_db, key(), {});
+    storePhoto(QByteArray());
+}
+
+void StudentFileWindow::storePhoto(const QByteArray &picture)
+{
+    // The photo is stored at once with what the inputs hold, as "Enregistrer" stores them: a
+    // name typed before choosing it is never lost. The file stays in editing.
+    StudentDetails details = shownDetails();
+    details.portrait = picture;
+    const StudentFileWrite write = SaveStudentDetails(m_db, key(), details);
     if (!write.error.isEmpty())
         Messages::critical(this, write.error);
+    m_ui->refusalLabel->setText(write.refusal);
     showPortrait();
 }
 

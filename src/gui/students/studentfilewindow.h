@@ -13,6 +13,8 @@ class StudentFileWindow;
 
 namespace tavelo {
 
+struct StudentDetails;
+
 class CourseLineMenu;
 class Database;
 class TableModel;
@@ -65,6 +67,8 @@ private:
     void changeBooking(QComboBox *booking, QComboBox *group);
     void showCourses();
     void showPortrait();
+    void storePhoto(const QByteArray &picture);
+    StudentDetails shownDetails() const;
     void addLine(bool support);
 
     std::unique_ptr<Ui::StudentFileWindow> m_ui;

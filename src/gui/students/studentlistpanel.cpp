@@ -10,6 +10,7 @@
 #include "core/students/studentsearch.h"
 #include "gui/reports/printfromscreen.h"
 #include "gui/students/courselinemenu.h"
+#include "gui/widgets/chosenrow.h"
 #include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
@@ -81,9 +82,8 @@ StudentListPanel::StudentListPanel(Database &db, ConfirmDeletion confirm, QWidge
         m_studentMenu->popup(
             m_ui->optionsButton->mapToGlobal(QPoint(0, m_ui->optionsButton->height())));
     });
-    connect(m_ui->studentGrid, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
-        m_studentMenu->popup(m_ui->studentGrid->viewport()->mapToGlobal(at));
-    });
+    connect(m_ui->studentGrid, &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { popupOnRow(m_ui->studentGrid, m_studentMenu, at); });
 
     m_courseMenu
         = new CourseLineMenu(m_db, m_confirm, m_ui->courseGrid, m_ui->courseInfoLabel, false, this);

@@ -10,6 +10,7 @@
 #include "core/teachers/teacherfile.h"
 #include "gui/teachers/subjectentry.h"
 #include "gui/teachers/teacherinputs.h"
+#include "gui/widgets/chosenrow.h"
 #include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
@@ -88,6 +89,7 @@ TeacherFileWindow::TeacherFileWindow(Database &db, ConfirmDeletion confirm, QWid
         ->setObjectName(QStringLiteral("removeSubjectAction"));
     connect(m_ui->subjectGrid, &QWidget::customContextMenuRequested, this,
             [this, subjectMenu](const QPoint &at) {
+                chooseRowAt(m_ui->subjectGrid, at);
                 subjectMenu->exec(m_ui->subjectGrid->viewport()->mapToGlobal(at));
             });
     auto *pictureMenu = new QMenu(this);
@@ -243,10 +245,9 @@ void TeacherFileWindow::AddTeacherSubject(const SubjectChoice &choice)
 
 void TeacherFileWindow::RemoveTeacherSubject()
 {
-    Table &subjects = m_db[tables::ListeMatiere];
-    if (subjects.RecordCount() == 0 || subjects.currentPosition() < 0)
+    const qint64 row = chosenKey(m_ui->subjectGrid);
+    if (row <= 0)
         return;
-    const qint64 row = subjects.integer(fields::ListeMatiere::Code);
     if (isTeacherSubjectInUse(m_db, row)) {
         const QString hint
             = QStringLiteral("ATTENTION ! : Ce cours est utilisé par un étudiant . . .");

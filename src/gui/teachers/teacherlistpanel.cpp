@@ -8,6 +8,7 @@
 #include "core/teachers/teacherrules.h"
 #include "gui/reports/printfromscreen.h"
 #include "gui/teachers/teacherfilewindow.h"
+#include "gui/widgets/chosenrow.h"
 #include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/picturefield.h"
@@ -84,10 +85,12 @@ TeacherListPanel::TeacherListPanel(Database &db, ConfirmDeletion confirm, QWidge
     });
     connect(m_ui->teacherGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) {
+                chooseRowAt(m_ui->teacherGrid, at);
                 m_teacherMenu->exec(m_ui->teacherGrid->viewport()->mapToGlobal(at));
             });
     connect(m_ui->subjectGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) {
+                chooseRowAt(m_ui->subjectGrid, at);
                 m_subjectMenu->exec(m_ui->subjectGrid->viewport()->mapToGlobal(at));
             });
 }
@@ -336,10 +339,9 @@ void TeacherListPanel::DeleteTeacher()
 
 void TeacherListPanel::RemoveTeacherSubject()
 {
-    Table &subjects = m_db[tables::ListeMatiere];
-    if (subjects.RecordCount() == 0 || subjects.currentPosition() < 0)
+    const qint64 row = chosenKey(m_ui->subjectGrid);
+    if (row <= 0)
         return;
-    const qint64 row = subjects.integer(L::Code);
     // A subject that an enrolment of this teacher still uses is kept.
     if (isTeacherSubjectInUse(m_db, row))
         return;

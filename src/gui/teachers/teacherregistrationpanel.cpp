@@ -12,6 +12,7 @@
 #include "gui/teachers/draftsubjectmodel.h"
 #include "gui/teachers/subjectentry.h"
 #include "gui/teachers/teacherinputs.h"
+#include "gui/widgets/chosenrow.h"
 #include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
@@ -63,6 +64,7 @@ TeacherRegistrationPanel::TeacherRegistrationPanel(Database &db, ConfirmDeletion
         ->setObjectName(QStringLiteral("removeDraftSubjectAction"));
     connect(m_ui->draftGrid, &QWidget::customContextMenuRequested, this,
             [this, draftMenu](const QPoint &at) {
+                chooseRowAt(m_ui->draftGrid, at);
                 draftMenu->exec(m_ui->draftGrid->viewport()->mapToGlobal(at));
             });
     setUpInputs();
@@ -151,6 +153,20 @@ void TeacherRegistrationPanel::resetPanel(bool today)
     m_ui->choosePictureButton->setEnabled(true);
 }
 
+bool TeacherRegistrationPanel::holdsInput() const
+{
+    const TeacherInput t = teacherInput();
+    if (!m_draft.isEmpty() || !t.portrait.isEmpty())
+        return true;
+    // The province and the recruitment date come filled in: they are not the clerk's typing.
+    for (const QString *text :
+         {&t.name, &t.givenName, &t.address, &t.telephone, &t.email, &t.observation}) {
+        if (!text->trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
 TeacherInput TeacherRegistrationPanel::teacherInput() const
 {
     return readTeacherInputs(*m_ui, m_portrait);
@@ -197,10 +213,10 @@ void TeacherRegistrationPanel::AddSubjectToDraft(const SubjectChoice &choice)
 
 void TeacherRegistrationPanel::RemoveDraftSubject()
 {
-    if (m_draft.isEmpty())
-        return;
     const QModelIndex current = m_ui->draftGrid->currentIndex();
-    m_draft.remove(current.isValid() ? current.row() : 0);
+    if (!current.isValid() || current.row() >= m_draft.size())
+        return;
+    m_draft.remove(current.row());
     m_draftModel->reload();
     if (!m_draft.isEmpty())
         m_ui->draftGrid->selectRow(std::min(current.row(), m_draft.size() - 1));

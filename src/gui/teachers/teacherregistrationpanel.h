@@ -43,6 +43,8 @@ public:
 
     const DraftSubjectList &draft() const { return m_draft; }
     TeacherInput teacherInput() const;
+    // Something typed or chosen for this teacher waits in the form.
+    bool holdsInput() const;
     TeacherSubjectEntry *subjectEntry() const { return m_entry; }
 
 Q_SIGNALS:

@@ -48,7 +48,8 @@ void installTeacherScreens(MainWindow &window)
                                [registration] { registration->OpenTeacherRegistration(); });
     window.setNavigationAction(QStringLiteral("itemTeacherList"),
                                [list] { list->OpenTeacherList(); });
-    window.addEscapeHook([registration] { registration->CancelTeacherRegistration(); });
+    window.addEscapeHook([registration] { registration->CancelTeacherRegistration(); },
+                         [registration] { return registration->holdsInput(); });
     // From both course grids the list offers every teacher, read afresh: a search left in the
     // teacher list must not hide the teacher the clerk came for.
     setCourseAssignmentHook([&window](QWidget *parent, qint64 planningKey) {

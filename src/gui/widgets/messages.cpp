@@ -3,12 +3,36 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace tavelo {
 
 namespace {
 
 MessageScript *activeScript = nullptr;
+
+// Qt's own chooser, not the desktop's: it speaks French with the program's translation, and it
+// opens wide enough, in the detail view, for names, sizes and dates to read whole.
+QString runFileDialog(QWidget *parent, const QString &caption, const QString &folder,
+                      const QString &filter, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, caption, folder, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(960, 540);
+    if (auto *files = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        const int widths[] = {320, 110, 150, 200}; // name, size, type, date
+        for (int column = 0; column < 4; ++column)
+            files->header()->resizeSection(column, widths[column]);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
 
 } // namespace
 
@@ -135,7 +159,7 @@ QString openFileName(QWidget *parent, const QString &caption, const QString &fol
 {
     if (activeScript)
         return MessageScriptAccess::fileName(*activeScript);
-    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    return runFileDialog(parent, caption, folder, filter, QFileDialog::AcceptOpen);
 }
 
 QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
@@ -143,7 +167,7 @@ QString saveFileName(QWidget *parent, const QString &caption, const QString &fol
 {
     if (activeScript)
         return MessageScriptAccess::fileName(*activeScript);
-    return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+    return runFileDialog(parent, caption, folder, filter, QFileDialog::AcceptSave);
 }
 
 } // namespace Messages

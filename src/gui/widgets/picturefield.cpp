@@ -11,9 +11,9 @@ namespace tavelo {
 std::optional<QByteArray> ChoosePicture(QWidget *parent)
 {
     const QString path = Messages::openFileName(
-        parent, QStringLiteral("Open picture"), QString(),
-        QStringLiteral("Image (*.jpg *.jpeg *.png *.bmp);;Image (*.jpg);;Image (*.bmp);;"
-                       "Image (*.png)"));
+        parent, QStringLiteral("Choisir une photo"), QString(),
+        QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp);;Images JPEG (*.jpg *.jpeg);;"
+                       "Images BMP (*.bmp);;Images PNG (*.png)"));
     if (path.isEmpty())
         return std::nullopt;
     const picture::Loaded loaded = picture::LoadPictureFile(path);

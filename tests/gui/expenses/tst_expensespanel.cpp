@@ -10,6 +10,7 @@
 #include "gui/session/session.h"
 #include "gui/widgets/inputnote.h"
 #include "gui/widgets/messages.h"
+#include "support/rowmenu.h"
 #include "support/testschool.h"
 #include "support/typing.h"
 
@@ -437,6 +438,31 @@ private Q_SLOTS:
         QCOMPARE(m_school->countInFile(tables::Frais, "\"Montant\" = 25000.1"), 0);
         QCOMPARE(total(), money(2500100 - 2500010));
         QCOMPARE(gridColumn(F::Montant), (QStringList{money(20), money(70)}));
+
+        // A right click on the second row deletes that one, whichever row was chosen before.
+        grid()->selectRow(0);
+        script.answerDialog(yes);
+        QVERIFY(tavelo::test::chooseInRowMenu(grid(), 1, "Supprimer"));
+        QCOMPARE(m_school->countInFile(tables::Frais, "\"Montant\" = 0.7"), 0);
+        QCOMPARE(m_school->countInFile(tables::Frais, "\"Montant\" = 0.2"), 1);
+        QCOMPARE(gridColumn(F::Montant), (QStringList{money(20)}));
+    }
+
+    // A save that stays disabled says in one line what it still waits for: a change of
+    // category empties "TYPE", and the line says so.
+    void saveSaysWhatItWaitsFor()
+    {
+        QLabel *hint = part<QLabel>("saveHintLabel");
+        fillExpense("LOYER", "SCI EL BARAKA", "1500");
+        QVERIFY(save()->isEnabled());
+        QVERIFY(hint->text().isEmpty());
+        edit("amountEdit")->clear();
+        QCOMPARE(hint->text(), QString("Il manque encore : le montant."));
+        tavelo::test::type(edit("amountEdit"), "0");
+        QCOMPARE(hint->text(), QString("Il manque encore : un montant supérieur à zéro."));
+        list("categoryList")->setCurrentIndex(-1);
+        QVERIFY(!save()->isEnabled());
+        QCOMPARE(hint->text(), QString("Il manque encore : le type de frais."));
     }
 
     void deletingCategoriesAndSuppliers()

@@ -233,14 +233,26 @@ private Q_SLOTS:
         QCOMPARE(search->text(), QStringLiteral("a"));
     }
 
+    // Closing the window asks first: "Non" keeps the day's work on screen, "Oui" ends the run.
     void closingTheWindowEndsTheRunWithCodeZero()
     {
         TestSchool school;
         QVERIFY2(school.isReady(), qPrintable(school.error()));
         MainWindow window(school.folder());
         window.showStartScreen();
+        window.show();
 
-        QTimer::singleShot(0, &window, [&window] { window.close(); });
+        MessageScript script;
+        script.answer(QMessageBox::No);
+        QVERIFY(!window.close());
+        QVERIFY(!window.hasEnded());
+        QVERIFY(window.isVisible());
+        QCOMPARE(script.texts(), QStringList{"Voulez-vous vraiment quitter le logiciel ?"});
+
+        script.answer(QMessageBox::Yes);
+        QTimer::singleShot(0, &window, [&window] {
+            window.findChild<QToolButton *>(QStringLiteral("quitButton"))->click();
+        });
         QTimer stuck;
         stuck.setSingleShot(true);
         connect(&stuck, &QTimer::timeout, this, [] { QCoreApplication::exit(99); });

@@ -12,6 +12,7 @@
 #include "gui/session/session.h"
 #include "gui/widgets/inputnote.h"
 #include "gui/widgets/messages.h"
+#include "support/rowmenu.h"
 #include "support/testschool.h"
 #include "support/typing.h"
 
@@ -454,6 +455,19 @@ private Q_SLOTS:
         QCOMPARE(m_school->countInFile(tables::Paiement), 2);
         QCOMPARE(m_school->countInFile(tables::Paiement, "\"Code\" = 3"), 0);
         QCOMPARE(script.dialogs(), QStringList({"Form10", "Form10", "Form16", "Form16"}));
+
+        // A right click on the second payment deletes that one, not the row current before.
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        const QString first = grid->model()->index(0, 0).data().toString();
+        const QString second = grid->model()->index(1, 0).data().toString();
+        script.answerDialog(yes);
+        QVERIFY(tavelo::test::chooseInRowMenu(grid, 1, "Supprimer le paiement . . ."));
+        const auto stored = [this](const QString &code) {
+            return m_school->countInFile(tables::Paiement,
+                                         "\"Code\" = " + QString::number(code.mid(3).toInt()));
+        };
+        QCOMPARE(stored(second), 0);
+        QCOMPARE(stored(first), 1);
     }
 
     // The print entries: the receipt of the payment chosen, the list with its period handed over
@@ -510,17 +524,19 @@ private Q_SLOTS:
         QVERIFY(!list.contains("Période"));
         QVERIFY(list.contains(plainMoney(1250.5)));
 
-        // The button wants both dates: without them nothing opens.
+        // The button wants both dates: without them nothing opens, and the clerk is told why.
         const int shown = int(script.dialogs().size());
         inControl<QPushButton>("printButton")->click();
         QCOMPARE(int(script.dialogs().size()), shown);
+        QCOMPARE(script.texts().size(), 1);
+        QVERIFY2(script.texts().first().contains("« DU : »"), qPrintable(script.texts().first()));
         inControl<DatePickerEdit>("fromEdit")->setDate(QDate(2026, 3, 1));
         inControl<DatePickerEdit>("toEdit")->setDate(QDate(2026, 3, 31));
         Q_EMIT inControl<DatePickerEdit>("toEdit")->dateChosen(QDate(2026, 3, 31));
         const QString period
             = printed([&] { inControl<QPushButton>("printButton")->click(); }, "periode.txt");
         QVERIFY2(period.contains("Période du 01/03/2026 au 31/03/2026"), qPrintable(period));
-        QVERIFY(script.messages().empty());
+        QCOMPARE(script.texts().size(), 1);
         QCOMPARE(m_school->countInFile(tables::Parametres,
                                        "\"Date1\" IS NOT NULL OR \"Date2\" IS NOT NULL"),
                  0);

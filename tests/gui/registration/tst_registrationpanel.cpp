@@ -6,6 +6,7 @@
 #include "gui/registration/registrationpanel.h"
 #include "gui/session/session.h"
 #include "gui/widgets/messages.h"
+#include "support/rowmenu.h"
 #include "support/testschool.h"
 
 #include <QCheckBox>
@@ -258,10 +259,23 @@ private Q_SLOTS:
         chooseSupportLine("FRANÇAIS", "0800");
         button("supportAddButton")->click();
         QVERIFY(button("cancelButton")->isEnabled());
-        if (escape)
+        MessageScript script;
+        if (escape) {
+            // Escape asks first; "Non" keeps the form whole.
+            script.answer(QMessageBox::No);
             m_window->CancelRegistrations();
-        else
+            QCOMPARE(m_panel->draft().size(), 1);
+            QVERIFY(!edit("nameEdit")->text().isEmpty());
+            script.answer(QMessageBox::Yes);
+            m_window->CancelRegistrations();
+            QCOMPARE(script.texts().size(), 2);
+            // An empty form goes without a question.
+            m_window->CancelRegistrations();
+            QCOMPARE(script.texts().size(), 2);
+        } else {
             button("cancelButton")->click();
+            QVERIFY(script.texts().isEmpty());
+        }
         QVERIFY(m_panel->draft().isEmpty());
         QVERIFY(find<QTableView>("draftGrid")->isHidden());
         QVERIFY(edit("nameEdit")->text().isEmpty());
@@ -276,12 +290,81 @@ private Q_SLOTS:
         button("supportAddButton")->click();
         chooseSupportLine("MATHÉMATIQUES", "0900");
         button("supportAddButton")->click();
+        // The first line is current; a right click on the second removes the second.
         find<QTableView>("draftGrid")->selectRow(0);
-        m_panel->RemoveDraftLine();
+        QVERIFY(tavelo::test::chooseInRowMenu(find<QTableView>("draftGrid"), 1, "Supprimer . . ."));
         QCOMPARE(m_panel->draft().size(), 1);
-        QCOMPARE(m_panel->draft().lines().front().subject, QString("MATHÉMATIQUES"));
+        QCOMPARE(m_panel->draft().lines().front().subject, QString("FRANÇAIS"));
         m_panel->RemoveDraftLine();
         QVERIFY(find<QTableView>("draftGrid")->isHidden());
+    }
+
+    // While "Enregistrer l'étudiant" waits, the line beside it says for what, one thing at a
+    // time in the order of the form; it is empty once the button can save.
+    void saveSaysWhatItWaitsFor()
+    {
+        QLabel *hint = find<QLabel>("saveHintLabel");
+        QCOMPARE(hint->text(), QString("Il manque encore : le nom."));
+        typeInto(edit("nameEdit"), "benali");
+        typeInto(edit("givenNameEdit"), "amina");
+        QCOMPARE(hint->text(), QString("Il manque encore : une date de naissance valide."));
+        fillStudent();
+        QCOMPARE(hint->text(), QString("Il manque encore : un cours dans la liste des cours."));
+        chooseSupportLine("FRANÇAIS", "0800");
+        button("supportAddButton")->click();
+        QVERIFY(button("saveButton")->isEnabled());
+        QVERIFY(hint->text().isEmpty());
+    }
+
+    // The draft lines and the waiting photo are the desk's own: they come back after a
+    // restart of the program on that desk, and go once the registration is emptied.
+    void draftSurvivesARestart()
+    {
+        QTemporaryDir dir;
+        const QString photo = dir.filePath("photo.png");
+        QImage image(60, 80, QImage::Format_RGB32);
+        image.fill(Qt::darkRed);
+        QVERIFY(image.save(photo));
+        MessageScript script;
+        script.answerFileName(photo);
+        button("choosePictureButton")->click();
+        const QByteArray chosen = m_panel->portrait();
+        QVERIFY(!chosen.isEmpty());
+        chooseSupportLine("FRANÇAIS", "0800");
+        button("supportAddButton")->click();
+        chooseSupportLine("MATHÉMATIQUES", "0900");
+        button("supportAddButton")->click();
+        const std::vector<DraftLine> before = m_panel->draft().lines();
+
+        auto restart = [this] {
+            m_window.reset();
+            m_window = std::make_unique<MainWindow>(m_school->folder());
+            QVERIFY(m_window->database().awaitLoad());
+            m_window->session().OpenSession("DIRECTEUR", 1);
+            m_panel = m_window->findChild<RegistrationPanel *>();
+            m_window->navigation()->item("itemStudentRegistration")->click();
+        };
+        restart();
+        QCOMPARE(m_panel->draft().size(), 2);
+        for (size_t i = 0; i < before.size(); ++i) {
+            const DraftLine &kept = m_panel->draft().lines()[i];
+            QCOMPARE(kept.type, before[i].type);
+            QCOMPARE(kept.subjectKey, before[i].subjectKey);
+            QCOMPARE(kept.subject, before[i].subject);
+            QCOMPARE(kept.hour1, before[i].hour1);
+            QCOMPARE(kept.price, before[i].price);
+            QCOMPARE(kept.classCode, before[i].classCode);
+        }
+        QCOMPARE(m_panel->draft().lines()[1].subject, QString("MATHÉMATIQUES"));
+        QCOMPARE(m_panel->portrait(), chosen);
+        QVERIFY(!find<QTableView>("draftGrid")->isHidden());
+        // Nothing of it went into the shared file.
+        QCOMPARE(m_school->countInFile(tables::PlanningCours), 0);
+
+        button("cancelButton")->click();
+        restart();
+        QVERIFY(m_panel->draft().isEmpty());
+        QVERIFY(m_panel->portrait().isEmpty());
     }
 
     void cardBookingDisablesGroup()

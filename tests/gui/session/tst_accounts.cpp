@@ -230,6 +230,36 @@ private Q_SLOTS:
         QCOMPARE(stored("SECRETAIRE", "Numéro"), QString("2"));
     }
 
+    // Another account chosen while one is being changed is loaded whole: the form never saves
+    // one account's name with another's level.
+    void accountChosenWhileChangingAnother()
+    {
+        const QString clerkPassword = stored("SECRETAIRE", "Passe");
+        select("SECRETAIRE");
+        button("changeButton")->click();
+        password()->clear();
+        QTest::keyClicks(password(), "tape");
+        select("DIRECTEUR");
+        QCOMPARE(name()->text(), QString("DIRECTEUR"));
+        QCOMPARE(type()->currentIndex(), 0);
+        QVERIFY(!type()->isEnabled());
+        QVERIFY(!VerifyPassword(stored("DIRECTEUR", "Passe"), password()->text()).matches);
+        button("saveButton")->click();
+        QCOMPARE(stored("SECRETAIRE", "Numéro"), QString("2"));
+        QCOMPARE(stored("SECRETAIRE", "Passe"), clerkPassword);
+        QCOMPARE(stored("DIRECTEUR", "Numéro"), QString("1"));
+        QVERIFY(VerifyPassword(stored("DIRECTEUR", "Passe"), "s3cret").matches);
+
+        // A new account being typed keeps the type the clerk chose.
+        QTest::keyClicks(name(), "caissier");
+        QTest::keyClicks(password(), "pw");
+        type()->setCurrentIndex(1);
+        select("DIRECTEUR");
+        QCOMPARE(type()->currentIndex(), 1);
+        button("saveButton")->click();
+        QCOMPARE(stored("CAISSIER", "Numéro"), QString("2"));
+    }
+
     // An account changed while another desk deleted it is refused; nothing else is written.
     void changeOfAnAccountDeletedMeanwhile()
     {

@@ -186,6 +186,8 @@ private Q_SLOTS:
         QVERIFY(!itemEnabled("itemPrintSettings"));
         QVERIFY(itemEnabled("itemPaymentEntry"));
         QVERIFY(itemEnabled("itemBackup"));
+        // A restore replaces the whole school.
+        QVERIFY(!itemEnabled("itemRestore"));
 
         // Two hours later the window locks; an administrator brings the items back.
         m_window->session().idleTime().setSource([] { return Session::IdleLimit; });
@@ -199,6 +201,23 @@ private Q_SLOTS:
         QVERIFY(itemEnabled("itemPaymentControl"));
         QVERIFY(itemEnabled("itemAccounts"));
         QVERIFY(itemEnabled("itemPrintSettings"));
+        QVERIFY(itemEnabled("itemRestore"));
+    }
+
+    // "Changer d'utilisateur" locks the window as the idle lock does; the next clerk's session
+    // has that clerk's name and rights.
+    void switchingUser()
+    {
+        enter("DIRECTEUR", "s3cret");
+        QVERIFY(itemEnabled("itemRestore"));
+        m_window->findChild<QToolButton *>("switchUserButton")->click();
+        QVERIFY(!m_window->isVisible());
+        QTRY_VERIFY(login().isVisible());
+        enter("SECRETAIRE", "1234");
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_window->session().userName(), QString("SECRETAIRE"));
+        QVERIFY(!itemEnabled("itemRestore"));
+        QVERIFY(!m_window->hasEnded());
     }
 
     void idleThreshold()

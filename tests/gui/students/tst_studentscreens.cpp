@@ -5,6 +5,7 @@
 #include "gui/students/courseassignmenthook.h"
 #include "gui/students/studentfilewindow.h"
 #include "gui/widgets/messages.h"
+#include "support/rowmenu.h"
 #include "support/testschool.h"
 #include "support/typing.h"
 
@@ -279,11 +280,21 @@ private Q_SLOTS:
                 QTest::mouseDClick(photo, Qt::LeftButton);
                 QVERIFY(m_school->rowInFile(tables::Etudiant, m_ali).value("Portrait").isNull());
                 d.findChild<QPushButton *>("modifyButton")->click();
+                // Enter moves on to the next input; nothing is stored by it.
+                auto *address = d.findChild<QLineEdit *>("addressEdit");
+                address->setFocus();
+                QCOMPARE(d.focusWidget(), address);
+                retype(address, "cite des pins");
+                QTest::keyClick(address, Qt::Key_Return);
+                QVERIFY(d.isVisible());
+                QVERIFY(d.focusWidget() != address);
+                QCOMPARE(m_school->rowInFile(tables::Etudiant, m_ali).value("Adresse").toString(),
+                         QString("1 RUE"));
+                // The photo is stored with what was typed before it.
                 QTest::mouseDClick(photo, Qt::LeftButton);
-                QVERIFY(!m_school->rowInFile(tables::Etudiant, m_ali)
-                             .value("Portrait")
-                             .toByteArray()
-                             .isEmpty());
+                const QVariantMap stored = m_school->rowInFile(tables::Etudiant, m_ali);
+                QVERIFY(!stored.value("Portrait").toByteArray().isEmpty());
+                QCOMPARE(stored.value("Adresse").toString(), QString("CITE DES PINS"));
                 QVERIFY(!photo->pixmap().isNull());
                 auto *file = qobject_cast<StudentFileWindow *>(&d);
                 QVERIFY(file);
@@ -352,6 +363,10 @@ private Q_SLOTS:
             !action(menu, "Ajouter/Modifier le professeur pour cette cours . . .")->isEnabled());
         qint64 assigned = 0;
         setCourseAssignmentHook([&](QWidget *, qint64 key) { assigned = key; });
+        const auto chooseLine = [courses] {
+            courses->setCurrentIndex(courses->model()->index(0, 0));
+        };
+        chooseLine();
         Q_EMIT menu->aboutToShow();
         action(menu, "Ajouter/Modifier le professeur pour cette cours . . .")->trigger();
         QCOMPARE(assigned, qint64(m_aliLine));
@@ -362,6 +377,7 @@ private Q_SLOTS:
             QString("AM1.MA.A"));
         QCOMPARE(column(courses, 0), QStringList({"AM1.MA.A"}));
         // AM1 has no MATHS in the price list, but the line keeps its subject row: it comes back.
+        chooseLine();
         action(menu, "Retour au niveau précédent . . .")->trigger();
         QCOMPARE(column(courses, 0), QStringList({"AP5.MA.A"}));
 
@@ -375,6 +391,7 @@ private Q_SLOTS:
         students->setCurrentIndex(students->model()->index(1, 0));
         QCOMPARE(inList<QLabel>("nameValue")->text(), QString("BENALI Sara"));
         action(list()->findChild<QMenu *>("studentMenu"), "Supprimer l'étudiants . . .")->trigger();
+        chooseLine();
         action(menu, "Supprimer . . .")->trigger();
         QCOMPARE(m_school->countInFile(tables::Etudiant), 3);
         QCOMPARE(m_school->countInFile(tables::PlanningCours), 3);
@@ -390,6 +407,82 @@ private Q_SLOTS:
         QCOMPARE(inList<QLabel>("nameValue")->text(), QString("BENALI Sara"));
         QCOMPARE(courses->model()->rowCount(), 2);
         QCOMPARE(script.dialogs(), QStringList({"Form16"}));
+    }
+
+    // Every entry of the course menu acts on the line under the click, the second of two here,
+    // in the student list as in the student file; the first line is left as it was.
+    void courseMenuActsOnTheLineClicked()
+    {
+        using tavelo::test::chooseInRowMenu;
+        auto badge = [this](int line) {
+            return m_school->rowInFile(tables::PlanningCours, line).value("CodeBadge").toString();
+        };
+        // Malik has two lines and no payment.
+        int lines[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            lines[i] = TestSchool::add(table(tables::PlanningCours),
+                                       {{P::CodeEtudiant, m_malik},
+                                        {P::CodeCours, 1},
+                                        {P::Cours, "SOUTIENS"},
+                                        {P::CodeMatiere, 2},
+                                        {P::Matiere, "MATHS"},
+                                        {P::NiveauScolaire, "AS2"},
+                                        {P::Niveau, "AS2"},
+                                        {P::Type, "Groupe"},
+                                        {P::Groupe, i == 0 ? "A" : "B"},
+                                        {P::Jours1, "LUNDI"},
+                                        {P::Heure1, "10:00"},
+                                        {P::CodeBadge, i == 0 ? "AS2.MA.A" : "AS2.MA.B"},
+                                        {P::Statu, "Actif"},
+                                        {P::Montant, 900.0}});
+            QVERIFY(lines[i] > 0);
+        }
+        auto *students = inList<QTableView>("studentGrid");
+        students->setCurrentIndex(students->model()->index(2, 0));
+        QCOMPARE(inList<QLabel>("nameValue")->text(), QString("KACI Malik"));
+        auto *courses = inList<QTableView>("courseGrid");
+        QCOMPARE(column(courses, 0), QStringList({"AS2.MA.A", "AS2.MA.B"}));
+
+        qint64 assigned = 0;
+        setCourseAssignmentHook([&](QWidget *, qint64 key) { assigned = key; });
+        QVERIFY(
+            chooseInRowMenu(courses, 1, "Ajouter/Modifier le professeur pour cette cours . . ."));
+        QCOMPARE(assigned, qint64(lines[1]));
+        QVERIFY(chooseInRowMenu(courses, 1, "Passer au prochain niveau . . ."));
+        QCOMPARE(badge(lines[0]), QString("AS2.MA.A"));
+        QCOMPARE(badge(lines[1]), QString("AS3.MA.B"));
+
+        // The same in the student file, with its class status too.
+        MessageScript script;
+        bool acted = false;
+        script.answerDialog([&](QDialog &d) {
+            d.show();
+            auto *grid = d.findChild<QTableView *>("courseGrid");
+            acted = grid && chooseInRowMenu(grid, 1, "Retour au niveau précédent . . .")
+                && chooseInRowMenu(grid, 1, "En attente  . . .");
+            d.reject();
+            return int(QDialog::Rejected);
+        });
+        action(list()->findChild<QMenu *>("studentMenu"),
+               "Modifier les informations d'étudiant . . .")
+            ->trigger();
+        QVERIFY(acted);
+        QCOMPARE(badge(lines[1]), QString("AS2.MA.B"));
+        QCOMPARE(m_school->rowInFile(tables::PlanningCours, lines[1]).value("Statu").toString(),
+                 QString("En attente"));
+        QCOMPARE(m_school->rowInFile(tables::PlanningCours, lines[0]).value("Statu").toString(),
+                 QString("Actif"));
+
+        // Closing the file shows the list from its first student: Malik is chosen again.
+        students->setCurrentIndex(students->model()->index(2, 0));
+        script.answerDialog([](QDialog &d) {
+            d.findChild<QPushButton *>("yesButton")->click();
+            return d.result();
+        });
+        QVERIFY(chooseInRowMenu(courses, 1, "Supprimer . . ."));
+        QCOMPARE(script.dialogs(), QStringList({"Form2", "Form16"}));
+        QVERIFY(m_school->rowInFile(tables::PlanningCours, lines[1]).isEmpty());
+        QCOMPARE(badge(lines[0]), QString("AS2.MA.A"));
     }
 
     // The teacher entry opens the teachers' own assignment window on the line the clerk is on,
@@ -415,6 +508,8 @@ private Q_SLOTS:
             return dialog.result();
         });
         auto *menu = list()->findChild<QMenu *>("courseMenu");
+        auto *courses = inList<QTableView>("courseGrid");
+        courses->setCurrentIndex(courses->model()->index(0, 0));
         Q_EMIT menu->aboutToShow();
         action(menu, "Ajouter/Modifier le professeur pour cette cours . . .")->trigger();
         QCOMPARE(script.dialogs(), QStringList({"Form17"}));

@@ -9,6 +9,7 @@
 #include "gui/teachers/teacherlistpanel.h"
 #include "gui/teachers/teacherregistrationpanel.h"
 #include "gui/widgets/messages.h"
+#include "support/rowmenu.h"
 #include "support/testschool.h"
 
 #include <QAction>
@@ -295,6 +296,10 @@ private Q_SLOTS:
                 child<QAction>(&d, "removeSubjectAction")->trigger();
                 QCOMPARE(grid->model()->rowCount(), 2);
                 QVERIFY(child<QLabel>(&d, "subjectHintLabel")->text().startsWith("ATTENTION"));
+                // A right click on the second removes it, whatever row was current.
+                script.answerDialog(yes);
+                QVERIFY(tavelo::test::chooseInRowMenu(grid, 1, "Supprimer . . ."));
+                QCOMPARE(grid->model()->rowCount(), 1);
 
                 // A change not stored is dropped at closing.
                 child<QPushButton>(&d, "modifyButton")->click();
@@ -305,7 +310,7 @@ private Q_SLOTS:
             return d.result();
         });
         QTest::keyClick(child<QTableView>(m_list, "teacherGrid"), Qt::Key_Return);
-        QCOMPARE(script.dialogs(), QStringList({"Form19"}));
+        QCOMPARE(script.dialogs(), QStringList({"Form19", "Form16"}));
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(!file.isVisible());
         const QString renamed("HADDAD-BEY Karim");
@@ -316,7 +321,8 @@ private Q_SLOTS:
         QCOMPARE(
             m_school->rowInFile(tables::PlanningCours, enrolment).value("Professeur").toString(),
             renamed);
-        QCOMPARE(m_school->countInFile(tables::ListeMatiere), 2);
+        QCOMPARE(m_school->countInFile(tables::ListeMatiere), 1);
+        QVERIFY(!m_school->rowInFile(tables::ListeMatiere, used).isEmpty());
         QCOMPARE(child<QLabel>(m_list, "nameValue")->text(), renamed);
     }
 
@@ -384,9 +390,9 @@ private Q_SLOTS:
         subjectGrid->selectRow(0);
         child<QAction>(m_list, "removeSubjectAction")->trigger();
         QVERIFY(script.dialogs().isEmpty()); // in use: no question, nothing deleted
-        subjectGrid->selectRow(1);
+        // A right click on the second subject removes that one, not the row still current.
         script.answerDialog(yes);
-        child<QAction>(m_list, "removeSubjectAction")->trigger();
+        QVERIFY(tavelo::test::chooseInRowMenu(subjectGrid, 1, "Supprimer . . ."));
         QVERIFY(m_school->rowInFile(tables::ListeMatiere, free).isEmpty());
         QVERIFY(!m_school->rowInFile(tables::ListeMatiere, kept).isEmpty());
 
