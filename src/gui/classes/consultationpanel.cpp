@@ -67,12 +67,14 @@ QComboBox *listIn(QWidget *parent, QHBoxLayout *row, const QString &caption, con
 {
     auto *group = new QGroupBox(caption, parent);
     group->setObjectName(name + QStringLiteral("Box"));
+    group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *layout = new QVBoxLayout(group);
     auto *list = new QComboBox(group);
     list->setObjectName(name);
     list->setAccessibleDescription(caption);
-    list->setMinimumWidth(150);
-    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // A fixed width, so that a long subject does not push the row past a small screen.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(15);
     layout->addWidget(list);
     row->addWidget(group);
     if (box)
@@ -213,6 +215,7 @@ QWidget *ConsultationPanel::buildView(Lists &lists, bool classes)
         lists.group = listIn(page, row, QStringLiteral("Groupe"), QStringLiteral("presenceGroup"));
     auto *user = new QGroupBox(QStringLiteral("Options d'utilisateur"), page);
     user->setObjectName(prefix + QStringLiteral("UserBox"));
+    user->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *userLayout = new QHBoxLayout(user);
     auto *optionsButton = new QPushButton(QStringLiteral("Options . ."), user);
     optionsButton->setObjectName(prefix + QStringLiteral("OptionsButton"));
@@ -237,6 +240,8 @@ QWidget *ConsultationPanel::buildView(Lists &lists, bool classes)
     lists.grid->verticalHeader()->hide();
     resultLayout->addWidget(lists.grid);
     layout->addWidget(lists.result, 1);
+    // Keeps the lists at the top while there is no result.
+    layout->addStretch(0);
     connect(optionsButton, &QPushButton::clicked, this, [this, optionsButton, classes] {
         (classes ? m_classMenu : m_studentMenu)
             ->popup(optionsButton->mapToGlobal(QPoint(0, optionsButton->height())));
