@@ -20,10 +20,17 @@ void installClassRegister(MainWindow &window)
         return;
     auto *layout = new QVBoxLayout(panel->body());
     layout->setContentsMargins(6, 6, 6, 6);
-    auto *consultation = new ConsultationPanel(window.database(), panel->body());
-    layout->addWidget(consultation);
-    window.setNavigationAction(QStringLiteral("itemConsultation"),
-                               [consultation] { consultation->OpenConsultation(); });
+    // Made when first opened: its grid holds the enrolments, which may still be being read
+    // behind the login, or not exist before a first school is made.
+    window.setNavigationAction(QStringLiteral("itemConsultation"), [&window, panel, layout] {
+        auto *consultation = panel->body()->findChild<ConsultationPanel *>();
+        if (!consultation) {
+            consultation = new ConsultationPanel(window.database(), panel->body());
+            layout->addWidget(consultation);
+            consultation->show();
+        }
+        consultation->OpenConsultation();
+    });
 }
 
 } // namespace tavelo
