@@ -4,6 +4,8 @@
 #include "core/backup/archive.h"
 #include "core/backup/files.h"
 #include "core/backup/restore.h"
+#include "core/classes/classview.h"
+#include "core/classes/consultation.h"
 #include "core/data/clock.h"
 #include "core/data/csvexchange.h"
 #include "core/data/database.h"
@@ -445,6 +447,19 @@ int runRestore(const Invocation &inv, const WorkFolder &folder)
     return exitcodes::Success;
 }
 
+// An attendance sheet's dates not given on the command line follow DT1 (today when it is not
+// given either) a week apart, as the sheet's dialog spreads them.
+void addLessonDates(QVariantMap &values)
+{
+    const QString firstKey = QStringLiteral("DT1");
+    const QDate first = parseDate(values.value(firstKey).toString()).value_or(Clock::today());
+    const QVariantMap spread
+        = attendance::sheetValues(attendance::spreadLessonDates(first), attendance::MaxDates);
+    for (auto it = spread.begin(); it != spread.end(); ++it)
+        if (!values.contains(it.key()))
+            values.insert(it.key(), it.value());
+}
+
 int runPrint(const Invocation &inv, const WorkFolder &folder, const QString &programFolder)
 {
     QString name;
@@ -525,7 +540,12 @@ int runPrint(const Invocation &inv, const WorkFolder &folder, const QString &pro
         say(error);
         return exitcodes::Failure;
     }
+    // A class list prints the classes of a course type computed from the enrolments, as the
+    // consultation's class view shows them, not the register the half-hour rebuild keeps.
+    const bool classList = name == u"Classes1" || name == u"Classes2";
     QStringList needed = tablesOfReport(*definition);
+    if (classList && !needed.contains(tables::PlanningCours))
+        needed << tables::PlanningCours.toString();
     for (QStringView more : {tables::Parametres, tables::Paiement})
         if (!needed.contains(more) && (more != tables::Paiement || name == u"FichierEtudiant"))
             needed << more.toString();
@@ -542,7 +562,29 @@ int runPrint(const Invocation &inv, const WorkFolder &folder, const QString &pro
             return exitcodes::Failure;
         }
     }
-    const TableSource source = [&opened](QStringView t) -> Table * {
+    std::unique_ptr<ClassView> classView;
+    if (classList) {
+        classView = std::make_unique<ClassView>(store);
+        const Table *planning = nullptr;
+        for (const auto &table : opened)
+            if (table->def().name == tables::PlanningCours)
+                planning = table.get();
+        const auto type = name == u"Classes1" ? vocabulary::CourseType::Support
+                                              : vocabulary::CourseType::Improvement;
+        if (!classView->rebuild(*planning,
+                                consultation::classCourseFilter(
+                                    type, values.value(QStringLiteral("Niveau")).toString(),
+                                    values.value(QStringLiteral("Matiere")).toString()),
+                                &error)) {
+            say(error);
+            return exitcodes::BadArguments;
+        }
+    }
+    if (name.startsWith(u"FeuillePrésence"))
+        addLessonDates(request.values);
+    const TableSource source = [&opened, &classView](QStringView t) -> Table * {
+        if (classView && t == tables::Classes)
+            return &classView->table();
         for (const auto &table : opened)
             if (table->def().name == t)
                 return table.get();
@@ -663,6 +705,14 @@ QString usageText()
         "                         [--value NOM=TEXTE] --pdf|--html|--odt|--text FICHIER\n"
         "                                                 imprime un état (PDF, HTML, ODF ou "
         "texte)\n"
+        "                                                 Classes1, Classes2 : --value Niveau=… "
+        "--value Matiere=…\n"
+        "                                                 choisissent les classes, --filter les "
+        "trie par statut ou jour ;\n"
+        "                                                 FeuillePrésence… : --value "
+        "DT1=JJ/MM/AAAA "
+        "(les autres dates suivent\n"
+        "                                                 de semaine en semaine)\n"
         "\n"
         "Le dossier de travail est --home, sinon TAVELO_HOME, sinon le dossier du programme.\n"
         "init lit TAVELO_ADMIN_NAME et TAVELO_ADMIN_PASSWORD s'ils sont définis.\n");

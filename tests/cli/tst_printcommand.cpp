@@ -75,6 +75,42 @@ private Q_SLOTS:
         QCOMPARE(names, sorted);
     }
 
+    // The consultation's reports: the class lists computed from the enrolments, narrowed by
+    // the values and the filter, and an attendance sheet with its dates a week apart.
+    void printsClassesAndSheets_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("improvement classes of a level and subject")
+            << QStringList{"Classes2", "--value", "Niveau=1", "--value", "Matiere=INFORMATIQUE"}
+            << QStringList{"INF.1.A", "INF.1.B", "3 classe(s)"} << QStringList{"EN.2.A"};
+        QTest::newRow("support classes waiting")
+            << QStringList{"Classes1", "--filter", "CodeStatu like '2'"}
+            << QStringList{"AM1.FR.A", "En attente"} << QStringList{"Actif"};
+        QTest::newRow("sheet of eight dates")
+            << QStringList{"FeuillePrésence1-8", "--filter", "CodeBadge like 'AS3.MATH.B'",
+                           "--value", "DT1=31/01/2027"}
+            << QStringList{"AS3.MATH.B", "31/01/2027", "07/02/2027", "21/03/2027", "MANSOURI Imane"}
+            << QStringList{"28/03/2027"};
+    }
+
+    void printsClassesAndSheets()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, absent);
+        const QString pdf = m_home.filePath("consultation.pdf");
+        QFile::remove(pdf);
+        const Result r = run(QStringList{"print"} + arguments + QStringList{"--pdf", pdf});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QString t = text(pdf);
+        for (const QString &s : shown)
+            QVERIFY2(t.contains(s), qPrintable(s + "\n" + t));
+        for (const QString &s : absent)
+            QVERIFY2(!t.contains(s), qPrintable(s));
+    }
+
     // The other formats in one run: the badge of the chosen student as text and HTML.
     void printsOtherFormats()
     {
@@ -118,7 +154,8 @@ private Q_SLOTS:
         QTest::newRow("bad filter")
             << QStringList{"print", "ListeEtudiants", "--filter", "Âge like '3'", "--pdf", "f.pdf"}
             << 2 << "Âge";
-        QTest::newRow("no pdf") << QStringList{"print", "ListeEtudiants"} << 2 << "--pdf|--html|--odt|--text FICHIER";
+        QTest::newRow("no pdf") << QStringList{"print", "ListeEtudiants"} << 2
+                                << "--pdf|--html|--odt|--text FICHIER";
     }
 
     void refusals()

@@ -84,6 +84,22 @@ QString registerClassCode(const QString &code)
     return code.left(KeptCharacters) + Cut + mark;
 }
 
+QString enrolmentClassCode(const Table &planning, const QString &registerClasse)
+{
+    if (registerClasse.size() < ClasseSize || !registerClasse.contains(Cut))
+        return registerClasse;
+    QString whole = registerClasse;
+    const int codeField = planning.fieldIndex(P::CodeBadge);
+    planning.visit(QString(), [&](const RowRef &row) {
+        const QString code = row.value(codeField).toString();
+        if (code.size() <= ClasseSize || !isClassOf(code, registerClasse))
+            return true;
+        whole = code;
+        return false;
+    });
+    return whole;
+}
+
 bool isClassOf(const QString &enrolmentCode, const QString &registerClasse)
 {
     return registerClassCode(enrolmentCode).compare(registerClasse, Qt::CaseInsensitive) == 0;

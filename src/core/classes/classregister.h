@@ -47,6 +47,10 @@ bool RebuildClassRegister(Database &db, const QString &courseFilter, bool copyDa
 // characters or fewer is stored as it is.
 QString registerClassCode(const QString &code);
 
+// The whole class code of a register row, as its enrolments hold it: a code cut to fit
+// `Classes.Classe` is found again among the enrolments; any other is returned as it is.
+QString enrolmentClassCode(const Table &planning, const QString &registerClasse);
+
 // Whether an enrolment's class code is the class of a register row.
 bool isClassOf(const QString &enrolmentCode, const QString &registerClasse);
 

@@ -96,6 +96,19 @@ public:
         return true;
     }
 
+    bool boxes(const QJsonValue &v, ReportBlock &b)
+    {
+        if (!v.isArray() || v.toArray().isEmpty())
+            return fail(QStringLiteral("« cases » doit être une liste de titres, un par séance"));
+        for (const QJsonValue &box : v.toArray()) {
+            QString why;
+            if (!box.isString() || !checkReportText(box.toString(), &why))
+                return fail(why.isEmpty() ? QStringLiteral("chaque case a un titre") : why);
+            b.boxes << box.toString();
+        }
+        return true;
+    }
+
     bool block(const QJsonValue &v, ReportBlock &b)
     {
         if (!v.isObject())
@@ -109,9 +122,12 @@ public:
         } else if (o.contains(u"signature")) {
             b.kind = ReportBlock::Kind::Signature;
             b.text = text(o, QStringLiteral("signature"));
-        } else if (o.contains(u"tableau")) {
-            b.kind = ReportBlock::Kind::Table;
-            b.table = o.value(u"tableau").toString();
+        } else if (o.contains(u"tableau") || o.contains(u"présence")) {
+            const bool sheet = o.contains(u"présence");
+            b.kind = sheet ? ReportBlock::Kind::Attendance : ReportBlock::Kind::Table;
+            b.table = o.value(sheet ? u"présence" : u"tableau").toString();
+            if (sheet && !boxes(o.value(u"cases"), b))
+                return false;
             if (!table(b.table))
                 return false;
             b.where = text(o, QStringLiteral("où"));
@@ -132,8 +148,8 @@ public:
             b.kind = ReportBlock::Kind::Amounts;
             return pairs(o.value(u"montants"), b);
         } else {
-            return fail(QStringLiteral("bloc sans « texte », « tableau », « fiche », "
-                                       "« montants » ni « signature »"));
+            return fail(QStringLiteral("bloc sans « texte », « tableau », « présence », "
+                                       "« fiche », « montants » ni « signature »"));
         }
         return m_error.isEmpty();
     }
@@ -230,6 +246,8 @@ QStringList tablesOfReport(const ReportDefinition &d)
             tablesNamedIn(*text, tables);
         for (const auto &line : b.lines)
             tablesNamedIn(line.second, tables);
+        for (const QString &box : b.boxes)
+            tablesNamedIn(box, tables);
     }
     return tables;
 }

@@ -25,7 +25,7 @@ struct ReportColumn
 
 struct ReportBlock
 {
-    enum class Kind { Text, Table, Card, Amounts, Signature };
+    enum class Kind { Text, Table, Card, Amounts, Signature, Attendance };
     Kind kind = Kind::Text;
     QString condition; // printed only when this text, filled in, is not empty
     QString title;
@@ -36,6 +36,8 @@ struct ReportBlock
     std::vector<ReportColumn> columns;
     QString empty; // printed in place of a list without rows
     QString count; // after the list: the number of rows, then this text
+    // Attendance: a list whose rows end in one empty box per session, titled by these texts.
+    QStringList boxes;
     // Card and Amounts: label and value pairs.
     std::vector<std::pair<QString, QString>> lines;
 };

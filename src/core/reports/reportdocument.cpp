@@ -4,6 +4,7 @@
 #include "core/data/fieldvalue.h"
 #include "core/data/formats.h"
 #include "core/data/table.h"
+#include "reportattendance.h"
 #include "reportrows.h"
 
 #include <QTextCursor>
@@ -71,7 +72,7 @@ bool walkReport(const ReportDefinition &d, const ReportInputs &in, ReportWalker 
     qint64 done = 0;
     qint64 total = 0;
     for (const ReportBlock &b : d.blocks)
-        if (b.kind == ReportBlock::Kind::Table)
+        if (b.kind == ReportBlock::Kind::Table || b.kind == ReportBlock::Kind::Attendance)
             total += ListRows(b, src).count();
     for (const ReportBlock &b : d.blocks) {
         if (!b.condition.isEmpty() && fillReportText(b.condition, src).isEmpty())
@@ -91,6 +92,15 @@ bool walkReport(const ReportDefinition &d, const ReportInputs &in, ReportWalker 
             for (const auto &[label, value] : b.lines)
                 lines.emplace_back(label, fillReportText(value, src));
             w.pairs(lines);
+            break;
+        }
+        case ReportBlock::Kind::Attendance: {
+            const ListRows rows(b, src);
+            const QStringList titles = attendanceTitles(b, src);
+            w.listStart(titles, std::vector<bool>(size_t(titles.size()), false));
+            for (qint64 r = 0; r < rows.count(); ++r)
+                w.listRow(attendanceCells(b, rows, r));
+            w.listEnd({}, {}, rows.count() == 0 ? fillReportText(b.empty, src) : QString());
             break;
         }
         case ReportBlock::Kind::Table: {

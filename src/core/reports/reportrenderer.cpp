@@ -6,6 +6,7 @@
 #include "core/data/fieldvalue.h"
 #include "core/data/formats.h"
 #include "core/data/table.h"
+#include "reportattendance.h"
 #include "reportrows.h"
 
 #include <QFontMetricsF>
@@ -109,6 +110,7 @@ public:
         std::vector<std::unique_ptr<ListRows>> lists;
         for (const ReportBlock &b : m_def.blocks) {
             lists.push_back(b.kind == ReportBlock::Kind::Table
+                                    || b.kind == ReportBlock::Kind::Attendance
                                 ? std::make_unique<ListRows>(b, m_in.sources)
                                 : nullptr);
             if (lists.back())
@@ -138,6 +140,11 @@ public:
             case ReportBlock::Kind::Signature:
                 signature(fillReportText(b.text, m_in.sources));
                 break;
+            case ReportBlock::Kind::Attendance: {
+                Surface surface(*this);
+                drawAttendanceGrid(surface, b, *lists[i], m_in.sources);
+                break;
+            }
             }
             if (!going)
                 return false;
@@ -151,6 +158,29 @@ public:
     void shareLayouts(Composer &measured) { m_layouts = &measured.m_ownLayouts; }
 
 private:
+    // The attendance grid draws through this, with the composer's page breaks.
+    class Surface final : public AttendanceSurface
+    {
+    public:
+        explicit Surface(Composer &c)
+            : m_c(c)
+        {
+        }
+        QPainter *painter() override { return m_c.m_painter; }
+        double mm(double v) const override { return m_c.mm(v); }
+        double left() const override { return m_c.m_left; }
+        double width() const override { return m_c.width(); }
+        double top() const override { return m_c.m_y; }
+        void moveTo(double y) override { m_c.m_y = y; }
+        double bottom() const override { return m_c.m_bottom; }
+        void newPage() override { m_c.startPage(); }
+        QFont font(double points, bool bold) const override { return m_c.font(points, bold); }
+        QFontMetricsF metrics(const QFont &f) const override { return m_c.metrics(f); }
+
+    private:
+        Composer &m_c;
+    };
+
     double mm(double v) const { return v * m_dpmm; }
     double width() const { return m_right - m_left; }
 

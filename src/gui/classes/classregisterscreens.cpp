@@ -27,7 +27,7 @@ void ClassRegisterScreens::ClassRegisterTick()
     QString error;
     // The rebuild shows nothing: a failed one keeps the last register, and the next tick tries
     // again.
-    if (RebuildClassRegister(m_window.database(), QString(), false, &error))
+    if (RebuildClassRegister(m_window.database(), QString(), true, &error))
         CheckWaitingClasses();
     else
         qWarning().noquote() << error;
@@ -38,8 +38,11 @@ QStringList ClassRegisterScreens::CheckWaitingClasses()
 {
     if (!m_window.isVisible())
         return {};
-    const QStringList crowded = CrowdedWaitingClasses(m_window.database()[tables::Classes]);
-    for (const QString &code : crowded)
+    Database &db = m_window.database();
+    QStringList crowded;
+    for (const QString &classe : CrowdedWaitingClasses(db[tables::Classes]))
+        crowded << enrolmentClassCode(db[tables::PlanningCours], classe);
+    for (const QString &code : std::as_const(crowded))
         m_alert->ShowWaitingClassAlert(code);
     return crowded;
 }

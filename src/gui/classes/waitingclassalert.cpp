@@ -35,13 +35,19 @@ WaitingClassAlert::~WaitingClassAlert() = default;
 
 void WaitingClassAlert::ShowWaitingClassAlert(const QString &classCode)
 {
-    m_ui->classLabel->setText(classCode);
+    // A class code has no spaces: a long one may break after any character, so that it shows
+    // whole on two or three lines instead of being cut at the window's edge.
+    QString breakable;
+    for (const QChar c : classCode)
+        breakable += QString(c) + QChar(0x200B);
+    m_ui->classLabel->setText(breakable);
+    m_ui->classLabel->setToolTip(classCode);
     Messages::exec(*this);
 }
 
 QString WaitingClassAlert::classCode() const
 {
-    return m_ui->classLabel->text();
+    return m_ui->classLabel->toolTip();
 }
 
 void WaitingClassAlert::BlinkHeadings()

@@ -32,6 +32,13 @@ void setScreenReportFolder(const WorkFolder &folder)
 bool printFromScreen(QWidget *screen, Database &db, const QString &report,
                      const QVariantMap &values)
 {
+    return printFromScreen(
+        screen, [&db](QStringView table) { return db.table(table); }, report, values);
+}
+
+bool printFromScreen(QWidget *screen, const std::function<Table *(QStringView)> &tables,
+                     const QString &report, const QVariantMap &values)
+{
     // The table is known from the definition; a broken one is for RunReport to name.
     QString error;
     const auto definition = loadReportDefinition(
@@ -39,11 +46,11 @@ bool printFromScreen(QWidget *screen, Database &db, const QString &report,
                              QCoreApplication::applicationDirPath() + QStringLiteral("/Imprimer")),
         &error);
     if (definition) {
-        const Table *table = db.table(definition->table);
+        const Table *table = tables(definition->table);
         if (table && table->RecordCount() == 0)
             return false;
     }
-    return RunReport(screen, db, screenReportFolder(), report, values);
+    return RunReport(screen, tables, screenReportFolder(), report, values);
 }
 
 bool printStudentFile(QWidget *screen, Database &db)

@@ -2,12 +2,14 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 
 class QWidget;
 
 namespace tavelo {
 
 class Database;
+class Table;
 class WorkFolder;
 
 // Where the screens' reports find their definitions: the working folder's Imprimer/ first.
@@ -20,6 +22,9 @@ void setScreenReportFolder(const WorkFolder &folder);
 // as the screens' rule wants; false then, or when the report could not run (said in words).
 bool printFromScreen(QWidget *screen, Database &db, const QString &report,
                      const QVariantMap &values = {});
+// The same over the tables `tables` names (a screen's own rows in place of an open table).
+bool printFromScreen(QWidget *screen, const std::function<Table *(QStringView)> &tables,
+                     const QString &report, const QVariantMap &values = {});
 
 // "Fichier d'étudiant . . .": the file of the current student of `Etudiant`, handed his latest
 // and first-ending payments in place of the saved fifth header and footer lines and his debt;

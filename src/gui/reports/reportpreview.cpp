@@ -67,18 +67,23 @@ bool RunReport(QWidget *parent, Database &db, const WorkFolder &folder, const QS
 bool RunReport(QWidget *parent, Database &db, const QString &reportsFolder, const QString &name,
                const QVariantMap &values)
 {
+    return RunReport(
+        parent, [&db](QStringView table) { return db.table(table); }, reportsFolder, name, values);
+}
+
+bool RunReport(QWidget *parent, const std::function<Table *(QStringView)> &tables,
+               const QString &reportsFolder, const QString &name, const QVariantMap &values)
+{
     PreparedReport prepared;
     QString message;
-    if (prepareReport(
-            requestFor(reportsFolder, name, values),
-            [&db](QStringView table) { return db.table(table); }, prepared, &message)
+    if (prepareReport(requestFor(reportsFolder, name, values), tables, prepared, &message)
         != ReportOutcome::Written) {
         Messages::warning(parent, message);
         return false;
     }
     // The preview holds every page in memory: a long list is written to a file instead, page
     // after page, with its progress.
-    const Table *rows = db.table(prepared.definition.table);
+    const Table *rows = tables(prepared.definition.table);
     if (!prepared.definition.badge && rows && rows->RecordCount() > LongListRows) {
         if (Messages::question(
                 parent,

@@ -2,12 +2,14 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 
 class QWidget;
 
 namespace tavelo {
 
 class Database;
+class Table;
 class WorkFolder;
 
 // Runs one report of the catalogue over the open tables as the screen left them, with the
@@ -20,6 +22,10 @@ bool RunReport(QWidget *parent, Database &db, const WorkFolder &folder, const QS
 // The same with the working folder's Imprimer/ given by its path.
 bool RunReport(QWidget *parent, Database &db, const QString &reportsFolder, const QString &name,
                const QVariantMap &values = {});
+// The same over tables a screen holds of its own (rows computed for it) in place of some open
+// tables: `tables` answers by table name.
+bool RunReport(QWidget *parent, const std::function<Table *(QStringView)> &tables,
+               const QString &reportsFolder, const QString &name, const QVariantMap &values = {});
 
 // Saves the report in the format its file's suffix says (.pdf, .html, .odt, .txt) with a
 // progress window that offers to cancel; a cancelled or failed save leaves no file. False,

@@ -78,8 +78,7 @@ private Q_SLOTS:
         for (int i = 0; i < 2; ++i) {
             script.answerDialog([&shown](QDialog &dialog) {
                 auto &alert = static_cast<WaitingClassAlert &>(dialog);
-                shown << alert.findChild<QLabel *>("classLabel")->text() + " "
-                        + alert.findChild<QLabel *>("statusLabel")->text();
+                shown << alert.classCode() + " " + alert.findChild<QLabel *>("statusLabel")->text();
                 return int(QDialog::Accepted);
             });
         }
@@ -87,12 +86,36 @@ private Q_SLOTS:
         QCOMPARE(script.dialogs(), (QStringList{"Form18", "Form18"}));
         QCOMPARE(shown, (QStringList{"W.1.A Actif ..", "X.1.A Actif .."}));
         QCOMPARE(m_school->countInFile(tables::Classes), 4);
-        // The timed rebuild copies no days.
-        QCOMPARE(m_school->countInFile(tables::Classes, "\"Jours1\" <> ''"), 0);
+        // The timed rebuild copies the days too.
+        QCOMPARE(m_school->countInFile(tables::Classes, "\"Jours1\" = 'DIMANCHE'"), 4);
         QCOMPARE(m_school->countInFile(tables::Classes,
                                        "\"Classe\" = 'W.1.A' AND "
                                        "\"NEtudiant\" = 6"),
                  1);
+    }
+
+    void aLongClassCodeShowsWhole()
+    {
+        const char *code = "AS3.MATHEMATIQUES-APPROFONDIES.GROUPE-DU-SOIR";
+        enrol(code, 2, 5);
+        openWindow();
+        MessageScript script;
+        QString shown;
+        bool fits = false;
+        script.answerDialog([&](QDialog &dialog) {
+            auto &alert = static_cast<WaitingClassAlert &>(dialog);
+            shown = alert.classCode();
+            alert.show();
+            auto *label = alert.findChild<QLabel *>("classLabel");
+            const QRect needed = label->fontMetrics().boundingRect(
+                QRect(0, 0, label->contentsRect().width(), 1000), Qt::TextWordWrap, label->text());
+            fits = needed.height() <= label->contentsRect().height()
+                && needed.width() <= label->contentsRect().width();
+            return int(QDialog::Accepted);
+        });
+        screens().ClassRegisterTick();
+        QCOMPARE(shown, QString(code));
+        QVERIFY(fits);
     }
 
     void noAlertBehindTheLogin()

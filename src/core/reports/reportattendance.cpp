@@ -1,0 +1,146 @@
+#include "reportattendance.h"
+
+#include "core/data/formats.h"
+#include "reportrows.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace tavelo {
+
+namespace {
+
+const QColor Ink(0x1d, 0x25, 0x30);
+const QColor Heading(0x1f, 0x3a, 0x5f);
+const QColor Zebra(0xf5, 0xf7, 0xfa);
+const QColor Box(0x8a, 0x96, 0xa3);
+
+constexpr double NumberWidth = 9;
+constexpr double MinBoxWidth = 17;
+constexpr double RowHeight = 8.5;
+
+QStringList boxTitles(const ReportBlock &block, const ReportSources &sources)
+{
+    QStringList titles;
+    for (const QString &box : block.boxes)
+        titles << fillReportText(box, sources);
+    return titles;
+}
+
+} // namespace
+
+void drawAttendanceGrid(AttendanceSurface &s, const ReportBlock &b, const ListRows &rows,
+                        const ReportSources &sources)
+{
+    const QStringList dates = boxTitles(b, sources);
+    const QFont head = s.font(7.5, true);
+    const QFont body = s.font(8.5);
+    QPainter *p = s.painter();
+    // Box columns wide enough for their date; the names share what is left.
+    double boxWidth = s.mm(MinBoxWidth);
+    for (const QString &d : dates)
+        boxWidth = std::max(boxWidth, s.metrics(head).horizontalAdvance(d) + s.mm(3));
+    const double numberWidth = s.mm(NumberWidth);
+    const double fieldsWidth = s.width() - numberWidth - boxWidth * double(dates.size());
+    double share = 0;
+    for (const ReportColumn &c : b.columns)
+        share += c.width;
+    std::vector<double> x{s.left(), s.left() + numberWidth};
+    for (const ReportColumn &c : b.columns)
+        x.push_back(x.back() + fieldsWidth * c.width / share);
+    for (qsizetype i = 0; i < dates.size(); ++i)
+        x.push_back(x.back() + boxWidth);
+    const double right = x.back();
+    const double rowH = s.mm(RowHeight);
+    const double pad = s.mm(1.2);
+    QStringList titles{QStringLiteral("N°")};
+    for (const ReportColumn &c : b.columns)
+        titles << c.title;
+    titles += dates;
+
+    auto rules = [&](double top, double height) {
+        if (!p)
+            return;
+        p->setPen(QPen(Ink, s.mm(0.2)));
+        for (double at : x)
+            p->drawLine(QPointF(at, top), QPointF(at, top + height));
+        p->drawLine(QPointF(x.front(), top + height), QPointF(right, top + height));
+    };
+    auto heading = [&] {
+        const double top = s.top();
+        if (p) {
+            p->fillRect(QRectF(x.front(), top, right - x.front(), rowH), Heading);
+            p->setFont(head);
+            p->setPen(Qt::white);
+            for (qsizetype i = 0; i < titles.size(); ++i) {
+                const bool box = i == 0 || i > qsizetype(b.columns.size());
+                p->drawText(QRectF(x[size_t(i)] + pad, top,
+                                   x[size_t(i) + 1] - x[size_t(i)] - 2 * pad, rowH),
+                            int((box ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter),
+                            titles[i]);
+            }
+            p->setPen(QPen(Ink, s.mm(0.2)));
+            p->drawLine(QPointF(x.front(), top), QPointF(right, top));
+        }
+        rules(top, rowH);
+        s.moveTo(top + rowH);
+    };
+
+    if (s.top() + rowH * 2 > s.bottom())
+        s.newPage();
+    heading();
+    const QFontMetricsF metrics = s.metrics(body);
+    for (qint64 r = 0; r < rows.count(); ++r) {
+        if (s.top() + rowH > s.bottom()) {
+            s.newPage();
+            heading();
+        }
+        const double top = s.top();
+        if (p) {
+            if (r % 2 == 1)
+                p->fillRect(QRectF(x.front(), top, right - x.front(), rowH), Zebra);
+            p->setFont(body);
+            p->setPen(Ink);
+            p->drawText(QRectF(x[0] + pad, top, x[1] - x[0] - 2 * pad, rowH),
+                        int(Qt::AlignHCenter | Qt::AlignVCenter), QString::number(r + 1));
+            for (size_t i = 0; i < b.columns.size(); ++i) {
+                const double w = x[i + 2] - x[i + 1] - 2 * pad;
+                p->drawText(QRectF(x[i + 1] + pad, top, w, rowH),
+                            int(b.columns[i].align | Qt::AlignVCenter),
+                            metrics.elidedText(formatForDisplay(rows.field(i), rows.value(r, i)),
+                                               Qt::ElideRight, w));
+            }
+            // A small square in each session's cell, to tick or cross.
+            const double side = s.mm(4.2);
+            p->setPen(QPen(Box, s.mm(0.25)));
+            for (qsizetype d = 0; d < dates.size(); ++d) {
+                const size_t i = b.columns.size() + 1 + size_t(d);
+                const QPointF centre((x[i] + x[i + 1]) / 2, top + rowH / 2);
+                p->drawRect(QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side));
+            }
+        }
+        rules(top, rowH);
+        s.moveTo(top + rowH);
+    }
+    s.moveTo(s.top() + s.mm(4));
+}
+
+QStringList attendanceTitles(const ReportBlock &block, const ReportSources &sources)
+{
+    QStringList titles{QStringLiteral("N°")};
+    for (const ReportColumn &c : block.columns)
+        titles << c.title;
+    return titles + boxTitles(block, sources);
+}
+
+QStringList attendanceCells(const ReportBlock &block, const ListRows &rows, qint64 row)
+{
+    QStringList cells{QString::number(row + 1)};
+    for (size_t i = 0; i < block.columns.size(); ++i)
+        cells << formatForDisplay(rows.field(i), rows.value(row, i));
+    for (qsizetype d = 0; d < block.boxes.size(); ++d)
+        cells << QString();
+    return cells;
+}
+
+} // namespace tavelo
