@@ -59,6 +59,15 @@ QString writeFailed(const QSqlError &e)
         .arg(databaseErrorText(e));
 }
 
+// A full disk or a locked file is said in plain words, whichever interface met it.
+QString engineWriteFailed(sqlite3 *db, const QString &driverTail)
+{
+    QString why = sqliteCauseText(sqlite3_extended_errcode(db));
+    if (why.isEmpty())
+        why = QString::fromUtf8(sqlite3_errmsg(db)) + driverTail;
+    return QStringLiteral("L'écriture dans la base de données a échoué : %1").arg(why);
+}
+
 QString goneRow(const TableDef &table)
 {
     return QStringLiteral("Cette ligne de « %1 » n'existe plus : un autre poste l'a supprimée.")
@@ -1070,9 +1079,7 @@ bool Store::BulkInsert::bindSqlite(const std::vector<QVariant> &row, QString *er
     }
     if (ok)
         return true;
-    return fail(error,
-                QStringLiteral("L'écriture dans la base de données a échoué : %1")
-                    .arg(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st)))));
+    return fail(error, engineWriteFailed(sqlite3_db_handle(st), QString()));
 }
 
 bool Store::BulkInsert::add(const std::vector<QVariant> &row, QString *error, qint64 *newKey)
@@ -1083,12 +1090,9 @@ bool Store::BulkInsert::add(const std::vector<QVariant> &row, QString *error, qi
         sqlite3 *db = sqlite3_db_handle(m_statement);
         if (sqlite3_step(m_statement) != SQLITE_DONE) {
             // Worded as the Qt driver words a failed step, so that refusals read as before.
-            const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+            const QString message = engineWriteFailed(db, QStringLiteral(" Unable to fetch row"));
             sqlite3_reset(m_statement);
-            return fail(error,
-                        QStringLiteral("L'écriture dans la base de données a échoué : %1 "
-                                       "Unable to fetch row")
-                            .arg(why));
+            return fail(error, message);
         }
         sqlite3_reset(m_statement);
         if (newKey)

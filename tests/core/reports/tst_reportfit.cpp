@@ -101,6 +101,7 @@ private Q_SLOTS:
                 QVERIFY(addWidest(s[tables::Frais], words) > 0);
             }
             QVERIFY(addWidest(s[tables::ListeMatiere], words, {{"CodeProfesseurs", teacher}}) > 0);
+            QVERIFY(addWidest(s[tables::Classes], words) > 0);
         }
     }
 
