@@ -196,9 +196,6 @@ private Q_SLOTS:
                 QStringLiteral("%1/%2-%3.png").arg(shots, item).arg(screen.width()));
         QWidget *panel = m_window->centralWidget();
         const QStringList found = faults(panel);
-        if (item == u"itemStudentRegistration" && screen.width() < 1366)
-            QEXPECT_FAIL("", "Le bloc des cours de l'inscription est trop étroit à 1180 pixels",
-                         Continue);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
     }
 };
