@@ -1,6 +1,7 @@
 #include "reportattendance.h"
 
 #include "core/data/formats.h"
+#include "reportpalette.h"
 #include "reportrows.h"
 
 #include <QFontMetricsF>
@@ -10,10 +11,7 @@ namespace tavelo {
 
 namespace {
 
-const QColor Ink(0x1d, 0x25, 0x30);
-const QColor Heading(0x1f, 0x3a, 0x5f);
-const QColor Zebra(0xf5, 0xf7, 0xfa);
-const QColor Box(0x8a, 0x96, 0xa3);
+using namespace palette;
 
 constexpr double NumberWidth = 9;
 constexpr double MinBoxWidth = 17;
@@ -69,7 +67,7 @@ void drawAttendanceGrid(AttendanceSurface &s, const ReportBlock &b, const ListRo
     auto heading = [&] {
         const double top = s.top();
         if (p) {
-            p->fillRect(QRectF(x.front(), top, right - x.front(), rowH), Heading);
+            p->fillRect(QRectF(x.front(), top, right - x.front(), rowH), Accent);
             p->setFont(head);
             p->setPen(Qt::white);
             for (qsizetype i = 0; i < titles.size(); ++i) {

@@ -7,6 +7,7 @@
 #include "core/data/formats.h"
 #include "core/data/table.h"
 #include "reportattendance.h"
+#include "reportpalette.h"
 #include "reportrows.h"
 
 #include <QFontMetricsF>
@@ -23,12 +24,7 @@ namespace tavelo {
 
 namespace {
 
-const QColor Ink(0x1d, 0x25, 0x30);
-const QColor Accent(0x1f, 0x3a, 0x5f);
-const QColor Muted(0x5b, 0x67, 0x75);
-const QColor Band(0xe8, 0xed, 0xf3);
-const QColor Zebra(0xf5, 0xf7, 0xfa);
-const QColor Rule(0xc3, 0xcc, 0xd6);
+using namespace palette;
 
 // A text fitted to a width: set smaller down to a smallest size, then over several lines.
 struct Fitted

@@ -7,6 +7,7 @@
 #include "core/data/tablemodel.h"
 #include "gui/classes/attendancesheetdialog.h"
 #include "gui/reports/printfromscreen.h"
+#include "gui/widgets/inputrules.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -554,8 +554,7 @@ bool ConsultationPanel::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress
         && (watched == m_presence.type || watched == m_presence.level
             || watched == m_presence.subject)) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (inputrules::isEnter(event)) {
             focusNextChild();
             return true;
         }
