@@ -284,6 +284,21 @@ int runExport(const Invocation &inv, const WorkFolder &folder)
         say(QStringLiteral("Indiquez la table à exporter : tavelo export TABLE"));
         return exitcodes::BadArguments;
     }
+    if (!hasFilter && sort.isEmpty()) {
+        // The whole table in key order: written as it is read, without opening the table.
+        Store store;
+        const TableDef *def = nullptr;
+        if (const int code = openStore(folder, tableName, Store::Access::ReadOnly, store, def))
+            return code;
+        QFile out;
+        QString error;
+        if (!out.open(stdout, QIODevice::WriteOnly) || !exportCsv(store, *def, out, &error)
+            || !out.flush()) {
+            say(error.isEmpty() ? QStringLiteral("L'écriture de l'export a échoué.") : error);
+            return exitcodes::Failure;
+        }
+        return exitcodes::Success;
+    }
     OpenedTable opened;
     if (const int code = openTable(folder, tableName, opened, hasFilter ? &filter : nullptr))
         return code;

@@ -198,6 +198,65 @@ void Column::appendBlob(const QByteArray &value)
     m_blobs.push_back(value.isNull() ? QByteArray("") : value);
 }
 
+void Column::appendRaw(const RawValue &value)
+{
+    if (value.null) {
+        appendNull();
+        return;
+    }
+    switch (m_type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+        appendTextUtf8(value.bytes.data(), value.bytes.size());
+        return;
+    case FieldType::AutoIncrement:
+    case FieldType::Integer:
+    case FieldType::Boolean:
+        appendInteger(value.integer);
+        return;
+    case FieldType::Float:
+        appendReal(value.real);
+        return;
+    case FieldType::DateTime:
+        appendDay(value.day);
+        return;
+    case FieldType::Blob:
+        appendBlob(QByteArray(value.bytes.data(), qsizetype(value.bytes.size())));
+        return;
+    }
+}
+
+RawValue Column::raw(size_t row) const
+{
+    RawValue v;
+    switch (m_type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+        v.null = m_ids[row] == TextPool::NullId;
+        v.bytes = m_pool->utf8(m_ids[row]);
+        break;
+    case FieldType::AutoIncrement:
+    case FieldType::Integer:
+    case FieldType::Boolean:
+        v.null = m_nulls[row] != 0;
+        v.integer = m_ints[row];
+        break;
+    case FieldType::Float:
+        v.null = std::isnan(m_reals[row]);
+        v.real = m_reals[row];
+        break;
+    case FieldType::DateTime:
+        v.null = m_days[row] == NullDay;
+        v.day = m_days[row];
+        break;
+    case FieldType::Blob:
+        v.null = m_blobs[row].isNull();
+        v.bytes = std::string_view(m_blobs[row].constData(), size_t(m_blobs[row].size()));
+        break;
+    }
+    return v;
+}
+
 void Column::append(const QVariant &value)
 {
     appendNull();

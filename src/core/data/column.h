@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rawvalue.h"
 #include "schema.h"
 #include "textpool.h"
 
@@ -40,6 +41,8 @@ public:
     void appendDay(int32_t julianDay);
     void appendTextUtf8(const char *data, size_t size);
     void appendBlob(const QByteArray &value);
+    void appendRaw(const RawValue &value);
+    RawValue raw(size_t row) const;
 
     // Raw storage for filters and sorts.
     const std::vector<int64_t> &integers() const { return m_ints; } // integer, boolean

@@ -20,7 +20,11 @@ namespace {
 
 void appendQuoted(std::string &out, std::string_view text)
 {
-    if (text.find_first_of(",\"\n\r") == std::string_view::npos) {
+    // One pass over the bytes: find_first_of asks memchr once a byte.
+    const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+        return c == ',' || c == '"' || c == '\n' || c == '\r';
+    });
+    if (plain) {
         out += text;
         return;
     }
@@ -78,40 +82,35 @@ void appendTwoDigits(std::string &out, int value)
     out += char('0' + value % 10);
 }
 
-// One value as plainText() writes it, straight from the column: no QVariant, and dates without
-// the locale machinery.
-void appendCell(std::string &out, const Column &c, size_t row)
+// One value as plainText() writes it, straight from a column or from the engine: no QVariant,
+// and dates without the locale machinery.
+void appendCell(std::string &out, FieldType type, const RawValue &v)
 {
+    if (v.null)
+        return;
     char buffer[400];
-    switch (c.type()) {
+    switch (type) {
     case FieldType::AutoIncrement:
     case FieldType::Integer:
-        if (!c.nulls()[row])
-            out.append(buffer,
-                       std::to_chars(buffer, buffer + sizeof buffer, c.integers()[row]).ptr);
+        out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, v.integer).ptr);
         return;
     case FieldType::Boolean:
-        if (!c.nulls()[row])
-            out += c.integers()[row] != 0 ? '1' : '0';
+        out += v.integer != 0 ? '1' : '0';
         return;
-    case FieldType::Float: {
-        const double v = c.reals()[row];
-        if (std::isnan(v))
+    case FieldType::Float:
+        if (std::isnan(v.real))
             return;
-        if (v == 0) {
+        if (v.real == 0) {
             out += '0'; // and never "-0"
             return;
         }
-        out.append(buffer,
-                   std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed).ptr);
+        out.append(
+            buffer,
+            std::to_chars(buffer, buffer + sizeof buffer, v.real, std::chars_format::fixed).ptr);
         return;
-    }
     case FieldType::DateTime: {
-        const int32_t day = c.days()[row];
-        if (day == Column::NullDay)
-            return;
         int y = 0, m = 0, d = 0;
-        const QDate date = QDate::fromJulianDay(day);
+        const QDate date = QDate::fromJulianDay(v.day);
         date.getDate(&y, &m, &d);
         if (y < 1000 || y > 9999) {
             out += formatDate(date).toStdString();
@@ -126,22 +125,81 @@ void appendCell(std::string &out, const Column &c, size_t row)
         return;
     }
     case FieldType::Text:
-    case FieldType::Memo: {
-        const uint32_t id = c.textIds()[row];
-        if (id == TextPool::NullId)
-            return;
-        const std::string_view bytes = c.pool().utf8(id);
+    case FieldType::Memo:
         // Bytes another program stored out of UTF-8 are written as the text reads in Qt.
-        if (isValidUtf8(bytes))
-            appendQuoted(out, bytes);
+        if (isValidUtf8(v.bytes))
+            appendQuoted(out, v.bytes);
         else
-            appendQuoted(out, c.pool().text(id).toUtf8().toStdString());
+            appendQuoted(out,
+                         QString::fromUtf8(v.bytes.data(), qsizetype(v.bytes.size()))
+                             .toUtf8()
+                             .toStdString());
         return;
-    }
     case FieldType::Blob:
         return;
     }
 }
+
+// Writes the list a line at a time, in blocks, whoever hands the lines over. Held blocks go out
+// only once every line is made: a read that fails halfway then writes nothing, as a list made
+// from rows already in memory never does.
+class CsvWriter
+{
+public:
+    enum class Blocks { WriteAtOnce, HoldUntilDone };
+
+    CsvWriter(const TableDef &def, QIODevice &out, Blocks blocks = Blocks::WriteAtOnce)
+        : m_fields(def.fields)
+        , m_out(out)
+        , m_hold(blocks == Blocks::HoldUntilDone)
+    {
+        for (size_t f = 0; f < m_fields.size(); ++f) {
+            if (f > 0)
+                m_text += ',';
+            appendQuoted(m_text, m_fields[f].name.toString().toUtf8().toStdString());
+        }
+        m_text += "\r\n";
+    }
+
+    template<typename ValueAt> bool line(ValueAt valueAt)
+    {
+        for (size_t f = 0; f < m_fields.size(); ++f) {
+            if (f > 0)
+                m_text += ',';
+            // A password, even hashed, is not handed to whoever reads the list.
+            if (!m_fields[f].secret)
+                appendCell(m_text, m_fields[f].type, valueAt(f));
+        }
+        m_text += "\r\n";
+        if (m_text.size() <= (1 << 16))
+            return true;
+        if (!m_hold)
+            return flush();
+        m_held.push_back(std::move(m_text));
+        m_text = std::string();
+        return true;
+    }
+
+    bool flush()
+    {
+        m_held.push_back(std::move(m_text));
+        m_text = std::string();
+        bool written = true;
+        for (const std::string &block : m_held) {
+            written = written
+                && (block.empty() || m_out.write(block.data(), qint64(block.size())) >= 0);
+        }
+        m_held.clear();
+        return written;
+    }
+
+private:
+    const std::vector<FieldDef> &m_fields;
+    QIODevice &m_out;
+    const bool m_hold;
+    std::string m_text;
+    std::vector<std::string> m_held;
+};
 
 // RFC 4180 records read a block at a time; a quoted field may hold commas, quotes and line
 // breaks. The separators are ASCII, so the bytes are split before any decoding.
@@ -459,34 +517,34 @@ qint64 readRows(const TableDef &def, QIODevice &input, QString *error, const Imp
 
 bool exportCsv(const Table &table, QIODevice &out)
 {
-    const auto &fields = table.def().fields;
-    std::string text;
-    for (size_t f = 0; f < fields.size(); ++f) {
-        if (f > 0)
-            text += ',';
-        appendQuoted(text, fields[f].name.toString().toUtf8().toStdString());
-    }
-    text += "\r\n";
+    CsvWriter writer(table.def(), out);
     std::vector<const Column *> columns;
-    for (size_t f = 0; f < fields.size(); ++f)
+    for (size_t f = 0; f < table.def().fields.size(); ++f)
         columns.push_back(&table.column(int(f)));
     for (int position = 0; position < table.RecordCount(); ++position) {
         const size_t row = table.rowIndexAt(position);
-        for (size_t f = 0; f < fields.size(); ++f) {
-            if (f > 0)
-                text += ',';
-            // A password, even hashed, is not handed to whoever reads the list.
-            if (!fields[f].secret)
-                appendCell(text, *columns[f], row);
-        }
-        text += "\r\n";
-        if (text.size() > (1 << 16)) {
-            if (out.write(text.data(), qint64(text.size())) < 0)
-                return false;
-            text.clear();
-        }
+        if (!writer.line([&](size_t f) { return columns[f]->raw(row); }))
+            return false;
     }
-    return text.empty() || out.write(text.data(), qint64(text.size())) >= 0;
+    return writer.flush();
+}
+
+bool exportCsv(Store &store, const TableDef &table, QIODevice &out, QString *error)
+{
+    CsvWriter writer(table, out, CsvWriter::Blocks::HoldUntilDone);
+    bool written = true;
+    const bool read = store.streamRows(
+        table,
+        [&](const std::vector<RawValue> &row) {
+            written = writer.line([&row](size_t f) { return row[f]; });
+            return written;
+        },
+        error);
+    if (read && !writer.flush())
+        written = false;
+    if (!written && error)
+        *error = QStringLiteral("L'écriture de l'export a échoué.");
+    return read && written;
 }
 
 QByteArray exportCsv(const Table &table)

@@ -19,6 +19,10 @@ struct TableDef;
 // in exponent form, blobs and secrets (passwords) left empty.
 QByteArray exportCsv(const Table &table);
 bool exportCsv(const Table &table, QIODevice &out);
+// The whole table in key order, straight from the file, without opening the table: the same
+// bytes as the open table's export with no filter and no sort, and nothing written when a value
+// of the file cannot be read.
+bool exportCsv(Store &store, const TableDef &table, QIODevice &out, QString *error);
 
 struct ImportOptions
 {

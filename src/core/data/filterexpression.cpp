@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace tavelo {
 
@@ -450,15 +451,42 @@ private:
 constexpr int PlainTextRoom = 400;
 
 // " like " with a wildcard on a number or a date: compare its plain text, as the clerk sees it.
+// How a condition's result goes into the bytes already there: an "or" or an "and" of several
+// conditions then costs no pass and no vector of its own per condition.
+enum class Combine { Set, Or, And };
+
+template<typename Match>
+void store(size_t rows, std::vector<uint8_t> &out, Combine how, Match match)
+{
+    if (how == Combine::Set)
+        out.resize(rows);
+    uint8_t *o = out.data();
+    switch (how) {
+    case Combine::Set:
+        for (size_t r = 0; r < rows; ++r)
+            o[r] = uint8_t(match(r));
+        return;
+    case Combine::Or:
+        for (size_t r = 0; r < rows; ++r)
+            o[r] |= uint8_t(match(r));
+        return;
+    case Combine::And:
+        for (size_t r = 0; r < rows; ++r)
+            o[r] &= uint8_t(match(r));
+        return;
+    }
+}
+
 template<typename Format>
-void matchPlainText(size_t rows, const Pattern &pattern, std::vector<uint8_t> &out, Format format)
+void matchPlainText(size_t rows, const Pattern &pattern, std::vector<uint8_t> &out, Combine how,
+                    Format format)
 {
     const std::string needle = pattern.needle.toCaseFolded().toStdString();
     char buffer[PlainTextRoom];
-    for (size_t r = 0; r < rows; ++r) {
+    store(rows, out, how, [&](size_t r) {
         const int length = format(r, buffer);
         if (length < 0)
-            continue;
+            return false;
         const std::string_view text(buffer, size_t(length));
         bool hit = false;
         switch (pattern.how) {
@@ -475,14 +503,38 @@ void matchPlainText(size_t rows, const Pattern &pattern, std::vector<uint8_t> &o
             hit = text.find(needle) != std::string_view::npos;
             break;
         }
-        out[r] = hit;
+        return hit;
+    });
+}
+
+// The comparison is chosen once, outside the loop over the rows.
+template<typename Null, typename Value, typename T>
+void storeCompared(size_t rows, std::vector<uint8_t> &out, Combine how, Op op, Null null,
+                   Value value, T target)
+{
+    auto test = [&](auto holds) {
+        store(rows, out, how, [&](size_t r) { return !null(r) && holds(value(r), target); });
+    };
+    switch (op) {
+    case Op::Like:
+    case Op::Equal:
+        return test(std::equal_to<>());
+    case Op::NotEqual:
+        return test(std::not_equal_to<>());
+    case Op::Less:
+        return test(std::less<>());
+    case Op::LessOrEqual:
+        return test(std::less_equal<>());
+    case Op::Greater:
+        return test(std::greater<>());
+    case Op::GreaterOrEqual:
+        return test(std::greater_equal<>());
     }
 }
 
 void evaluateCondition(const FilterExpression::Node &n, const Column &column, size_t rows,
-                       std::vector<uint8_t> &out)
+                       std::vector<uint8_t> &out, Combine how)
 {
-    out.assign(rows, 0);
     switch (n.type) {
     case FieldType::Text:
     case FieldType::Memo: {
@@ -503,8 +555,7 @@ void evaluateCondition(const FilterExpression::Node &n, const Column &column, si
         }
         const uint32_t *ids = column.textIds().data();
         const uint8_t *w = wanted.data();
-        for (size_t r = 0; r < rows; ++r)
-            out[r] = w[ids[r]];
+        store(rows, out, how, [&](size_t r) { return w[ids[r]]; });
         return;
     }
     case FieldType::AutoIncrement:
@@ -512,14 +563,17 @@ void evaluateCondition(const FilterExpression::Node &n, const Column &column, si
     case FieldType::Boolean: {
         const int64_t *v = column.integers().data();
         const uint8_t *null = column.nulls().data();
+        auto isNull = [null](size_t r) {
+            return null[r] != 0;
+        };
         if (n.typed && n.integer) {
-            for (size_t r = 0; r < rows; ++r)
-                out[r] = !null[r] && compare(n.op, v[r], *n.integer);
+            storeCompared(
+                rows, out, how, n.op, isNull, [v](size_t r) { return v[r]; }, int64_t(*n.integer));
         } else if (n.typed) {
-            for (size_t r = 0; r < rows; ++r)
-                out[r] = !null[r] && compare(n.op, double(v[r]), n.number);
+            storeCompared(
+                rows, out, how, n.op, isNull, [v](size_t r) { return double(v[r]); }, n.number);
         } else {
-            matchPlainText(rows, n.pattern, out, [&](size_t r, char *buffer) {
+            matchPlainText(rows, n.pattern, out, how, [&](size_t r, char *buffer) {
                 if (null[r])
                     return -1;
                 return int(std::to_chars(buffer, buffer + PlainTextRoom, v[r]).ptr - buffer);
@@ -530,10 +584,11 @@ void evaluateCondition(const FilterExpression::Node &n, const Column &column, si
     case FieldType::Float: {
         const double *v = column.reals().data();
         if (n.typed) {
-            for (size_t r = 0; r < rows; ++r)
-                out[r] = !std::isnan(v[r]) && compare(n.op, v[r], n.number);
+            storeCompared(
+                rows, out, how, n.op, [v](size_t r) { return std::isnan(v[r]); },
+                [v](size_t r) { return v[r]; }, n.number);
         } else {
-            matchPlainText(rows, n.pattern, out, [&](size_t r, char *buffer) {
+            matchPlainText(rows, n.pattern, out, how, [&](size_t r, char *buffer) {
                 if (std::isnan(v[r]))
                     return -1;
                 if (v[r] == 0)
@@ -550,10 +605,11 @@ void evaluateCondition(const FilterExpression::Node &n, const Column &column, si
     case FieldType::DateTime: {
         const int32_t *v = column.days().data();
         if (n.typed) {
-            for (size_t r = 0; r < rows; ++r)
-                out[r] = v[r] != Column::NullDay && compare(n.op, v[r], n.day);
+            storeCompared(
+                rows, out, how, n.op, [v](size_t r) { return v[r] == Column::NullDay; },
+                [v](size_t r) { return v[r]; }, n.day);
         } else {
-            matchPlainText(rows, n.pattern, out, [&](size_t r, char *buffer) {
+            matchPlainText(rows, n.pattern, out, how, [&](size_t r, char *buffer) {
                 if (v[r] == Column::NullDay)
                     return -1;
                 const QByteArray text = formatDate(QDate::fromJulianDay(v[r])).toLatin1();
@@ -564,29 +620,29 @@ void evaluateCondition(const FilterExpression::Node &n, const Column &column, si
         return;
     }
     case FieldType::Blob:
+        store(rows, out, how, [](size_t) { return false; });
         return;
     }
 }
 
 void evaluateNode(const FilterExpression::Node &n, const std::vector<Column> &columns, size_t rows,
-                  std::vector<uint8_t> &out)
+                  std::vector<uint8_t> &out, Combine how = Combine::Set)
 {
     if (n.kind == FilterExpression::Node::Condition) {
-        evaluateCondition(n, columns[size_t(n.field)], rows, out);
+        evaluateCondition(n, columns[size_t(n.field)], rows, out, how);
         return;
     }
-    evaluateNode(*n.children.front(), columns, rows, out);
-    std::vector<uint8_t> next;
-    for (size_t c = 1; c < n.children.size(); ++c) {
-        evaluateNode(*n.children[c], columns, rows, next);
-        if (n.kind == FilterExpression::Node::And) {
-            for (size_t r = 0; r < rows; ++r)
-                out[r] &= next[r];
-        } else {
-            for (size_t r = 0; r < rows; ++r)
-                out[r] |= next[r];
-        }
+    if (how != Combine::Set) {
+        std::vector<uint8_t> inner;
+        evaluateNode(n, columns, rows, inner);
+        store(rows, out, how, [&inner](size_t r) { return inner[r]; });
+        return;
     }
+    // The children's results go straight into `out`, one pass each.
+    evaluateNode(*n.children.front(), columns, rows, out);
+    const Combine joined = n.kind == FilterExpression::Node::And ? Combine::And : Combine::Or;
+    for (size_t c = 1; c < n.children.size(); ++c)
+        evaluateNode(*n.children[c], columns, rows, out, joined);
 }
 
 } // namespace

@@ -158,6 +158,12 @@ void SortOrder::set(int field, bool descending)
         m_rows = {};
 }
 
+void SortOrder::sortSome(const std::vector<Column> &columns, std::vector<int32_t> &some) const
+{
+    withOrder(columns[size_t(m_field)], m_descending,
+              [&](auto before) { std::sort(some.begin(), some.end(), before); });
+}
+
 const std::vector<int32_t> &SortOrder::rows(const std::vector<Column> &columns, size_t rowCount)
 {
     if (!m_valid || m_rows.size() != rowCount)

@@ -26,6 +26,9 @@ public:
     // Puts back in place `moved`: rows whose value of the field changed, and rows appended since
     // (up to rowCount - 1). Costs one pass over the order, not a sort.
     void replace(const std::vector<Column> &columns, size_t rowCount, std::vector<int32_t> moved);
+    // Puts a few rows in this order by comparing them alone: a filter that keeps few rows then
+    // needs neither the order of all rows nor a walk of it.
+    void sortSome(const std::vector<Column> &columns, std::vector<int32_t> &some) const;
 
 private:
     void sortAll(const std::vector<Column> &columns, size_t rowCount);

@@ -639,6 +639,77 @@ qint64 logPosition(sqlite3 *db)
 
 } // namespace
 
+namespace {
+
+// The value of column `i` of the statement's row in its field's own form, as every read takes
+// it; false with `fault` set when the file holds something the field cannot be.
+bool readValue(sqlite3_stmt *statement, const TableDef &table, int i, RawValue &value,
+               QString *fault)
+{
+    const FieldDef &field = table.fields[size_t(i)];
+    const int kind = sqlite3_column_type(statement, i);
+    value.null = kind == SQLITE_NULL;
+    if (value.null)
+        return true;
+    const auto refuse = [&](const QString &expected) {
+        *fault = unreadable(
+            table, qint64(sqlite3_column_int64(statement, table.keyIndex())), field,
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, i)),
+                              sqlite3_column_bytes(statement, i)),
+            expected);
+        return false;
+    };
+    switch (field.type) {
+    case FieldType::Text:
+    case FieldType::Memo: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, i));
+        value.bytes = std::string_view(text, size_t(sqlite3_column_bytes(statement, i)));
+        return true;
+    }
+    case FieldType::AutoIncrement:
+    case FieldType::Integer:
+    case FieldType::Boolean:
+        if (kind == SQLITE_INTEGER) {
+            value.integer = sqlite3_column_int64(statement, i);
+            return true;
+        }
+        if (const double d = sqlite3_column_double(statement, i);
+            kind == SQLITE_FLOAT && d == std::floor(d) && std::fabs(d) <= 9007199254740992.0) {
+            value.integer = int64_t(d);
+            return true;
+        }
+        return refuse(QStringLiteral("un nombre entier"));
+    case FieldType::Float:
+        if (kind != SQLITE_INTEGER && kind != SQLITE_FLOAT)
+            return refuse(QStringLiteral("un nombre"));
+        value.real = sqlite3_column_double(statement, i);
+        return true;
+    case FieldType::DateTime: {
+        const auto *text = sqlite3_column_text(statement, i);
+        const int size = sqlite3_column_bytes(statement, i);
+        const int32_t day = kind == SQLITE_TEXT ? isoDay(text, size) : Column::NullDay;
+        if (day != Column::NullDay) {
+            value.day = day;
+            return true;
+        }
+        if (kind == SQLITE_TEXT && size == 0) {
+            value.null = true;
+            return true;
+        }
+        return refuse(QStringLiteral("une date aaaa-mm-jj"));
+    }
+    case FieldType::Blob: {
+        const void *data = sqlite3_column_blob(statement, i);
+        value.bytes = std::string_view(static_cast<const char *>(data),
+                                       size_t(sqlite3_column_bytes(statement, i)));
+        return true;
+    }
+    }
+    return true;
+}
+
+} // namespace
+
 bool Store::readTableFast(void *sqlite, const TableDef &table, bool logged,
                           std::vector<Column> &columns, QString *error, qint64 *mark,
                           std::atomic<quint64> *rowsRead, const std::atomic<bool> *cancel)
@@ -658,10 +729,29 @@ bool Store::readTableFast(void *sqlite, const TableDef &table, bool logged,
 }
 
 // Straight through the SQLite handle: no QVariant per value, texts interned from their bytes.
-// `keys` are bound to the statement's parameters in order.
+// `binds` are bound to the statement's parameters in order.
 bool Store::readRowsFast(void *sqlite, const TableDef &table, const QByteArray &sql,
                          const QVariantList &binds, std::vector<Column> &columns, QString *error,
                          std::atomic<quint64> *rowsRead, const std::atomic<bool> *cancel)
+{
+    const auto append = [&columns](const std::vector<RawValue> &row) {
+        for (size_t i = 0; i < row.size(); ++i)
+            columns[i].appendRaw(row[i]);
+        return true;
+    };
+    if (!stepRows(sqlite, table, sql, binds, append, error, rowsRead, cancel))
+        return false;
+    // The first search then costs what the next ones do.
+    for (const Column &c : columns) {
+        if (c.type() == FieldType::Text)
+            c.pool().prepareSearch();
+    }
+    return true;
+}
+
+bool Store::stepRows(void *sqlite, const TableDef &table, const QByteArray &sql,
+                     const QVariantList &binds, const RowSink &take, QString *error,
+                     std::atomic<quint64> *rowsRead, const std::atomic<bool> *cancel)
 {
     auto *db = static_cast<sqlite3 *>(sqlite);
     sqlite3_stmt *statement = nullptr;
@@ -684,16 +774,9 @@ bool Store::readRowsFast(void *sqlite, const TableDef &table, const QByteArray &
         }
     }
     quint64 rows = 0;
-    const int count = int(table.fields.size());
-    const int keyColumn = table.keyIndex();
-    auto rowKey = [&] {
-        return qint64(sqlite3_column_int64(statement, keyColumn));
-    };
-    auto columnText = [&](int i) {
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, i)),
-                                 sqlite3_column_bytes(statement, i));
-    };
+    std::vector<RawValue> row(table.fields.size());
     QString fault;
+    bool stopped = false;
     int status;
     while (fault.isEmpty() && (status = sqlite3_step(statement)) == SQLITE_ROW) {
         if (cancel && (rows & 4095) == 0 && cancel->load(std::memory_order_relaxed)) {
@@ -701,64 +784,11 @@ bool Store::readRowsFast(void *sqlite, const TableDef &table, const QByteArray &
             break;
         }
         ++rows;
-        for (int i = 0; i < count && fault.isEmpty(); ++i) {
-            Column &column = columns[size_t(i)];
-            const int kind = sqlite3_column_type(statement, i);
-            if (kind == SQLITE_NULL) {
-                column.appendNull();
-                continue;
-            }
-            switch (column.type()) {
-            case FieldType::Text:
-            case FieldType::Memo: {
-                const auto *text = sqlite3_column_text(statement, i);
-                column.appendTextUtf8(reinterpret_cast<const char *>(text),
-                                      size_t(sqlite3_column_bytes(statement, i)));
-                break;
-            }
-            case FieldType::AutoIncrement:
-            case FieldType::Integer:
-            case FieldType::Boolean:
-                if (kind == SQLITE_INTEGER) {
-                    column.appendInteger(sqlite3_column_int64(statement, i));
-                } else if (const double d = sqlite3_column_double(statement, i);
-                           kind == SQLITE_FLOAT && d == std::floor(d)
-                           && std::fabs(d) <= 9007199254740992.0) {
-                    column.appendInteger(int64_t(d));
-                } else {
-                    fault = unreadable(table, rowKey(), table.fields[size_t(i)], columnText(i),
-                                       QStringLiteral("un nombre entier"));
-                }
-                break;
-            case FieldType::Float:
-                if (kind != SQLITE_INTEGER && kind != SQLITE_FLOAT) {
-                    fault = unreadable(table, rowKey(), table.fields[size_t(i)], columnText(i),
-                                       QStringLiteral("un nombre"));
-                } else {
-                    column.appendReal(sqlite3_column_double(statement, i));
-                }
-                break;
-            case FieldType::DateTime: {
-                const auto *text = sqlite3_column_text(statement, i);
-                const int size = sqlite3_column_bytes(statement, i);
-                const int32_t day = kind == SQLITE_TEXT ? isoDay(text, size) : Column::NullDay;
-                if (day != Column::NullDay) {
-                    column.appendDay(day);
-                } else if (kind == SQLITE_TEXT && size == 0) {
-                    column.appendNull();
-                } else {
-                    fault = unreadable(table, rowKey(), table.fields[size_t(i)], columnText(i),
-                                       QStringLiteral("une date aaaa-mm-jj"));
-                }
-                break;
-            }
-            case FieldType::Blob: {
-                const void *data = sqlite3_column_blob(statement, i);
-                column.appendBlob(QByteArray(static_cast<const char *>(data),
-                                             sqlite3_column_bytes(statement, i)));
-                break;
-            }
-            }
+        for (size_t i = 0; i < row.size() && fault.isEmpty(); ++i)
+            readValue(statement, table, int(i), row[i], &fault);
+        if (fault.isEmpty() && !take(row)) {
+            stopped = true;
+            break;
         }
     }
     sqlite3_finalize(statement);
@@ -766,15 +796,31 @@ bool Store::readRowsFast(void *sqlite, const TableDef &table, const QByteArray &
         rowsRead->fetch_add(rows);
     if (!fault.isEmpty())
         return fail(error, fault);
-    // The first search then costs what the next ones do.
-    for (const Column &c : columns) {
-        if (c.type() == FieldType::Text)
-            c.pool().prepareSearch();
-    }
+    if (stopped)
+        return false;
     if (status != SQLITE_DONE) {
         return fail(error,
                     QStringLiteral("Lecture de la table « %1 » impossible : %2")
                         .arg(table.name, engineMessage(nullptr, status)));
+    }
+    return true;
+}
+
+bool Store::streamRows(const TableDef &table, const RowSink &take, QString *error)
+{
+    if (sqlite3 *db = sqliteHandle(connection()))
+        return stepRows(db, table, selectAll(table).toUtf8(), {}, take, error, &m_rowsRead);
+    // Other engines: the table read whole, then handed over row by row.
+    std::vector<Column> columns;
+    if (!readTable(table, columns, error))
+        return false;
+    std::vector<RawValue> row(columns.size());
+    const size_t rows = columns.empty() ? 0 : columns.front().size();
+    for (size_t r = 0; r < rows; ++r) {
+        for (size_t i = 0; i < columns.size(); ++i)
+            row[i] = columns[i].raw(r);
+        if (!take(row))
+            return false;
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -59,6 +60,11 @@ public:
     // of it can be asked of the engine; the filter itself is still to be applied to them.
     bool readMatching(const TableDef &table, const FilterExpression &filter,
                       std::vector<Column> &columns, QString *error);
+    // Hands every row of `table`, in key order, to `take` as a read would hold its values, and
+    // keeps none: a list of any length is written for what the engine's own read costs. `take`
+    // returns false to stop the read, which then fails.
+    using RowSink = std::function<bool(const std::vector<RawValue> &row)>;
+    bool streamRows(const TableDef &table, const RowSink &take, QString *error);
     struct TableRead
     {
         std::vector<Column> columns;
@@ -196,6 +202,9 @@ private:
                              const QVariantList &binds, std::vector<Column> &columns,
                              QString *error, std::atomic<quint64> *rowsRead,
                              const std::atomic<bool> *cancel = nullptr);
+    static bool stepRows(void *sqlite, const TableDef &table, const QByteArray &sql,
+                         const QVariantList &binds, const RowSink &take, QString *error,
+                         std::atomic<quint64> *rowsRead, const std::atomic<bool> *cancel = nullptr);
     static bool readTableFast(void *sqlite, const TableDef &table, bool logged,
                               std::vector<Column> &columns, QString *error, qint64 *mark,
                               std::atomic<quint64> *rowsRead,

@@ -156,13 +156,20 @@ void Table::rebuildVisible(bool keepCurrent)
     m_visible.reserve(rows);
     std::vector<uint8_t> match;
     const bool filtered = m_filtered && m_filter;
+    const uint8_t *alive = m_alive.data();
     if (filtered) {
         m_filter->evaluate(m_columns, rows, match);
         for (size_t r = 0; r < rows; ++r)
-            match[r] &= m_alive[r];
+            match[r] &= alive[r];
     }
-    const std::vector<uint8_t> &shown = filtered ? match : m_alive;
-    if (m_order.active()) {
+    const uint8_t *shown = filtered ? match.data() : alive;
+    size_t kept = rows;
+    if (filtered && m_order.active()) {
+        kept = 0;
+        for (size_t r = 0; r < rows; ++r)
+            kept += shown[r];
+    }
+    if (m_order.active() && kept > rows / 64) {
         // The sort is held for every row: the filter picks from it.
         for (const int32_t r : m_order.rows(m_columns, rows)) {
             if (shown[size_t(r)])
@@ -173,6 +180,9 @@ void Table::rebuildVisible(bool keepCurrent)
             if (shown[r])
                 m_visible.push_back(int32_t(r));
         }
+        // So few rows kept that sorting them alone costs less than the order of all.
+        if (m_order.active())
+            m_order.sortSome(m_columns, m_visible);
     }
     m_visibleMoved = false;
     int position = m_visible.empty() ? -1 : 0;

@@ -1,5 +1,6 @@
 #include "textpool.h"
 
+#include "bytesearch.h"
 #include "collation.h"
 
 #include <QHashFunctions>
@@ -209,7 +210,7 @@ void TextPool::match(QStringView needle, Match how, std::vector<uint8_t> &mask) 
     if (narrows) {
         for (const uint32_t id : m_lastSearch.ids) {
             const uint32_t from = m_foldedStarts[id];
-            if (memmem(begin + from, textEnd(id) - from, pattern.data(), pattern.size()))
+            if (findBytes(begin + from, textEnd(id) - from, pattern.data(), pattern.size()))
                 found.push_back(id);
         }
     } else if (std::all_of(pattern.begin(), pattern.end(), [&](char c) {
@@ -221,10 +222,10 @@ void TextPool::match(QStringView needle, Match how, std::vector<uint8_t> &mask) 
         const char *at = begin;
         uint32_t id = 0;
         while (at < end) {
-            const void *hit = memmem(at, size_t(end - at), pattern.data(), pattern.size());
+            const char *hit = findBytes(at, size_t(end - at), pattern.data(), pattern.size());
             if (!hit)
                 break;
-            const auto offset = uint32_t(static_cast<const char *>(hit) - begin);
+            const auto offset = uint32_t(hit - begin);
             // The text holding the hit is the last one starting at or before it (an anchored
             // hit begins on the separator in front of its text). Hits only move forward, so the
             // walk from the previous one is short when texts match often.

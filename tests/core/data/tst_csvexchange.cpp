@@ -93,6 +93,42 @@ private Q_SLOTS:
             lines << cells.join(',');
         }
         QCOMPARE(exportCsv(t), (lines.join("\r\n") + "\r\n").toUtf8());
+
+        // Straight from the file, without the open table: the same bytes.
+        QBuffer streamed;
+        streamed.open(QIODevice::WriteOnly);
+        QString error;
+        QVERIFY2(exportCsv(school.db().store(), t.def(), streamed, &error), qPrintable(error));
+        QCOMPARE(streamed.data(), exportCsv(t));
+    }
+
+    // A list written as the file is read still writes nothing when a value far down cannot be
+    // read, and says which.
+    void streamedExportIsAllOrNothing()
+    {
+        TestSchool school;
+        QVERIFY(TestSchool::execInFile(
+            school.databasePath(),
+            {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+             "INSERT INTO \"Frais\" (\"Type\", \"Date\", \"Montant\", \"NPMontant\") "
+             "SELECT 'Loyer', '2026-11-03', i * 10.5, 'note ' || i FROM n",
+             "UPDATE \"Frais\" SET \"Date\" = 'bientôt' WHERE \"Code\" = 4999"}));
+        const TableDef &expenses = *Schema::table(tables::Frais);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QString error;
+        QVERIFY(!exportCsv(school.db().store(), expenses, out, &error));
+        QCOMPARE(out.data(), QByteArray());
+        QVERIFY2(error.contains("clé 4999") && error.contains("bientôt"), qPrintable(error));
+
+        QVERIFY(TestSchool::execInFile(
+            school.databasePath(),
+            {"UPDATE \"Frais\" SET \"Date\" = '2026-11-04' WHERE \"Code\" = 4999"}));
+        QVERIFY2(exportCsv(school.db().store(), expenses, out, &error), qPrintable(error));
+        QCOMPARE(out.data().count("\r\n"), 5001);
+        Table &open = school[tables::Frais];
+        QVERIFY(open.Refresh());
+        QCOMPARE(out.data(), exportCsv(open));
     }
 
     void roundTrip()

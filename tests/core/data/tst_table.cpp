@@ -314,15 +314,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("storedByDate");
         QTest::addColumn<QString>("sort");
         QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("rows");
         for (const bool byDate : {true, false}) {
             const char *stored = byDate ? "by date" : "no order";
-            const auto row = [&](const char *what, const char *sort, const char *filter) {
-                QTest::addRow("%s, %s", stored, what) << byDate << sort << filter;
-            };
+            const auto row
+                = [&](const char *what, const char *sort, const char *filter, int rows = 40) {
+                      QTest::addRow("%s, %s", stored, what) << byDate << sort << filter << rows;
+                  };
             row("date up", "DatePaiement ASC", "");
             row("date down, filtered", "DatePaiement DESC", "Montant >= 600");
             row("name", "NomPrénom ASC", "Etat like 'OUI'");
             row("amount down", "Montant DESC", "");
+            // So few rows kept that they are sorted on their own.
+            row("name, few kept", "NomPrénom DESC",
+                "Code = 7 or Code = 12 or Code = 17 or Code = 22", 300);
+            row("date, few kept", "DatePaiement ASC", "Code <= 3", 300);
         }
     }
 
@@ -331,22 +337,29 @@ private Q_SLOTS:
         QFETCH(bool, storedByDate);
         QFETCH(QString, sort);
         QFETCH(QString, filter);
+        QFETCH(int, rows);
         Table &payments = (*m_school)[tables::Paiement];
         const QStringList names{"BENALI Karim", "bouali Amine", "Écrin Lina", "HADJ Omar",
                                 "benali karim"};
         const QDate first(2025, 3, 1);
-        const int n = 40;
+        const int n = rows;
+        std::vector<std::vector<QVariant>> typed;
         for (int i = 0; i < n; ++i) {
             // Few distinct dates and amounts, so that ties keep table order.
             const int at = storedByDate ? i : (i * 17) % n;
-            QVERIFY(TestSchool::add(payments,
-                                    {{u"CodeEtudiant", at + 1},
-                                     {u"NomPrénom", names[at % names.size()]},
-                                     {u"DatePaiement", first.addDays(at / 3)},
-                                     {u"Montant", 300.0 + (at * 37) % 9 * 100},
-                                     {u"Etat", at % 4 ? "OUI" : "NON"}})
-                    > 0);
+            std::vector<QVariant> row(payments.def().fields.size());
+            const auto set = [&](QStringView field, const QVariant &value) {
+                row[size_t(payments.fieldIndex(field))] = value;
+            };
+            // Students 1 to 6 pay several times, the same name under several students.
+            set(u"CodeEtudiant", qlonglong(at % 50 + 1));
+            set(u"NomPrénom", names[at % names.size()]);
+            set(u"DatePaiement", first.addDays(at / 3));
+            set(u"Montant", 300.0 + (at * 37) % 9 * 100);
+            set(u"Etat", QString(at % 4 ? "OUI" : "NON"));
+            typed.push_back(std::move(row));
         }
+        QVERIFY(payments.appendRows(typed));
         QVERIFY(filter.isEmpty() || payments.SetFilter(filter));
         QVERIFY(payments.SetSort(sort));
 
@@ -367,6 +380,14 @@ private Q_SLOTS:
             for (int p = 0; p < fresh.RecordCount(); ++p)
                 expected << fresh.valueAt(p, key).toLongLong();
             QVERIFY2(kept == expected, step);
+            // The same rows in the order the whole table takes, however they were sorted.
+            fresh.ClearFilter();
+            QList<qint64> inWholeOrder;
+            for (int p = 0; p < fresh.RecordCount(); ++p) {
+                if (const qint64 k = fresh.valueAt(p, key).toLongLong(); expected.contains(k))
+                    inWholeOrder << k;
+            }
+            QVERIFY2(expected == inWholeOrder, step);
         };
         const QString path = m_school->databasePath();
 
