@@ -44,7 +44,8 @@ add_custom_command(OUTPUT ${manual} ${manual}.gz
 add_custom_target(tavelo_manual ALL DEPENDS ${manual}.gz)
 install(FILES ${manual}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# Debian wants its changelog compressed without a time stamp, and the licence beside it.
+# Debian wants its changelog compressed without a time stamp, and the licence beside it. lintian
+# finds no error and no warning in the package, so it carries no overrides.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/packaging/changelog
   @ONLY)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.gz
@@ -53,8 +54,6 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.gz
 add_custom_target(tavelo_changelog DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
   DESTINATION ${doc_dir})
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME tavelo)
 
 # The pieces a package needs that a plain build does not make.
 add_custom_target(tavelo_package_files DEPENDS tavelo tavelo_sheet tavelo_icons tavelo_manual
@@ -64,7 +63,7 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tavelo)
-set(CPACK_PACKAGE_VENDOR Tavelo)
+set(CPACK_PACKAGE_VENDOR "Kerbani Company")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -84,7 +83,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "badges et feuilles de présence imprimés, et sauvegardes. L'interface est\n"
   "en français. Les montants sont en dinars algériens.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tavelo <maintainers@tavelo.example.org>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Kerbani Company <maintainers@tavelo.example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tavelo.example.org/)
