@@ -4,7 +4,7 @@
 
 namespace tavelo {
 
-// The program's version, "2.00.0", as the build's project version states it: the one number that
+// The program's version as the project line of the top CMakeLists.txt states it: the one number that
 // help, the about box, captions, printed files and the package show.
 QString programVersion();
 
