@@ -4,8 +4,8 @@
 
 namespace tavelo {
 
-// The program's version as the project line of the top CMakeLists.txt states it: the one number that
-// help, the about box, captions, printed files and the package show.
+// The program's version as the project line of the top CMakeLists.txt states it: the one
+// number that help, the about box, captions, printed files and the package show.
 QString programVersion();
 
 } // namespace tavelo
