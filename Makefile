@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 # Rebuilds go faster where ccache is installed; nothing changes without it.
 CCACHE := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: deps configure build program run test bench clean
+.PHONY: deps configure build program run test package bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -31,6 +31,12 @@ run: program
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The Debian package, $(BUILD)/tavelo_<version>_amd64.deb: the program, its shipped files, the menu
+# entry and the manual, without the tests (README, "Installer").
+package: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tavelo_package_files
+	cmake --build $(BUILD) --target package
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release

@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "cli/demoschool.h"
+#include "cli/helptext.h"
 #include "core/backup/archive.h"
 #include "core/backup/files.h"
 #include "core/backup/restore.h"
@@ -20,6 +21,7 @@
 #include "core/reports/studentfile.h"
 #include "core/session/accounts.h"
 #include "core/session/passwords.h"
+#include "core/startup/programfiles.h"
 #include "core/startup/schoolsetup.h"
 #include "core/startup/workfolder.h"
 
@@ -475,7 +477,7 @@ void addLessonDates(QVariantMap &values)
             values.insert(it.key(), it.value());
 }
 
-int runPrint(const Invocation &inv, const WorkFolder &folder, const QString &programFolder)
+int runPrint(const Invocation &inv, const WorkFolder &folder, const ProgramFiles &program)
 {
     QString name;
     QString filter;
@@ -539,7 +541,7 @@ int runPrint(const Invocation &inv, const WorkFolder &folder, const QString &pro
     request.name = name;
     request.values = values;
     request.workFolderReports = folder.reportsFolder();
-    request.programReports = programFolder + QStringLiteral("/Imprimer");
+    request.programReports = program.reportsFolder();
     // The definition names the table the options act on; read it before the whole school.
     QString error;
     const auto definition = loadReportDefinition(
@@ -666,7 +668,10 @@ Invocation parseCommandLine(const QStringList &arguments)
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
         if (!inv.command.isEmpty()) {
-            inv.arguments << a;
+            if (a == u"--help" || a == u"-h")
+                inv.help = true;
+            else
+                inv.arguments << a;
         } else if (a == u"--home") {
             if (i + 1 >= arguments.size()) {
                 inv.error = QStringLiteral("--home attend un dossier.");
@@ -687,8 +692,9 @@ Invocation parseCommandLine(const QStringList &arguments)
             inv.splash = false;
         } else if (a == u"--help" || a == u"-h") {
             inv.help = true;
-        } else if (a == u"init" || a == u"export" || a == u"import" || a == u"backup"
-                   || a == u"restore" || a == u"print") {
+        } else if (a == u"--version") {
+            inv.version = true;
+        } else if (!commandUsage(a).isEmpty()) {
             inv.command = a;
         } else {
             inv.error = QStringLiteral("Argument inconnu : %1").arg(a);
@@ -698,44 +704,9 @@ Invocation parseCommandLine(const QStringList &arguments)
     return inv;
 }
 
-QString usageText()
+int runCommand(const Invocation &inv, const ProgramFiles &program)
 {
-    return QStringLiteral(
-        "Tavelo 2.00.0 — gestion d'école privée\n"
-        "\n"
-        "Utilisation :\n"
-        "  tavelo [--home DOSSIER] [--no-splash]          ouvre le programme\n"
-        "  tavelo [--home DOSSIER] init [--demo]          crée une nouvelle base (avec --demo, "
-        "une école de démonstration)\n"
-        "  tavelo [--home DOSSIER] export TABLE [--filter EXPR] [--sort \"CHAMP ASC\"]\n"
-        "                                                 écrit les lignes en CSV sur la sortie\n"
-        "  tavelo [--home DOSSIER] import TABLE < lignes.csv\n"
-        "                                                 ajoute les lignes d'un CSV\n"
-        "  tavelo [--home DOSSIER] backup [--to FICHIER]  écrit une archive zip de la base\n"
-        "                                                 (par défaut DBTavelo_le_JJMMAAAA.zip)\n"
-        "  tavelo [--home DOSSIER] restore FICHIER.zip    remplace la base par celle de "
-        "l'archive,\n"
-        "                                                 après l'avoir vérifiée\n"
-        "  tavelo [--home DOSSIER] print ÉTAT [--filter EXPR] [--sort \"CHAMP ASC\"] [--key N]\n"
-        "                         [--value NOM=TEXTE] --pdf|--html|--odt|--text FICHIER\n"
-        "                                                 imprime un état (PDF, HTML, ODF ou "
-        "texte)\n"
-        "                                                 Classes1, Classes2 : --value Niveau=… "
-        "--value Matiere=…\n"
-        "                                                 choisissent les classes, --filter les "
-        "trie par statut ou jour ;\n"
-        "                                                 FeuillePrésence… : --value "
-        "DT1=JJ/MM/AAAA "
-        "(les autres dates suivent\n"
-        "                                                 de semaine en semaine)\n"
-        "\n"
-        "Le dossier de travail est --home, sinon TAVELO_HOME, sinon le dossier du programme.\n"
-        "init lit TAVELO_ADMIN_NAME et TAVELO_ADMIN_PASSWORD s'ils sont définis.\n");
-}
-
-int runCommand(const Invocation &inv, const QString &programFolder)
-{
-    const WorkFolder folder = WorkFolder::resolve(inv.home, programFolder);
+    const WorkFolder folder = chooseWorkFolder(inv.home, program);
     // What a killed backup, restore or creation left is no use to anyone and holds the school.
     for (const QString &dir : {folder.root(), QFileInfo(folder.databasePath()).absolutePath()})
         backupfiles::removeAbandonedTemporaries(dir);
@@ -750,7 +721,7 @@ int runCommand(const Invocation &inv, const QString &programFolder)
     if (inv.command == u"restore")
         return runRestore(inv, folder);
     if (inv.command == u"print")
-        return runPrint(inv, folder, programFolder);
+        return runPrint(inv, folder, program);
     say(usageText());
     return exitcodes::BadArguments;
 }

@@ -5,12 +5,15 @@
 
 namespace tavelo {
 
+class ProgramFiles;
+
 // What the program was asked to do: start the screens, or run one command and exit.
 struct Invocation
 {
     QString home;
     bool splash = true;
-    bool help = false;
+    bool help = false; // with a command, that command's help
+    bool version = false;
     QString command; // empty to start the screens
     QStringList arguments;
     QString error; // a bad argument, in words
@@ -18,11 +21,9 @@ struct Invocation
 
 Invocation parseCommandLine(const QStringList &arguments);
 
-QString usageText();
-
 // Runs `init`, `export`, `import`, `backup` or `restore`; returns the exit code (0, 1 for a
 // failure, 2 for bad arguments). Messages go to stderr, data to stdout.
-int runCommand(const Invocation &invocation, const QString &programFolder);
+int runCommand(const Invocation &invocation, const ProgramFiles &program);
 
 namespace exitcodes {
 inline constexpr int Success = 0;

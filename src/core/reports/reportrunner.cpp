@@ -2,6 +2,7 @@
 
 #include "core/data/database.h"
 #include "core/data/schema.h"
+#include "core/startup/version.h"
 #include "reportcatalogue.h"
 #include "reportdocument.h"
 
@@ -132,7 +133,7 @@ ReportOutcome writePreparedReport(const PreparedReport &prepared, const QString 
     if (format == ReportFormat::Pdf) {
         QPdfWriter writer(&file);
         writer.setResolution(600);
-        writer.setCreator(QStringLiteral("Tavelo 2.00.0"));
+        writer.setCreator(QStringLiteral("Tavelo ") + programVersion());
         writer.setTitle(prepared.definition.name);
         result = renderReport(prepared.definition, prepared.inputs, writer, message, progress);
     } else if (format == ReportFormat::Text) {

@@ -4,6 +4,7 @@
 #include "core/data/fields.h"
 #include "core/data/filterexpression.h"
 #include "core/session/passwords.h"
+#include "core/startup/version.h"
 
 #include <optional>
 
@@ -65,7 +66,8 @@ LoginGate::Result LoginGate::EnterLogin(Database &db, const QString &user, const
 
 QString sessionCaption(const QString &userName)
 {
-    const QString base = QStringLiteral("| Tavelo 2.00.0 | Gestion d'école privée | 2016 |");
+    const QString base
+        = QStringLiteral("| Tavelo %1 | Gestion d'école privée | 2016 |").arg(programVersion());
     if (userName.isEmpty())
         return base;
     return base + QStringLiteral(" Utilisateur : ") + userName.left(30);

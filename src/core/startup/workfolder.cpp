@@ -10,14 +10,14 @@ WorkFolder::WorkFolder(const QString &root)
 {
 }
 
-WorkFolder WorkFolder::resolve(const QString &homeOption, const QString &programFolder)
+WorkFolder WorkFolder::resolve(const QString &homeOption, const QString &defaultFolder)
 {
     if (!homeOption.isEmpty())
         return WorkFolder(homeOption);
     const QString fromEnvironment = qEnvironmentVariable("TAVELO_HOME");
     if (!fromEnvironment.isEmpty())
         return WorkFolder(fromEnvironment);
-    return WorkFolder(programFolder);
+    return WorkFolder(defaultFolder);
 }
 
 QString WorkFolder::databasePath() const

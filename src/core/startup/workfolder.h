@@ -5,13 +5,13 @@
 namespace tavelo {
 
 // The folder the program works in: the database, the shipped report and document folders, the
-// settings file and the backups. It is `--home DIR`, else TAVELO_HOME, else the program's
-// folder.
+// settings file and the backups. It is `--home DIR`, else TAVELO_HOME, else the default
+// (ProgramFiles says which).
 class WorkFolder
 {
 public:
     explicit WorkFolder(const QString &root);
-    static WorkFolder resolve(const QString &homeOption, const QString &programFolder);
+    static WorkFolder resolve(const QString &homeOption, const QString &defaultFolder);
 
     QString root() const { return m_root; }
     QString databasePath() const;

@@ -1,5 +1,6 @@
 #include "gui/main/aboutwindow.h"
 
+#include "core/startup/version.h"
 #include "ui_aboutwindow.h"
 
 #include <QIcon>
@@ -14,6 +15,7 @@ AboutWindow::AboutWindow(QWidget *parent)
     // Drawn from the vector logo at the label's size, so it stays sharp on any screen scale.
     m_ui->logoLabel->setPixmap(
         QIcon(QStringLiteral(":/tavelo.svg")).pixmap(m_ui->logoLabel->maximumSize()));
+    m_ui->versionLabel->setText(QStringLiteral("Version ") + programVersion());
     connect(m_ui->closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -7,6 +7,7 @@
 #include "core/data/store.h"
 #include "core/home/homesummary.h"
 #include "core/session/login.h"
+#include "core/startup/programfiles.h"
 #include "core/startup/yearlist.h"
 #include "gui/main/aboutwindow.h"
 #include "gui/main/firstrunwindow.h"
@@ -314,8 +315,7 @@ QString MainWindow::technicalSheetPath() const
     const QString inFolder = m_folder.filesFolder() + name;
     if (QFileInfo::exists(inFolder))
         return inFolder;
-    const QString shipped
-        = QCoreApplication::applicationDirPath() + QStringLiteral("/Fichiers") + name;
+    const QString shipped = ProgramFiles::running().filesFolder() + name;
     return QFileInfo::exists(shipped) ? shipped : inFolder;
 }
 

@@ -1,9 +1,13 @@
 #include "splashscreen.h"
 
+#include "core/startup/version.h"
+
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSplashScreen>
 #include <QSvgRenderer>
@@ -16,13 +20,28 @@ namespace {
 
 constexpr QSize SplashSize(530, 270);
 
+// The drawing with its version badge showing the running program's version.
+QByteArray splashDrawing()
+{
+    QFile file(QStringLiteral(":/splash.svg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString svg = QString::fromUtf8(file.readAll());
+    static const QRegularExpression badge(QStringLiteral("(<text id=\"version\"[^>]*>)[^<]*"));
+    const QRegularExpressionMatch found = badge.match(svg);
+    if (found.hasMatch())
+        svg.replace(found.capturedEnd(1), found.capturedEnd(0) - found.capturedEnd(1),
+                    programVersion());
+    return svg.toUtf8();
+}
+
 // The picture at the screen's pixel density, so that it stays sharp on a dense screen.
 QPixmap splashPicture(qreal devicePixelRatio)
 {
     QPixmap picture(SplashSize * devicePixelRatio);
     picture.setDevicePixelRatio(devicePixelRatio);
     picture.fill(Qt::transparent);
-    QSvgRenderer renderer(QStringLiteral(":/splash.svg"));
+    QSvgRenderer renderer(splashDrawing());
     QPainter painter(&picture);
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(SplashSize)));
     return picture;

@@ -2,7 +2,7 @@
 
 #include "core/backup/files.h"
 #include "core/data/formats.h"
-#include "core/startup/workfolder.h"
+#include "core/startup/programfiles.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/splashscreen.h"
 
@@ -73,7 +73,7 @@ int StartProgram(QApplication &app, const QString &home, bool splash)
     if (splash)
         ShowSplashScreen(SplashDelay);
 
-    const WorkFolder folder = WorkFolder::resolve(home, QCoreApplication::applicationDirPath());
+    const WorkFolder folder = chooseWorkFolder(home, ProgramFiles::running());
     // What a killed backup, restore or creation left is no use to anyone and holds the school.
     for (const QString &dir : {folder.root(), QFileInfo(folder.databasePath()).absolutePath()})
         backupfiles::removeAbandonedTemporaries(dir);

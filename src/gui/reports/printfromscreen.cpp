@@ -6,11 +6,9 @@
 #include "core/reports/reportcatalogue.h"
 #include "core/reports/reportdefinition.h"
 #include "core/reports/studentfile.h"
-#include "core/startup/workfolder.h"
+#include "core/startup/programfiles.h"
 #include "gui/reports/reportpreview.h"
 #include "gui/widgets/messages.h"
-
-#include <QCoreApplication>
 
 namespace tavelo {
 
@@ -42,8 +40,7 @@ bool printFromScreen(QWidget *screen, const std::function<Table *(QStringView)> 
     // The table is known from the definition; a broken one is for RunReport to name.
     QString error;
     const auto definition = loadReportDefinition(
-        reportDefinitionPath(report, screenReportFolder(),
-                             QCoreApplication::applicationDirPath() + QStringLiteral("/Imprimer")),
+        reportDefinitionPath(report, screenReportFolder(), ProgramFiles::running().reportsFolder()),
         &error);
     if (definition) {
         const Table *table = tables(definition->table);

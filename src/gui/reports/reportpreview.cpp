@@ -3,7 +3,7 @@
 #include "core/data/database.h"
 #include "core/data/table.h"
 #include "core/reports/reportrunner.h"
-#include "core/startup/workfolder.h"
+#include "core/startup/programfiles.h"
 #include "gui/widgets/messages.h"
 
 #include <QAction>
@@ -28,7 +28,7 @@ ReportRequest requestFor(const QString &reportsFolder, const QString &name,
     request.name = name;
     request.values = values;
     request.workFolderReports = reportsFolder;
-    request.programReports = QCoreApplication::applicationDirPath() + QStringLiteral("/Imprimer");
+    request.programReports = ProgramFiles::running().reportsFolder();
     return request;
 }
 

@@ -1,9 +1,13 @@
+#include "core/reports/reportcatalogue.h"
 #include "core/session/passwords.h"
+#include "core/startup/programfiles.h"
 #include "core/startup/schoolsetup.h"
 #include "core/startup/yearlist.h"
 #include "support/testschool.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tavelo;
@@ -298,6 +302,99 @@ private Q_SLOTS:
         QString literal = QStringLiteral("littéral");
         wipePassword(literal);
         QVERIFY(literal.isEmpty());
+    }
+
+    // Where shipped files are read and where a school lives, from the folders beside the program.
+    void programFiles_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QString>("shared");
+        QTest::addColumn<QString>("home");
+        QTest::newRow("build folder")
+            << "build" << QStringList{"build/Imprimer"} << false << "build"
+            << "build";
+        QTest::newRow("installed")
+            << "usr/bin" << QStringList{"usr/bin", "usr/share/tavelo/Imprimer"} << true
+            << "usr/share/tavelo"
+            << "data/Tavelo";
+        // A build folder that happens to sit beside a share/tavelo keeps its own files.
+        QTest::newRow("build folder in a prefix")
+            << "usr/bin" << QStringList{"usr/bin/Imprimer", "usr/share/tavelo/Imprimer"} << false
+            << "usr/bin"
+            << "usr/bin";
+        QTest::newRow("program alone") << "opt/bin" << QStringList{"opt/bin"} << false << "opt/bin"
+                                       << "opt/bin";
+    }
+
+    void programFiles()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, folders);
+        QFETCH(QString, shared);
+        QFETCH(QString, home);
+        QTemporaryDir root;
+        for (const QString &f : folders)
+            QVERIFY(QDir(root.path()).mkpath(f));
+        const ProgramFiles files(root.filePath(program), root.filePath("data/Tavelo"));
+        QTEST(files.installed(), "installed");
+        QCOMPARE(files.sharedFolder(), root.filePath(shared));
+        QCOMPARE(files.reportsFolder(), root.filePath(shared + "/Imprimer"));
+        QCOMPARE(files.filesFolder(), root.filePath(shared + "/Fichiers"));
+        QCOMPARE(files.defaultHome(), root.filePath(home));
+    }
+
+    // Installed, the user's data folder is the school's unless --home or TAVELO_HOME says
+    // otherwise; it is made, closed to other users, only when it is the one chosen.
+    void installedHome()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath("usr/bin"));
+        QVERIFY(QDir(root.path()).mkpath("usr/share/tavelo/Imprimer"));
+        const QString data = root.filePath("home/.local/share/Tavelo");
+        const ProgramFiles files(root.filePath("usr/bin"), data);
+
+        qputenv("TAVELO_HOME", root.filePath("env").toUtf8());
+        QCOMPARE(chooseWorkFolder(QString(), files).root(), root.filePath("env"));
+        QCOMPARE(chooseWorkFolder(root.filePath("option"), files).root(), root.filePath("option"));
+        qunsetenv("TAVELO_HOME");
+        QCOMPARE(chooseWorkFolder(root.filePath("option"), files).root(), root.filePath("option"));
+        QVERIFY(!QFileInfo::exists(data));
+
+        const WorkFolder folder = chooseWorkFolder(QString(), files);
+        QCOMPARE(folder.root(), data);
+        QVERIFY(QFileInfo(data).isDir());
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE((QFile::permissions(data) & others).toInt(), 0);
+        QCOMPARE(folder.databasePath(), data + "/Base de données/Compte réel/BDTavelo.mdb");
+        // A second start finds it as it was.
+        QCOMPARE(chooseWorkFolder(QString(), files).root(), data);
+    }
+
+    // Report definitions: the school's own Imprimer/ first, one file at a time, else the
+    // package's.
+    void installedReports()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath("usr/bin"));
+        QVERIFY(QDir(root.path()).mkpath("usr/share/tavelo/Imprimer"));
+        QVERIFY(QDir(root.path()).mkpath("school/Imprimer"));
+        const auto touch = [&root](const QString &path) {
+            QFile f(root.filePath(path));
+            return f.open(QIODevice::WriteOnly) && f.write("{}") == 2;
+        };
+        QVERIFY(touch("usr/share/tavelo/Imprimer/Frais.json"));
+        QVERIFY(touch("usr/share/tavelo/Imprimer/ListeEtudiants.json"));
+        QVERIFY(touch("school/Imprimer/ListeEtudiants.json"));
+        const ProgramFiles files(root.filePath("usr/bin"), root.filePath("data"));
+        const WorkFolder school(root.filePath("school"));
+        QCOMPARE(
+            reportDefinitionPath("ListeEtudiants", school.reportsFolder(), files.reportsFolder()),
+            root.filePath("school/Imprimer/ListeEtudiants.json"));
+        QCOMPARE(reportDefinitionPath("Frais", school.reportsFolder(), files.reportsFolder()),
+                 root.filePath("usr/share/tavelo/Imprimer/Frais.json"));
     }
 
     void workFolder()
