@@ -5,12 +5,16 @@
 #include "benchmain.h"
 #include "core/data/database.h"
 #include "core/data/fields.h"
+#include "core/data/tablemodel.h"
 #include "core/payments/paymentcontrol.h"
 #include "core/payments/paymententry.h"
 #include "core/startup/workfolder.h"
+#include "gui/widgets/gridcolumns.h"
 #include "stressschool.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <sqlite3.h>
@@ -113,6 +117,47 @@ void controlSearch(benchmark::State &state, const char *text)
         benchmark::DoNotOptimize(SumPaymentTotals(payments));
     }
     state.counters["rows"] = payments.RecordCount();
+    payments.ClearFilter();
+}
+
+// Lets the grid catch up as the event loop would: the columns fitted to the rows on view, then
+// those rows painted.
+void settle(QTableView &grid)
+{
+    QCoreApplication::processEvents();
+    grid.viewport()->repaint();
+}
+
+// The same keystroke with the screen's grid over the table: the filter, the totals, then the
+// grid's reset, its columns fitted to their contents and the visible rows painted.
+void controlSearchGrid(benchmark::State &state, const char *text)
+{
+    School &school = School::get();
+    if (!ready(state, school))
+        return;
+    Table &payments = school.db[tables::Paiement];
+    prepareControl(payments);
+    TableModel model(payments);
+    QTableView grid;
+    grid.setModel(&model);
+    fitColumnsToContents(&grid);
+    grid.resize(1300, 520);
+    grid.show();
+    settle(grid);
+    PaymentControlInputs in;
+    in.text = QString::fromUtf8(text);
+    const PaymentControlInputs none;
+    for (auto _ : state) {
+        state.PauseTiming();
+        applyPaymentFilter(payments, SearchPayments(none));
+        settle(grid);
+        state.ResumeTiming();
+        applyPaymentFilter(payments, SearchPayments(in));
+        benchmark::DoNotOptimize(SumPaymentTotals(payments));
+        settle(grid);
+    }
+    state.counters["rows"] = payments.RecordCount();
+    state.counters["grid_width"] = grid.horizontalHeader()->length();
     payments.ClearFilter();
 }
 
@@ -305,6 +350,12 @@ void registerBenchmarks()
             ->Unit(kMillisecond)
             ->UseRealTime();
     }
+    for (const char *text : {"ali", "a"}) {
+        benchmark::RegisterBenchmark((std::string("ControlSearchKeystrokeGrid/") + text).c_str(),
+                                     controlSearchGrid, text)
+            ->Unit(kMillisecond)
+            ->UseRealTime();
+    }
     benchmark::RegisterBenchmark("ControlSearchFilterOnly/a", controlSearchFilterOnly, "a")
         ->Unit(kMillisecond)
         ->UseRealTime();
@@ -341,7 +392,10 @@ void registerBenchmarks()
 // first run, as for tavelo_bench_tables.
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The grid benchmarks need no screen.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     bench::BenchArguments args(argc, argv, QStringLiteral(TAVELO_STRESS_DEFAULT));
     g_size.paymentsByDate = args.paymentsByDate;
     g_folder = args.school;

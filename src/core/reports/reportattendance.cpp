@@ -64,61 +64,76 @@ void drawAttendanceGrid(AttendanceSurface &s, const ReportBlock &b, const ListRo
             p->drawLine(QPointF(at, top), QPointF(at, top + height));
         p->drawLine(QPointF(x.front(), top + height), QPointF(right, top + height));
     };
+    // Titles and cells are set smaller, then wrapped, never cut: a row takes its tallest cell.
+    const auto fitRow = [&](const QStringList &texts, const QFont &font, double smallest,
+                            std::vector<AttendanceSurface::Fitted> &cells) {
+        cells.clear();
+        double height = rowH;
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            cells.push_back(
+                s.fit(texts[i], font, x[size_t(i) + 1] - x[size_t(i)] - 2 * pad, smallest));
+            height = std::max(height, cells.back().height() + 2 * pad);
+        }
+        return height;
+    };
+    const auto drawRow
+        = [&](double top, double height, const std::vector<AttendanceSurface::Fitted> &cells,
+              const QColor &color) {
+              for (size_t i = 0; i < cells.size(); ++i) {
+                  const bool box = i == 0 || i > b.columns.size();
+                  const int align = int(box ? Qt::AlignHCenter : b.columns[i - 1].align);
+                  double y = top + (height - cells[i].height()) / 2;
+                  for (const QString &line : cells[i].lines) {
+                      s.text(QRectF(x[i] + pad, y, x[i + 1] - x[i] - 2 * pad, cells[i].lineHeight),
+                             align | Qt::AlignVCenter, line, cells[i].font, color);
+                      y += cells[i].lineHeight;
+                  }
+              }
+          };
+
+    std::vector<AttendanceSurface::Fitted> headCells;
+    const double headH = fitRow(titles, head, 6, headCells);
     auto heading = [&] {
         const double top = s.top();
         if (p) {
-            p->fillRect(QRectF(x.front(), top, right - x.front(), rowH), Accent);
-            p->setFont(head);
-            p->setPen(Qt::white);
-            for (qsizetype i = 0; i < titles.size(); ++i) {
-                const bool box = i == 0 || i > qsizetype(b.columns.size());
-                p->drawText(QRectF(x[size_t(i)] + pad, top,
-                                   x[size_t(i) + 1] - x[size_t(i)] - 2 * pad, rowH),
-                            int((box ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter),
-                            titles[i]);
-            }
+            p->fillRect(QRectF(x.front(), top, right - x.front(), headH), Accent);
+            drawRow(top, headH, headCells, Qt::white);
             p->setPen(QPen(Ink, s.mm(0.2)));
             p->drawLine(QPointF(x.front(), top), QPointF(right, top));
         }
-        rules(top, rowH);
-        s.moveTo(top + rowH);
+        rules(top, headH);
+        s.moveTo(top + headH);
     };
 
-    if (s.top() + rowH * 2 > s.bottom())
+    if (s.top() + headH + rowH > s.bottom())
         s.newPage();
     heading();
-    const QFontMetricsF metrics = s.metrics(body);
+    std::vector<AttendanceSurface::Fitted> cells;
     for (qint64 r = 0; r < rows.count(); ++r) {
-        if (s.top() + rowH > s.bottom()) {
+        QStringList texts{QString::number(r + 1)};
+        for (size_t i = 0; i < b.columns.size(); ++i)
+            texts << formatForDisplay(rows.field(i), rows.value(r, i));
+        const double height = fitRow(texts, body, 6.5, cells);
+        if (s.top() + height > s.bottom()) {
             s.newPage();
             heading();
         }
         const double top = s.top();
         if (p) {
             if (r % 2 == 1)
-                p->fillRect(QRectF(x.front(), top, right - x.front(), rowH), Zebra);
-            p->setFont(body);
-            p->setPen(Ink);
-            p->drawText(QRectF(x[0] + pad, top, x[1] - x[0] - 2 * pad, rowH),
-                        int(Qt::AlignHCenter | Qt::AlignVCenter), QString::number(r + 1));
-            for (size_t i = 0; i < b.columns.size(); ++i) {
-                const double w = x[i + 2] - x[i + 1] - 2 * pad;
-                p->drawText(QRectF(x[i + 1] + pad, top, w, rowH),
-                            int(b.columns[i].align | Qt::AlignVCenter),
-                            metrics.elidedText(formatForDisplay(rows.field(i), rows.value(r, i)),
-                                               Qt::ElideRight, w));
-            }
+                p->fillRect(QRectF(x.front(), top, right - x.front(), height), Zebra);
+            drawRow(top, height, cells, Ink);
             // A small square in each session's cell, to tick or cross.
             const double side = s.mm(4.2);
             p->setPen(QPen(Box, s.mm(0.25)));
             for (qsizetype d = 0; d < dates.size(); ++d) {
                 const size_t i = b.columns.size() + 1 + size_t(d);
-                const QPointF centre((x[i] + x[i + 1]) / 2, top + rowH / 2);
+                const QPointF centre((x[i] + x[i + 1]) / 2, top + height / 2);
                 p->drawRect(QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side));
             }
         }
-        rules(top, rowH);
-        s.moveTo(top + rowH);
+        rules(top, height);
+        s.moveTo(top + height);
     }
     s.moveTo(s.top() + s.mm(4));
 }

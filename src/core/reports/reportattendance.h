@@ -28,6 +28,21 @@ public:
     virtual void newPage() = 0;
     virtual QFont font(double points, bool bold = false) const = 0;
     virtual QFontMetricsF metrics(const QFont &font) const = 0;
+    // A text fitted to its room: set smaller down to `smallest` points, then over several
+    // lines; never cut.
+    struct Fitted
+    {
+        QFont font;
+        QStringList lines;
+        double lineHeight = 0;
+        double height() const { return lineHeight * double(lines.size()); }
+    };
+    virtual Fitted fit(const QString &text, const QFont &font, double room,
+                       double smallest) const = 0;
+    // One line of a fitted text, drawn in `r`.
+    virtual void text(const QRectF &r, int flags, const QString &text, const QFont &font,
+                      const QColor &color)
+        = 0;
 };
 
 // An attendance sheet's grid: a number, the block's fields, then one empty box column per

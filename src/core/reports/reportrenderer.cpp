@@ -172,6 +172,17 @@ private:
         void newPage() override { m_c.startPage(); }
         QFont font(double points, bool bold) const override { return m_c.font(points, bold); }
         QFontMetricsF metrics(const QFont &f) const override { return m_c.metrics(f); }
+        AttendanceSurface::Fitted fit(const QString &s, const QFont &f, double room,
+                                      double smallest) const override
+        {
+            const tavelo::Fitted t = m_c.fit(s, f, room, smallest);
+            return {t.font, t.lines, t.lineHeight};
+        }
+        void text(const QRectF &r, int flags, const QString &s, const QFont &f,
+                  const QColor &c) override
+        {
+            m_c.text(r, flags, s, f, c);
+        }
 
     private:
         Composer &m_c;
