@@ -157,18 +157,14 @@ void Table::rebuildVisible(bool keepCurrent)
     std::vector<uint8_t> match;
     const bool filtered = m_filtered && m_filter;
     const uint8_t *alive = m_alive.data();
+    size_t kept = rows;
     if (filtered) {
         m_filter->evaluate(m_columns, rows, match);
-        for (size_t r = 0; r < rows; ++r)
-            match[r] &= alive[r];
-    }
-    const uint8_t *shown = filtered ? match.data() : alive;
-    size_t kept = rows;
-    if (filtered && m_order.active()) {
         kept = 0;
         for (size_t r = 0; r < rows; ++r)
-            kept += shown[r];
+            kept += (match[r] &= alive[r]);
     }
+    const uint8_t *shown = filtered ? match.data() : alive;
     if (m_order.active() && kept > rows / 64) {
         // The sort is held for every row: the filter picks from it.
         for (const int32_t r : m_order.rows(m_columns, rows)) {
