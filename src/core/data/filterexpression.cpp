@@ -3,6 +3,7 @@
 #include "collation.h"
 #include "fieldvalue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -541,7 +542,13 @@ void evaluateCondition(const FilterExpression::Node &n, const Column &column, si
         const TextPool &pool = column.pool();
         std::vector<uint8_t> wanted;
         if (n.op == Op::Like || n.op == Op::Equal || n.op == Op::NotEqual) {
-            pool.match(n.pattern.needle, n.pattern.how, wanted);
+            const size_t found = pool.match(n.pattern.needle, n.pattern.how, wanted);
+            // No text holds it (letters among telephone numbers): no row either.
+            if (found == 0 && n.op != Op::NotEqual && how != Combine::Set) {
+                if (how == Combine::And)
+                    std::fill(out.begin(), out.begin() + ptrdiff_t(rows), uint8_t(0));
+                return;
+            }
             if (n.op == Op::NotEqual) {
                 for (size_t id = 1; id < wanted.size(); ++id)
                     wanted[id] = !wanted[id];

@@ -175,17 +175,17 @@ void TextPool::foldNewTexts() const
     }
 }
 
-void TextPool::match(QStringView needle, Match how, std::vector<uint8_t> &mask) const
+size_t TextPool::match(QStringView needle, Match how, std::vector<uint8_t> &mask) const
 {
     mask.assign(m_texts.size(), 0);
     const QByteArray utf8 = needle.toUtf8();
     std::string pattern;
     appendFolded(utf8.constData(), utf8.constData() + utf8.size(), pattern);
     if (pattern.find('\0') != std::string::npos)
-        return;
+        return 0;
     if (pattern.empty() && how != Match::Equal) {
         std::fill(mask.begin() + 1, mask.end(), 1);
-        return;
+        return mask.size() - 1;
     }
     foldNewTexts();
     const bool anchoredStart = how == Match::Equal || how == Match::Prefix;
@@ -241,7 +241,9 @@ void TextPool::match(QStringView needle, Match how, std::vector<uint8_t> &mask) 
     }
     for (const uint32_t id : found)
         mask[id] = 1;
+    const size_t count = found.size();
     m_lastSearch = {how, texts, std::move(pattern), std::move(found)};
+    return count;
 }
 
 namespace {

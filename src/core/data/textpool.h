@@ -31,9 +31,9 @@ public:
     uint32_t size() const { return uint32_t(m_texts.size()); }
 
     // Marks in `mask` (one byte per id) the texts that contain, start with, end with or equal
-    // `needle`, ignoring letter case. The null text never matches.
+    // `needle`, ignoring letter case. The null text never matches. Returns how many match.
     enum class Match { Equal, Prefix, Suffix, Contains };
-    void match(QStringView needle, Match how, std::vector<uint8_t> &mask) const;
+    size_t match(QStringView needle, Match how, std::vector<uint8_t> &mask) const;
 
     // Folds the letter case of the texts not yet searched, so that the first search is as quick
     // as the next ones. Start-up does it while it reads.

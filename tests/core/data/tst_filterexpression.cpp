@@ -123,6 +123,17 @@ private Q_SLOTS:
                              << "NBadge" << QStringList{"0001"};
         QTest::newRow("no match") << students << "NomPrénom like '*zzz*'"
                                   << "NBadge" << QStringList{};
+        // A part no text holds ends an "and", leaves an "or" to the others, and its "<>" holds
+        // for every row with a value.
+        QTest::newRow("and, a part no text holds")
+            << students << "Ville like 'alger' and NomPrénom like '*zzz*'"
+            << "NBadge" << QStringList{};
+        QTest::newRow("or, a part no text holds")
+            << students << "Téléphone like '*zzz*' or Ville like 'oran'"
+            << "NBadge" << QStringList{"0002"};
+        QTest::newRow("not equal to what no text holds")
+            << students << "Catégorie like 'ET' and Ville <> 'Tlemcen'"
+            << "NBadge" << QStringList{"0001", "0004"};
         QTest::newRow("any text, not the empty e-mail")
             << students << "E-mail like '**'"
             << "NBadge" << QStringList{"0001", "0002", "0004"};
