@@ -18,7 +18,9 @@
 #include <QPainterPath>
 #include <QTextLayout>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <vector>
 
 namespace tavelo {
 
@@ -768,15 +770,18 @@ public:
     }
 
     // Draws the lines of `t` from `top`, each in `room` from `left`; returns the bottom.
-    double put(QPainter &p, double left, double top, double room, const Fitted &t) const
+    // Draws `t` from `top` down; its lines are to end above `floor`.
+    double put(QPainter &p, double left, double top, double room, const Fitted &t,
+               double floor = std::numeric_limits<double>::max()) const
     {
         p.setFont(t.font);
         for (const QString &l : t.lines) {
             p.drawText(QRectF(left, top, room, t.lineHeight),
                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, l);
             if (m_placed)
-                m_placed->push_back(
-                    {l, room, QFontMetricsF(t.font, p.device()).horizontalAdvance(l)});
+                m_placed->push_back({l, room,
+                                     QFontMetricsF(t.font, p.device()).horizontalAdvance(l),
+                                     std::max(0.0, top + t.lineHeight - floor)});
             top += t.lineHeight;
         }
         return top;
@@ -827,26 +832,46 @@ public:
         p.setPen(QPen(Rule, mm(0.2)));
         p.setBrush(Qt::NoBrush);
         p.drawRect(photo);
-        // Name and the lines beside the photograph.
+        // Name and the lines beside the photograph, above the bar code. Long texts are set
+        // smaller, then wrapped; should the block still run into the bar code, the whole block
+        // is set smaller again, so that nothing leaves the card.
         const double left = photo.right() + mm(3);
         const double width = card.right() - mm(3) - left;
+        const QRectF bars(left - mm(1), card.bottom() - mm(14.5), width + mm(1), mm(9));
+        struct Piece
+        {
+            Fitted text;
+            QColor color;
+            double after = 0;
+        };
+        std::vector<Piece> block;
+        for (double scale = 1; scale > 0.3; scale -= 0.05) {
+            block.clear();
+            block.push_back({fitText(text(row, m_badge.name), font(9.5 * scale, true), width,
+                                     5.5 * scale, p.device()),
+                             Ink, mm(1) * scale});
+            for (const auto &[label, field] : m_badge.lines) {
+                block.push_back(
+                    {fitText(label.toUpper(), font(5.5 * scale), width, 4.5 * scale, p.device()),
+                     Muted, 0});
+                block.push_back({fitText(text(row, field), font(7.5 * scale, true), width,
+                                         5.5 * scale, p.device()),
+                                 Ink, mm(0.6) * scale});
+            }
+            double height = 0;
+            for (const Piece &piece : block)
+                height += piece.text.height() + piece.after;
+            if (photo.top() + height <= bars.top() - mm(0.5))
+                break;
+        }
         double y = photo.top();
-        p.setPen(Ink);
-        y = put(p, left, y, width,
-                fitText(text(row, m_badge.name), font(9.5, true), width, 5.5, p.device()))
-            + mm(1);
-        for (const auto &[label, field] : m_badge.lines) {
-            p.setPen(Muted);
-            y = put(p, left, y, width, fitText(label.toUpper(), font(5.5), width, 4.5, p.device()));
-            p.setPen(Ink);
-            y = put(p, left, y, width,
-                    fitText(text(row, field), font(7.5, true), width, 5.5, p.device()))
-                + mm(0.6);
+        for (const Piece &piece : block) {
+            p.setPen(piece.color);
+            y = put(p, left, y, width, piece.text, bars.top()) + piece.after;
         }
         // The bar code along the bottom, its number under it.
         const QString number = text(row, m_badge.number);
         const BarCode code = encodeCode128(number);
-        const QRectF bars(left - mm(1), card.bottom() - mm(14.5), width + mm(1), mm(9));
         if (code.error.isEmpty() && code.modules > 0) {
             const double module = bars.width() / code.modules;
             p.setPen(Qt::NoPen);
@@ -855,10 +880,20 @@ public:
                 p.drawRect(QRectF(bars.left() + b.start * module, bars.top(), b.width * module,
                                   bars.height()));
         }
-        p.setFont(font(7, true));
+        // A long number is set smaller, then wrapped, in the room left under the bars.
+        const Fitted caption = fitText(QStringLiteral("N° %1").arg(number), font(7, true),
+                                       bars.width(), 3, p.device());
+        p.setFont(caption.font);
         p.setPen(Ink);
-        p.drawText(QRectF(bars.left(), bars.bottom() + mm(0.3), bars.width(), mm(3.5)),
-                   Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("N° %1").arg(number));
+        double below = bars.bottom() + mm(0.3);
+        for (const QString &l : caption.lines) {
+            p.drawText(QRectF(bars.left(), below, bars.width(), caption.lineHeight),
+                       Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip, l);
+            if (m_placed)
+                m_placed->push_back({l, bars.width(),
+                                     QFontMetricsF(caption.font, p.device()).horizontalAdvance(l)});
+            below += caption.lineHeight;
+        }
         p.restore();
         p.setPen(QPen(Rule, mm(0.25)));
         p.setBrush(Qt::NoBrush);

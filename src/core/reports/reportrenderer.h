@@ -39,6 +39,8 @@ struct PlacedText
     QString text;
     double room = 0;
     double needed = 0;
+    // How far the line runs below the space it was given (a card's text above its bar code).
+    double overrun = 0;
 };
 using PlacedTexts = std::vector<PlacedText>;
 

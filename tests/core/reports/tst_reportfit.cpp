@@ -165,6 +165,8 @@ private Q_SLOTS:
                 p.needed <= p.room + 0.01,
                 qPrintable(QString("« %1 » : %2 pour %3").arg(p.text).arg(p.needed).arg(p.room)));
             QVERIFY2(!p.text.contains(QChar(0x2026)), qPrintable(p.text));
+            QVERIFY2(p.overrun <= 0.01,
+                     qPrintable(QString("« %1 » déborde de %2").arg(p.text).arg(p.overrun)));
             sawLongest = sawLongest || p.text.contains(u"WWWW") || p.text.contains(u"ABDELMOUMENE")
                 || p.text.contains(u"999,99");
         }
