@@ -206,12 +206,20 @@ size_t TextPool::match(QStringView needle, Match how, std::vector<uint8_t> &mask
         && m_lastSearch.texts == texts && !m_lastSearch.pattern.empty()
         && m_lastSearch.ids.size() < texts / 4
         && pattern.find(m_lastSearch.pattern) != std::string::npos;
+    // The texts found are kept for the next search only while they are few enough to narrow
+    // from; the mask and the count hold them all.
     std::vector<uint32_t> found;
+    size_t count = 0;
+    const auto take = [&](uint32_t id) {
+        mask[id] = 1;
+        if (++count <= texts / 4)
+            found.push_back(id);
+    };
     if (narrows) {
         for (const uint32_t id : m_lastSearch.ids) {
             const uint32_t from = m_foldedStarts[id];
             if (findBytes(begin + from, textEnd(id) - from, pattern.data(), pattern.size()))
-                found.push_back(id);
+                take(id);
         }
     } else if (std::all_of(pattern.begin(), pattern.end(), [&](char c) {
                    // A byte the block lacks (a letter among telephone numbers): no text holds
@@ -233,15 +241,12 @@ size_t TextPool::match(QStringView needle, Match how, std::vector<uint8_t> &mask
             while (id + 1 < texts && m_foldedStarts[id + 1] <= probe)
                 ++id;
             if (id != NullId)
-                found.push_back(id);
+                take(id);
             if (id + 1 >= texts)
                 break;
             at = begin + m_foldedStarts[id + 1] - (anchoredStart ? 1 : 0);
         }
     }
-    for (const uint32_t id : found)
-        mask[id] = 1;
-    const size_t count = found.size();
     m_lastSearch = {how, texts, std::move(pattern), std::move(found)};
     return count;
 }

@@ -1,4 +1,5 @@
 #include "core/data/bytesearch.h"
+#include "core/data/textpool.h"
 
 #include <QTest>
 #include <string>
@@ -48,6 +49,35 @@ private Q_SLOTS:
                     }
                 }
             }
+        }
+    }
+
+    // Each keystroke of a search box looks again only at what the previous one found, once
+    // that is few texts: letter by letter, and with a letter taken back, the texts found are
+    // those a search from nothing finds.
+    void growingSearchFindsWhatAFreshSearchFinds()
+    {
+        TextPool typed;
+        TextPool fresh;
+        for (int i = 0; i < 400; ++i) {
+            const QString text = i % 50 == 0 ? QStringLiteral("BENALI Karim %1").arg(i)
+                : i % 7 == 0                 ? QStringLiteral("Benamar Lina %1").arg(i)
+                                             : QStringLiteral("HADJ Omar %1").arg(i);
+            typed.intern(text);
+            fresh.intern(text);
+        }
+        std::vector<uint8_t> got, expected;
+        for (const QString &keys :
+             {QStringLiteral("b"), QStringLiteral("be"), QStringLiteral("ben"),
+              QStringLiteral("bena"), QStringLiteral("benal"), QStringLiteral("bena"),
+              QStringLiteral("benam"), QStringLiteral("benali k"), QStringLiteral("benali k1"),
+              QStringLiteral("benali k15")}) {
+            const size_t count = typed.match(keys, TextPool::Match::Contains, got);
+            TextPool again;
+            for (uint32_t id = 1; id < fresh.size(); ++id)
+                again.intern(fresh.text(id));
+            QCOMPARE(again.match(keys, TextPool::Match::Contains, expected), count);
+            QVERIFY2(got == expected, qPrintable(keys));
         }
     }
 };
