@@ -78,10 +78,13 @@ void drawAttendanceGrid(AttendanceSurface &s, const ReportBlock &b, const ListRo
     };
     const auto drawRow
         = [&](double top, double height, const std::vector<AttendanceSurface::Fitted> &cells,
-              const QColor &color) {
+              const QColor &color, bool titleRow) {
               for (size_t i = 0; i < cells.size(); ++i) {
                   const bool box = i == 0 || i > b.columns.size();
-                  const int align = int(box ? Qt::AlignHCenter : b.columns[i - 1].align);
+                  // Titles of the fields start at the left, whatever their values do.
+                  const int align = int(box            ? Qt::AlignHCenter
+                                            : titleRow ? Qt::AlignLeft
+                                                       : b.columns[i - 1].align);
                   double y = top + (height - cells[i].height()) / 2;
                   for (const QString &line : cells[i].lines) {
                       s.text(QRectF(x[i] + pad, y, x[i + 1] - x[i] - 2 * pad, cells[i].lineHeight),
@@ -97,7 +100,7 @@ void drawAttendanceGrid(AttendanceSurface &s, const ReportBlock &b, const ListRo
         const double top = s.top();
         if (p) {
             p->fillRect(QRectF(x.front(), top, right - x.front(), headH), Accent);
-            drawRow(top, headH, headCells, Qt::white);
+            drawRow(top, headH, headCells, Qt::white, true);
             p->setPen(QPen(Ink, s.mm(0.2)));
             p->drawLine(QPointF(x.front(), top), QPointF(right, top));
         }
@@ -122,7 +125,7 @@ void drawAttendanceGrid(AttendanceSurface &s, const ReportBlock &b, const ListRo
         if (p) {
             if (r % 2 == 1)
                 p->fillRect(QRectF(x.front(), top, right - x.front(), height), Zebra);
-            drawRow(top, height, cells, Ink);
+            drawRow(top, height, cells, Ink, false);
             // A small square in each session's cell, to tick or cross.
             const double side = s.mm(4.2);
             p->setPen(QPen(Box, s.mm(0.25)));
