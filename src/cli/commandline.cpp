@@ -31,6 +31,7 @@
 #include <QTextStream>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <sodium.h>
 #include <termios.h>
 #include <unistd.h>
@@ -286,16 +287,21 @@ int runExport(const Invocation &inv, const WorkFolder &folder)
         say(QStringLiteral("Indiquez la table à exporter : tavelo export TABLE"));
         return exitcodes::BadArguments;
     }
-    if (!hasFilter && sort.isEmpty()) {
-        // The whole table in key order: written as it is read, without opening the table.
+    if (sort.isEmpty()) {
+        // Key order: written as the rows are read, without opening the table.
         Store store;
         const TableDef *def = nullptr;
         if (const int code = openStore(folder, tableName, Store::Access::ReadOnly, store, def))
             return code;
-        QFile out;
         QString error;
-        if (!out.open(stdout, QIODevice::WriteOnly) || !exportCsv(store, *def, out, &error)
-            || !out.flush()) {
+        std::optional<FilterExpression> parsed;
+        if (hasFilter && !(parsed = FilterExpression::parse(filter, *def, &error))) {
+            say(error);
+            return exitcodes::BadArguments;
+        }
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly)
+            || !exportCsv(store, *def, out, &error, parsed ? &*parsed : nullptr) || !out.flush()) {
             say(error.isEmpty() ? QStringLiteral("L'écriture de l'export a échoué.") : error);
             return exitcodes::Failure;
         }

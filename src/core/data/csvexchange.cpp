@@ -529,7 +529,8 @@ bool exportCsv(const Table &table, QIODevice &out)
     return writer.flush();
 }
 
-bool exportCsv(Store &store, const TableDef &table, QIODevice &out, QString *error)
+bool exportCsv(Store &store, const TableDef &table, QIODevice &out, QString *error,
+               const FilterExpression *filter)
 {
     CsvWriter writer(table, out, CsvWriter::Blocks::HoldUntilDone);
     bool written = true;
@@ -539,7 +540,7 @@ bool exportCsv(Store &store, const TableDef &table, QIODevice &out, QString *err
             written = writer.line([&row](size_t f) { return row[f]; });
             return written;
         },
-        error);
+        error, filter);
     if (read && !writer.flush())
         written = false;
     if (!written && error)

@@ -13,16 +13,18 @@ namespace tavelo {
 class Store;
 class Table;
 struct TableDef;
+class FilterExpression;
 
 // Lists to and from a spreadsheet: UTF-8, RFC 4180 quoting, CRLF line ends, a header of the
 // field names in schema order, dates dd/mm/yyyy, numbers with a point and no grouping and never
 // in exponent form, blobs and secrets (passwords) left empty.
 QByteArray exportCsv(const Table &table);
 bool exportCsv(const Table &table, QIODevice &out);
-// The whole table in key order, straight from the file, without opening the table: the same
-// bytes as the open table's export with no filter and no sort, and nothing written when a value
-// of the file cannot be read.
-bool exportCsv(Store &store, const TableDef &table, QIODevice &out, QString *error);
+// The whole table in key order, or the rows `filter` keeps, straight from the file, without
+// opening the table: the same bytes as the open table's export with that filter and no sort,
+// and nothing written when a value of the file cannot be read.
+bool exportCsv(Store &store, const TableDef &table, QIODevice &out, QString *error,
+               const FilterExpression *filter = nullptr);
 
 struct ImportOptions
 {

@@ -656,21 +656,26 @@ void evaluateNode(const FilterExpression::Node &n, const std::vector<Column> &co
 
 namespace {
 
-QString narrowing(const FilterExpression::Node &n, const TableDef &table, QVariantList &binds)
+// `exact` is cleared where the condition keeps more rows than `n` does, or leaves a part out.
+QString narrowing(const FilterExpression::Node &n, const TableDef &table, QVariantList &binds,
+                  bool &exact)
 {
     if (n.kind != FilterExpression::Node::Condition) {
         const qsizetype start = binds.size();
         QStringList parts;
         for (const auto &child : n.children) {
             const qsizetype before = binds.size();
-            const QString part = narrowing(*child, table, binds);
+            const QString part = narrowing(*child, table, binds, exact);
             // An "or" with a part left out could lose rows; an "and" only keeps more.
             if (part.isEmpty() && n.kind == FilterExpression::Node::Or) {
                 binds.resize(start);
+                exact = false;
                 return {};
             }
-            if (part.isEmpty())
+            if (part.isEmpty()) {
                 binds.resize(before);
+                exact = false;
+            }
             else
                 parts << part;
         }
@@ -681,15 +686,22 @@ QString narrowing(const FilterExpression::Node &n, const TableDef &table, QVaria
     switch (n.type) {
     case FieldType::Text:
     case FieldType::Memo: {
-        if (n.op != Op::Like && n.op != Op::Equal)
+        if (n.op != Op::Like && n.op != Op::Equal) {
+            exact = false;
             return {};
+        }
         // The engine's LIKE ignores the case of ASCII letters only. Of all other characters
         // only the Kelvin sign and the long s fold to ASCII letters (k and s): a needle of
-        // ASCII without them then keeps every row the pool's folding would match.
+        // ASCII without them then keeps exactly the rows the pool's folding would match.
         for (const QChar c : n.pattern.needle) {
-            if (c.unicode() >= 0x80 || c.toLower() == u'k' || c.toLower() == u's')
+            if (c.unicode() >= 0x80 || c.toLower() == u'k' || c.toLower() == u's') {
+                exact = false;
                 return {};
+            }
         }
+        // An empty text and a null one are told apart differently by the two.
+        if (n.pattern.needle.isEmpty())
+            exact = false;
         QString like = n.pattern.needle;
         like.replace(u'\\', QStringLiteral("\\\\"))
             .replace(u'%', QStringLiteral("\\%"))
@@ -705,6 +717,7 @@ QString narrowing(const FilterExpression::Node &n, const TableDef &table, QVaria
     case FieldType::AutoIncrement:
     case FieldType::Integer:
     case FieldType::Float: {
+        exact = false;
         if (!n.typed)
             return {};
         static const char *const ops[] = {"=", "=", "<>", "<", "<=", ">", ">="};
@@ -715,6 +728,7 @@ QString narrowing(const FilterExpression::Node &n, const TableDef &table, QVaria
         return field + u' ' + QLatin1String(ops[int(n.op)]) + QStringLiteral(" ?");
     }
     case FieldType::DateTime: {
+        exact = false;
         if (!n.typed || n.op == Op::NotEqual)
             return {};
         // Stored as "yyyy-mm-dd", maybe with a time after: compared as text, a day's rows lie
@@ -742,20 +756,23 @@ QString narrowing(const FilterExpression::Node &n, const TableDef &table, QVaria
         return u'(' + parts.join(QStringLiteral(" AND ")) + u')';
     }
     default:
+        exact = false;
         return {};
     }
 }
 
 } // namespace
 
-QString FilterExpression::narrowingSql(const TableDef &table, QVariantList &binds) const
+QString FilterExpression::narrowingSql(const TableDef &table, QVariantList &binds,
+                                       bool *exact) const
 {
     binds.clear();
-    if (!m_root)
-        return {};
-    QString sql = narrowing(*m_root, table, binds);
+    bool same = true;
+    QString sql = m_root ? narrowing(*m_root, table, binds, same) : QString();
     if (sql.isEmpty())
         binds.clear();
+    if (exact)
+        *exact = same && !sql.isEmpty();
     return sql;
 }
 

@@ -37,8 +37,10 @@ public:
 
     // A condition for the engine that keeps at least every row this expression matches, so
     // that a reader fetches only those rows and then evaluates the expression on them; empty
-    // when no part of it can be said safely in SQL. Values go to `binds`, in order.
-    QString narrowingSql(const TableDef &table, QVariantList &binds) const;
+    // when no part of it can be said safely in SQL. Values go to `binds`, in order. `exact`
+    // says whether it keeps those rows and no other (texts searched for plain letters).
+    QString narrowingSql(const TableDef &table, QVariantList &binds,
+                         bool *exact = nullptr) const;
 
     struct Node;
 

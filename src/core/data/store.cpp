@@ -93,6 +93,17 @@ QString selectAll(const TableDef &table)
         .arg(names.join(u','), quoteIdentifier(table.name), quoteIdentifier(table.key().name));
 }
 
+QByteArray selectWhere(const TableDef &table, const QString &where)
+{
+    QStringList names;
+    for (const FieldDef &f : table.fields)
+        names << quoteIdentifier(f.name);
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+        .arg(names.join(u','), quoteIdentifier(table.name), where,
+             quoteIdentifier(table.key().name))
+        .toUtf8();
+}
+
 // The day of a date in its stored form, "yyyy-mm-dd", with at most a time of day after it
 // ("yyyy-mm-ddThh:mm:ss", as other tools write it); NullDay for anything else.
 int32_t isoDay(const unsigned char *text, int size)
@@ -806,17 +817,33 @@ bool Store::stepRows(void *sqlite, const TableDef &table, const QByteArray &sql,
     return true;
 }
 
-bool Store::streamRows(const TableDef &table, const RowSink &take, QString *error)
+bool Store::streamRows(const TableDef &table, const RowSink &take, QString *error,
+                       const FilterExpression *filter)
 {
-    if (sqlite3 *db = sqliteHandle(connection()))
+    sqlite3 *db = sqliteHandle(connection());
+    if (db && !filter)
         return stepRows(db, table, selectAll(table).toUtf8(), {}, take, error, &m_rowsRead);
-    // Other engines: the table read whole, then handed over row by row.
+    if (db) {
+        QVariantList binds;
+        bool exact = false;
+        const QString where = filter->narrowingSql(table, binds, &exact);
+        if (exact)
+            return stepRows(db, table, selectWhere(table, where), binds, take, error,
+                            &m_rowsRead);
+    }
+    // Other engines, and filters the engine cannot answer alone: the rows read into memory,
+    // then handed over row by row.
     std::vector<Column> columns;
-    if (!readTable(table, columns, error))
+    if (filter ? !readMatching(table, *filter, columns, error) : !readTable(table, columns, error))
         return false;
-    std::vector<RawValue> row(columns.size());
     const size_t rows = columns.empty() ? 0 : columns.front().size();
+    std::vector<uint8_t> kept;
+    if (filter)
+        filter->evaluate(columns, rows, kept);
+    std::vector<RawValue> row(columns.size());
     for (size_t r = 0; r < rows; ++r) {
+        if (filter && !kept[r])
+            continue;
         for (size_t i = 0; i < columns.size(); ++i)
             row[i] = columns[i].raw(r);
         if (!take(row))
@@ -834,14 +861,7 @@ bool Store::readMatching(const TableDef &table, const FilterExpression &filter,
     if (where.isEmpty() || !db)
         return readTable(table, columns, error);
     emptyColumns(table, columns);
-    QStringList names;
-    for (const FieldDef &f : table.fields)
-        names << quoteIdentifier(f.name);
-    const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-                               .arg(names.join(u','), quoteIdentifier(table.name), where,
-                                    quoteIdentifier(table.key().name))
-                               .toUtf8();
-    return readRowsFast(db, table, sql, binds, columns, error, &m_rowsRead);
+    return readRowsFast(db, table, selectWhere(table, where), binds, columns, error, &m_rowsRead);
 }
 
 bool Store::readTableGeneric(const TableDef &table, std::vector<Column> &columns, QString *error)

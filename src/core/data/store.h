@@ -63,8 +63,11 @@ public:
     // Hands every row of `table`, in key order, to `take` as a read would hold its values, and
     // keeps none: a list of any length is written for what the engine's own read costs. `take`
     // returns false to stop the read, which then fails.
+    // With a filter, only the rows it keeps: picked by the engine when it can tell them
+    // exactly, else read into memory and filtered there.
     using RowSink = std::function<bool(const std::vector<RawValue> &row)>;
-    bool streamRows(const TableDef &table, const RowSink &take, QString *error);
+    bool streamRows(const TableDef &table, const RowSink &take, QString *error,
+                    const FilterExpression *filter = nullptr);
     struct TableRead
     {
         std::vector<Column> columns;

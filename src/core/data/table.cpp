@@ -152,8 +152,7 @@ void Table::rebuildVisible(bool keepCurrent)
     const int32_t previous = keepCurrent && m_current >= 0 ? m_visible[size_t(m_current)] : -1;
     const size_t rows = m_alive.size();
     Q_EMIT aboutToReset();
-    m_visible.clear();
-    m_visible.reserve(rows);
+    m_visible.resize(rows);
     std::vector<uint8_t> match;
     const bool filtered = m_filtered && m_filter;
     const uint8_t *alive = m_alive.data();
@@ -165,17 +164,23 @@ void Table::rebuildVisible(bool keepCurrent)
             kept += (match[r] &= alive[r]);
     }
     const uint8_t *shown = filtered ? match.data() : alive;
+    // Every row is written and the count moves only for the kept ones: a search keeping half
+    // the rows would otherwise mispredict a branch on every other row.
+    int32_t *out = m_visible.data();
+    size_t count = 0;
     if (m_order.active() && kept > rows / 64) {
         // The sort is held for every row: the filter picks from it.
         for (const int32_t r : m_order.rows(m_columns, rows)) {
-            if (shown[size_t(r)])
-                m_visible.push_back(r);
+            out[count] = r;
+            count += shown[size_t(r)];
         }
+        m_visible.resize(count);
     } else {
         for (size_t r = 0; r < rows; ++r) {
-            if (shown[r])
-                m_visible.push_back(int32_t(r));
+            out[count] = int32_t(r);
+            count += shown[r];
         }
+        m_visible.resize(count);
         // So few rows kept that sorting them alone costs less than the order of all.
         if (m_order.active())
             m_order.sortSome(m_columns, m_visible);

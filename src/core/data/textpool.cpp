@@ -175,6 +175,16 @@ void TextPool::foldNewTexts() const
     }
 }
 
+bool TextPool::holdsByte(char c) const
+{
+    for (; m_presentUpTo < m_folded.size(); ++m_presentUpTo) {
+        const auto b = uint8_t(m_folded[m_presentUpTo]);
+        m_present[b >> 6] |= uint64_t(1) << (b & 63);
+    }
+    const auto b = uint8_t(c);
+    return (m_present[b >> 6] >> (b & 63)) & 1;
+}
+
 size_t TextPool::match(QStringView needle, Match how, std::vector<uint8_t> &mask) const
 {
     mask.assign(m_texts.size(), 0);
@@ -221,11 +231,7 @@ size_t TextPool::match(QStringView needle, Match how, std::vector<uint8_t> &mask
             if (findBytes(begin + from, textEnd(id) - from, pattern.data(), pattern.size()))
                 take(id);
         }
-    } else if (std::all_of(pattern.begin(), pattern.end(), [&](char c) {
-                   // A byte the block lacks (a letter among telephone numbers): no text holds
-                   // the needle, and looking for it costs less than the search itself.
-                   return c == '\0' || memchr(begin, c, m_folded.size()) != nullptr;
-               })) {
+    } else if (std::all_of(pattern.begin(), pattern.end(), [&](char c) { return holdsByte(c); })) {
         const char *end = begin + m_folded.size();
         const char *at = begin;
         uint32_t id = 0;
@@ -324,6 +330,8 @@ bool TextPool::read(std::FILE *file)
     m_folded = std::move(folded);
     m_foldedStarts = std::move(starts);
     m_lastSearch = {};
+    m_present = {};
+    m_presentUpTo = 0;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -66,6 +67,11 @@ private:
     mutable std::string m_folded;
     mutable std::vector<uint32_t> m_foldedStarts;
     mutable std::vector<uint32_t> m_ranks;
+    // Which byte values the folded block holds, and how far it has been looked at: a needle
+    // with a byte no text holds (a letter among telephone numbers) is answered without a scan.
+    mutable std::array<uint64_t, 4> m_present{};
+    mutable size_t m_presentUpTo = 0;
+    bool holdsByte(char c) const;
     // The last search's folded needle and the texts it matched, to narrow from as it grows.
     struct LastSearch
     {

@@ -1,5 +1,6 @@
 #include "core/data/csvexchange.h"
 #include "core/data/fieldvalue.h"
+#include "core/data/filterexpression.h"
 #include "core/data/store.h"
 #include "support/testschool.h"
 
@@ -100,6 +101,54 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(exportCsv(school.db().store(), t.def(), streamed, &error), qPrintable(error));
         QCOMPARE(streamed.data(), exportCsv(t));
+    }
+
+    // A filtered list written as the file is read holds the rows the open table's filter keeps,
+    // whether the engine picks them or they are filtered in memory: letter case folded beyond
+    // ASCII, wildcards of the engine taken literally, empty texts apart from nulls.
+    void filteredExportKeepsTheTablesRows_data()
+    {
+        QTest::addColumn<QString>("filter");
+        const char *filters[] = {
+            "NomPrénom like '*ali*'",
+            "NomPrénom like 'ali*' or Ville like '*ORAN'",
+            "NomPrénom like 'ALI BEN' and Ville like '*an*'",
+            "NomPrénom like '*karim*'",
+            "NomPrénom like '*élo*'",
+            "NomPrénom like '*_b%*'",
+            "Ville like '*'",
+            "Ville = ''",
+            "Ville <> 'oran'",
+            "Code > 3 and NomPrénom like '*a*'",
+            "Code = 2 or NomPrénom like '*e*'",
+            "DateInscription = '03/11/2026' or Ville like '*tl*'",
+        };
+        for (const char *filter : filters)
+            QTest::newRow(filter) << QString::fromUtf8(filter);
+    }
+
+    void filteredExportKeepsTheTablesRows()
+    {
+        QFETCH(QString, filter);
+        TestSchool school;
+        QVERIFY(TestSchool::execInFile(
+            school.databasePath(),
+            {"INSERT INTO \"Etudiant\" (\"NomPrénom\", \"Ville\", \"DateInscription\") VALUES "
+             "('ALI BEN', 'Oran', '2026-11-03'), ('Salim Ali', NULL, NULL), "
+             "('\u212AARIM', 'Tlemcen', '2026-11-04'), ('Élodie', '', NULL), "
+             "('a_b%c', 'ORAN', '2026-11-03'), ('axbyc', 'Alger', NULL), (NULL, 'Blida', NULL)"}));
+        Table &students = school[tables::Etudiant];
+        QVERIFY(students.Refresh());
+        QCOMPARE(students.RecordCount(), 7);
+        QVERIFY2(students.SetFilter(filter), qPrintable(students.lastError()));
+        QString error;
+        const auto parsed = FilterExpression::parse(filter, students.def(), &error);
+        QVERIFY2(parsed, qPrintable(error));
+        QBuffer streamed;
+        streamed.open(QIODevice::WriteOnly);
+        QVERIFY2(exportCsv(school.db().store(), students.def(), streamed, &error, &*parsed),
+                 qPrintable(error));
+        QCOMPARE(streamed.data(), exportCsv(students));
     }
 
     // A list written as the file is read still writes nothing when a value far down cannot be
