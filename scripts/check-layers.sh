@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layers hold when no file under src/core includes a screen (a gui/ or cli/ header, a form's
-# ui_ header, or a header of Qt's widget, printing or widget-SVG modules) and no file under
-# src/gui includes the command line.
+# ui_ header, or a header of Qt's widget, printing or widget-SVG modules), no file under src/gui
+# includes the command line or the composition root (app/), and no subsystem's screens include
+# the main window's folder (gui/main/): they reach the window through gui/frame/workspace.h.
 # Usage: check-layers.sh SRC_DIR QT_HEADERS_DIR
 set -uo pipefail
 src=$1
@@ -36,6 +37,14 @@ done < <(find "$src/core" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
 while IFS= read -r -d '' file; do
   if grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"cli/' "$file"; then
     refuse "$file" "un écran inclut la ligne de commande"
+  fi
+  # Only the composition root knows every subsystem and the main window.
+  if grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"app/' "$file"; then
+    refuse "$file" "un écran inclut la racine du programme"
+  fi
+  if [[ $file != "$src/gui/main/"* ]] \
+    && grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"gui/main/' "$file"; then
+    refuse "$file" "un sous-système inclut la fenêtre principale"
   fi
 done < <(find "$src/gui" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
 

@@ -31,3 +31,12 @@ for include in '#include <QWidget>' '#include <QtWidgets/QLabel>' '#include <QPr
 done
 rm "$planted"
 expect 0 "copie nettoyée"
+# A subsystem's screen reaching the main window or the composition root.
+planted="$work/gui/expenses/planted.h"
+for include in '#include "gui/main/mainwindow.h"' '#include "app/subsystems.h"'; do
+  printf '#pragma once\n%s\n' "$include" > "$planted"
+  expect 1 "$include"
+  grep -q "planted.h" "$work/out" || { echo "ÉCHEC : le fichier planté n'est pas nommé" >&2; exit 1; }
+done
+rm "$planted"
+expect 0 "copie nettoyée"

@@ -1,20 +1,21 @@
 #include "backupinstall.h"
 
 #include "gui/backup/backupscreens.h"
-#include "gui/main/mainwindow.h"
+#include "gui/frame/workspace.h"
 
 #include <QTimer>
 
 namespace tavelo {
 
-void installBackupScreens(MainWindow &window)
+void installBackupScreens(const Services &services)
 {
-    auto *screens = new BackupScreens(window);
-    window.setNavigationAction(QStringLiteral("itemBackup"),
-                               [screens] { screens->ManualBackup(); });
-    window.setNavigationAction(QStringLiteral("itemRestore"),
-                               [screens] { screens->ChooseRestoreArchive(); });
-    QTimer &timer = window.addTimer(10000, [screens] { screens->AutoBackup(); });
+    Workspace &workspace = services.workspace;
+    auto *screens = new BackupScreens(services);
+    workspace.setNavigationAction(QStringLiteral("itemBackup"),
+                                  [screens] { screens->ManualBackup(); });
+    workspace.setNavigationAction(QStringLiteral("itemRestore"),
+                                  [screens] { screens->ChooseRestoreArchive(); });
+    QTimer &timer = workspace.addTimer(10000, [screens] { screens->AutoBackup(); });
     timer.setSingleShot(true);
     screens->setBackupTimer(&timer);
 }

@@ -2,10 +2,10 @@
 
 namespace tavelo {
 
-class MainWindow;
+struct Services;
 
 // The data safety section: "Sauvegarder les données", "Restauration de données" and the
 // automatic backup's timer, 10 seconds after the main window, once.
-void installBackupScreens(MainWindow &window);
+void installBackupScreens(const Services &services);
 
 } // namespace tavelo

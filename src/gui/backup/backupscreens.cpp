@@ -3,10 +3,11 @@
 #include "core/backup/archive.h"
 #include "core/backup/restore.h"
 #include "core/data/clock.h"
+#include "core/data/database.h"
 #include "core/data/schema.h"
+#include "core/startup/workfolder.h"
 #include "core/startup/yearlist.h"
 #include "gui/backup/savewindow.h"
-#include "gui/main/mainwindow.h"
 #include "gui/widgets/messages.h"
 
 #include <QProgressDialog>
@@ -39,10 +40,10 @@ QString exceptionText(const QString &error)
 
 } // namespace
 
-BackupScreens::BackupScreens(MainWindow &window)
-    : QObject(&window)
-    , m_window(window)
-    , m_save(std::make_unique<SaveWindow>(&window))
+BackupScreens::BackupScreens(const Services &services)
+    : QObject(&services.workspace.window())
+    , m_services(services)
+    , m_save(std::make_unique<SaveWindow>(&services.workspace.window()))
 {
     setObjectName(QStringLiteral("BackupScreens"));
     connect(m_save.get(), &SaveWindow::succeeded, this, &BackupScreens::recordBackup);
@@ -55,7 +56,7 @@ BackupScreens::BackupScreens(MainWindow &window)
         if (ok)
             recordBackup();
         else
-            Messages::critical(&m_window, exceptionText(error));
+            Messages::critical(&m_services.workspace.window(), exceptionText(error));
         Q_EMIT autoBackupFinished(ok ? QString() : error);
     });
     connect(&m_restore, &WorkerJob::progressed, this, [this](int percent) {
@@ -71,12 +72,12 @@ void BackupScreens::AutoBackup()
 {
     if (m_timer)
         m_timer->stop();
-    if (!m_window.isDatabaseOpen() || m_auto.isRunning())
+    if (!m_services.workspace.isDatabaseOpen() || m_auto.isRunning())
         return;
     const QDate today = Clock::today();
-    if (!isBackupDue(lastBackupDate(m_window.database()[tables::Parametres]), today))
+    if (!isBackupDue(lastBackupDate(m_services.db[tables::Parametres]), today))
         return;
-    m_auto.start(backupWork(m_window.folder(), backupArchivePath(m_window.folder(), today)));
+    m_auto.start(backupWork(m_services.folder, backupArchivePath(m_services.folder, today)));
 }
 
 void BackupScreens::ManualBackup()
@@ -84,7 +85,7 @@ void BackupScreens::ManualBackup()
     if (m_auto.isRunning())
         m_auto.stopAndWait();
     m_save->start(
-        backupWork(m_window.folder(), backupArchivePath(m_window.folder(), Clock::today())));
+        backupWork(m_services.folder, backupArchivePath(m_services.folder, Clock::today())));
     Messages::exec(*m_save);
     // Closed early or not, the window stops what is left of the work.
     m_save->done(QDialog::Rejected);
@@ -93,25 +94,25 @@ void BackupScreens::ManualBackup()
 void BackupScreens::recordBackup()
 {
     QString error;
-    if (!recordBackupDate(m_window.database()[tables::Parametres], Clock::today(), &error))
-        Messages::critical(&m_window, error);
+    if (!recordBackupDate(m_services.db[tables::Parametres], Clock::today(), &error))
+        Messages::critical(&m_services.workspace.window(), error);
 }
 
 void BackupScreens::ChooseRestoreArchive()
 {
-    m_window.hideAllPanels();
+    m_services.workspace.hideAllPanels();
     if (isBusy()) {
-        Messages::information(&m_window,
+        Messages::information(&m_services.workspace.window(),
                               QStringLiteral("Une sauvegarde est en cours : recommencez dans un "
                                              "instant."));
         return;
     }
-    const QString path
-        = Messages::openFileName(&m_window, QStringLiteral("Ouvrir le fichier"),
-                                 m_window.folder().root(), QStringLiteral("Archives ZIP (*.zip)"));
+    const QString path = Messages::openFileName(
+        &m_services.workspace.window(), QStringLiteral("Ouvrir le fichier"),
+        m_services.folder.root(), QStringLiteral("Archives ZIP (*.zip)"));
     if (path.isEmpty())
         return;
-    if (Messages::question(&m_window,
+    if (Messages::question(&m_services.workspace.window(),
                            QStringLiteral("Les données actuelles seront remplacées par celles de "
                                           "l'archive\n%1\n\nUne copie de la base de données "
                                           "actuelle sera gardée à côté d'elle. Continuer ?")
@@ -120,10 +121,11 @@ void BackupScreens::ChooseRestoreArchive()
         != QMessageBox::Yes)
         return;
 
-    m_plan = std::make_shared<RestorePlan>(m_window.folder(), path);
+    m_plan = std::make_shared<RestorePlan>(m_services.folder, path);
     // Nothing can be typed meanwhile: it would be lost with the database it was typed in.
-    m_restoreProgress = new QProgressDialog(QStringLiteral("Vérification de l'archive…"),
-                                            QStringLiteral("Annuler"), 0, 100, &m_window);
+    m_restoreProgress
+        = new QProgressDialog(QStringLiteral("Vérification de l'archive…"),
+                              QStringLiteral("Annuler"), 0, 100, &m_services.workspace.window());
     m_restoreProgress->setObjectName(QStringLiteral("restoreProgress"));
     m_restoreProgress->setWindowTitle(QStringLiteral("Restauration de données"));
     m_restoreProgress->setWindowModality(Qt::ApplicationModal);
@@ -155,23 +157,24 @@ void BackupScreens::finishRestore(bool prepared, const QString &prepareError)
         return;
     QString error = prepareError;
     if (prepared && replaceDatabase(*plan, &error)) {
-        m_window.ShowHomeSummary();
-        Messages::information(&m_window, restoredText(plan->school(), plan->keptCopy()));
+        m_services.workspace.ShowHomeSummary();
+        Messages::information(&m_services.workspace.window(),
+                              restoredText(plan->school(), plan->keptCopy()));
         Q_EMIT restoreFinished(QString());
         return;
     }
-    Messages::critical(&m_window,
+    Messages::critical(&m_services.workspace.window(),
                        QStringLiteral("Restauration refusée, rien n'a été changé. %1").arg(error));
     Q_EMIT restoreFinished(error);
 }
 
 bool BackupScreens::replaceDatabase(RestorePlan &plan, QString *error)
 {
-    Database &db = m_window.database();
-    const WorkFolder &folder = m_window.folder();
+    Database &db = m_services.db;
+    const WorkFolder &folder = m_services.folder;
     // Whole, the tables stay the same objects, so that every screen holding one follows the new
     // rows; a partly opened database (often the reason for the restore) is opened afresh.
-    const bool whole = m_window.isDatabaseOpen();
+    const bool whole = m_services.workspace.isDatabaseOpen();
     if (whole)
         db.suspend();
     else
@@ -184,10 +187,10 @@ bool BackupScreens::replaceDatabase(RestorePlan &plan, QString *error)
     if (reopened) {
         Table &years = db[tables::Annee];
         if (!AppendCurrentYear(years, Clock::today()))
-            Messages::critical(&m_window, years.lastError());
+            Messages::critical(&m_services.workspace.window(), years.lastError());
     } else {
         // Says what failed in its own words.
-        m_window.OpenDatabase();
+        m_services.workspace.OpenDatabase();
     }
     return installed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/backup/workerjob.h"
+#include "gui/frame/workspace.h"
 
 #include <QObject>
 #include <QString>
@@ -11,7 +12,6 @@ class QTimer;
 
 namespace tavelo {
 
-class MainWindow;
 class RestorePlan;
 class SaveWindow;
 
@@ -22,7 +22,7 @@ class BackupScreens final : public QObject
     Q_OBJECT
 
 public:
-    explicit BackupScreens(MainWindow &window);
+    explicit BackupScreens(const Services &services);
     ~BackupScreens() override;
     Q_DISABLE_COPY_MOVE(BackupScreens)
 
@@ -51,7 +51,7 @@ private:
     void finishRestore(bool prepared, const QString &error);
     bool replaceDatabase(RestorePlan &plan, QString *error);
 
-    MainWindow &m_window;
+    const Services m_services;
     std::unique_ptr<SaveWindow> m_save;
     WorkerJob m_auto;
     WorkerJob m_restore;

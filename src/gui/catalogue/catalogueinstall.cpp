@@ -1,13 +1,13 @@
 #include "gui/catalogue/catalogueinstall.h"
 
 #include "core/catalogue/subjectdeletion.h"
-#include "gui/main/mainwindow.h"
+#include "gui/frame/workspace.h"
 
 namespace tavelo {
 
-void installCatalogueScreens(MainWindow &window)
+void installCatalogueScreens(const Services &services)
 {
-    addSubjectDeletions(window.deletions());
+    addSubjectDeletions(services.deletions);
 }
 
 } // namespace tavelo

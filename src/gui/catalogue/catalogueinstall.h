@@ -2,9 +2,9 @@
 
 namespace tavelo {
 
-class MainWindow;
+struct Services;
 
 // The deletions of subjects; the subject screens open from the registration lists.
-void installCatalogueScreens(MainWindow &window);
+void installCatalogueScreens(const Services &services);
 
 } // namespace tavelo

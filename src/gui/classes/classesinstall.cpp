@@ -1,31 +1,33 @@
 #include "gui/classes/classesinstall.h"
 
+#include "core/data/database.h"
 #include "gui/classes/classregisterscreens.h"
 #include "gui/classes/consultationpanel.h"
-#include "gui/main/mainwindow.h"
-#include "gui/main/workpanel.h"
+#include "gui/frame/workpanel.h"
+#include "gui/frame/workspace.h"
 #include "gui/widgets/alertinterval.h"
 
 #include <QVBoxLayout>
 
 namespace tavelo {
 
-void installClassRegister(MainWindow &window)
+void installClassRegister(const Services &services)
 {
-    auto *screens = new ClassRegisterScreens(window);
-    window.addTimer(alertTimerInterval(ClassRegisterScreens::TimerMs),
-                    [screens] { screens->ClassRegisterTick(); });
-    WorkPanel *panel = window.panel(panels::Consultation);
+    Workspace &workspace = services.workspace;
+    auto *screens = new ClassRegisterScreens(services);
+    workspace.addTimer(alertTimerInterval(ClassRegisterScreens::TimerMs),
+                       [screens] { screens->ClassRegisterTick(); });
+    WorkPanel *panel = workspace.panel(PanelId::Consultation);
     if (!panel)
         return;
     auto *layout = new QVBoxLayout(panel->body());
     layout->setContentsMargins(6, 6, 6, 6);
     // Made when first opened: its grid holds the enrolments, which may still be being read
     // behind the login, or not exist before a first school is made.
-    window.setNavigationAction(QStringLiteral("itemConsultation"), [&window, panel, layout] {
+    workspace.setNavigationAction(QStringLiteral("itemConsultation"), [services, panel, layout] {
         auto *consultation = panel->body()->findChild<ConsultationPanel *>();
         if (!consultation) {
-            consultation = new ConsultationPanel(window.database(), panel->body());
+            consultation = new ConsultationPanel(services.db, panel->body());
             layout->addWidget(consultation);
             consultation->show();
         }

@@ -2,10 +2,10 @@
 
 namespace tavelo {
 
-class MainWindow;
+struct Services;
 
 // The class register's timer, every 30 minutes from start-up, with its waiting-class alert, and
 // the advanced consultation's panel.
-void installClassRegister(MainWindow &window);
+void installClassRegister(const Services &services);
 
 } // namespace tavelo

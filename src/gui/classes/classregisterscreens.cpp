@@ -1,17 +1,17 @@
 #include "gui/classes/classregisterscreens.h"
 
 #include "core/classes/classregister.h"
+#include "core/data/database.h"
 #include "gui/classes/waitingclassalert.h"
-#include "gui/main/mainwindow.h"
 
 #include <QDebug>
 
 namespace tavelo {
 
-ClassRegisterScreens::ClassRegisterScreens(MainWindow &window)
-    : QObject(&window)
-    , m_window(window)
-    , m_alert(std::make_unique<WaitingClassAlert>(&window))
+ClassRegisterScreens::ClassRegisterScreens(const Services &services)
+    : QObject(&services.workspace.window())
+    , m_services(services)
+    , m_alert(std::make_unique<WaitingClassAlert>(&services.workspace.window()))
 {
     setObjectName(QStringLiteral("ClassRegisterScreens"));
 }
@@ -21,13 +21,13 @@ ClassRegisterScreens::~ClassRegisterScreens() = default;
 void ClassRegisterScreens::ClassRegisterTick()
 {
     // A tick that comes while alerts of the last one are still on screen waits for the next.
-    if (m_running || !m_window.isDatabaseOpen())
+    if (m_running || !m_services.workspace.isDatabaseOpen())
         return;
     m_running = true;
     QString error;
     // The rebuild shows nothing: a failed one keeps the last register, and the next tick tries
     // again.
-    if (RebuildClassRegister(m_window.database(), QString(), true, &error))
+    if (RebuildClassRegister(m_services.db, QString(), true, &error))
         CheckWaitingClasses();
     else
         qWarning().noquote() << error;
@@ -36,9 +36,9 @@ void ClassRegisterScreens::ClassRegisterTick()
 
 QStringList ClassRegisterScreens::CheckWaitingClasses()
 {
-    if (!m_window.isVisible())
+    if (!m_services.workspace.window().isVisible())
         return {};
-    Database &db = m_window.database();
+    Database &db = m_services.db;
     QStringList crowded;
     for (const QString &classe : CrowdedWaitingClasses(db[tables::Classes]))
         crowded << enrolmentClassCode(db[tables::PlanningCours], classe);

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "gui/frame/workspace.h"
+
 #include <QObject>
 #include <QStringList>
 #include <memory>
 
 namespace tavelo {
 
-class MainWindow;
 class WaitingClassAlert;
 
 // The class register's timer and its waiting-class alert `Form18`. Found on the main window by
@@ -18,7 +19,7 @@ class ClassRegisterScreens final : public QObject
 public:
     static constexpr int TimerMs = 1800000;
 
-    explicit ClassRegisterScreens(MainWindow &window);
+    explicit ClassRegisterScreens(const Services &services);
     ~ClassRegisterScreens() override;
     Q_DISABLE_COPY_MOVE(ClassRegisterScreens)
 
@@ -31,7 +32,7 @@ public:
     WaitingClassAlert &alert() { return *m_alert; }
 
 private:
-    MainWindow &m_window;
+    const Services m_services;
     std::unique_ptr<WaitingClassAlert> m_alert;
     bool m_running = false;
 };

@@ -2,10 +2,10 @@
 
 namespace tavelo {
 
-class MainWindow;
+struct Services;
 
 // The expense panel `LesFrais`, its navigation items (the panel, the categories and the
 // suppliers) and the expense deletion kind.
-void installExpenseScreens(MainWindow &window);
+void installExpenseScreens(const Services &services);
 
 } // namespace tavelo

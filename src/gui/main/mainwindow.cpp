@@ -9,18 +9,17 @@
 #include "core/session/login.h"
 #include "core/startup/programfiles.h"
 #include "core/startup/yearlist.h"
+#include "gui/frame/navigationbar.h"
+#include "gui/frame/workpanel.h"
 #include "gui/main/aboutwindow.h"
 #include "gui/main/firstrunwindow.h"
 #include "gui/main/homesummarypanel.h"
-#include "gui/main/navigationbar.h"
-#include "gui/main/startprogram.h"
-#include "gui/main/subsystems.h"
-#include "gui/main/workpanel.h"
 #include "gui/session/deletiondialog.h"
 #include "gui/session/session.h"
 #include "gui/widgets/icons.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/namelistdialog.h"
+#include "gui/widgets/pictures.h"
 #include "ui_mainwindow.h"
 
 #include <QCloseEvent>
@@ -37,33 +36,7 @@
 
 namespace tavelo {
 
-namespace {
-
-struct PanelDef
-{
-    const QString &name;
-    const char *navigationItem;
-};
-
-const std::vector<PanelDef> &panelDefs()
-{
-    static const std::vector<PanelDef> defs = {
-        {panels::StudentRegistration, "itemStudentRegistration"},
-        {panels::StudentList, "itemStudentList"},
-        {panels::Consultation, "itemConsultation"},
-        {panels::Notifications, "itemNotifications"},
-        {panels::TeacherRegistration, "itemTeacherRegistration"},
-        {panels::TeacherList, "itemTeacherList"},
-        {panels::PaymentEntry, "itemPaymentEntry"},
-        {panels::PaymentControl, "itemPaymentControl"},
-        {panels::Expenses, "itemExpenses"},
-    };
-    return defs;
-}
-
-} // namespace
-
-MainWindow::MainWindow(const WorkFolder &folder, QWidget *parent)
+MainWindow::MainWindow(const WorkFolder &folder, const Installer &install, QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::MainWindow>())
     , m_folder(folder)
@@ -127,7 +100,7 @@ MainWindow::MainWindow(const WorkFolder &folder, QWidget *parent)
             return m_deletions.PerformDeletion(m_db, m_session->rightsLevel(), request);
         },
         this);
-    installSubsystems(*this);
+    install(Services{m_db, m_folder, *m_session, m_deletions, *m_nameList, *this});
 }
 
 DeletionOutcome MainWindow::ConfirmDeletion(const DeletionRequest &request)
@@ -146,11 +119,11 @@ void MainWindow::buildPanels()
 {
     m_summary = new HomeSummaryPanel(m_ui->workArea);
     m_ui->workArea->addWidget(m_summary);
-    for (const PanelDef &def : panelDefs()) {
-        const QString caption = m_navigation->item(QString::fromLatin1(def.navigationItem))->text();
-        auto *panel = new WorkPanel(def.name, caption, m_ui->workArea);
+    for (const PanelId id : AllPanels) {
+        const QString caption = m_navigation->item(panelNavigationItem(id))->text();
+        auto *panel = new WorkPanel(panelObjectName(id), caption, m_ui->workArea);
         m_ui->workArea->addWidget(panel);
-        m_panels[def.name] = panel;
+        m_panels[id] = panel;
         connect(panel, &WorkPanel::closeRequested, this, &MainWindow::hideAllPanels);
     }
     hideAllPanels();
@@ -246,9 +219,9 @@ void MainWindow::showFirstRunWindow()
     m_firstRun->show();
 }
 
-void MainWindow::ShowPanel(const QString &name)
+void MainWindow::ShowPanel(PanelId id)
 {
-    if (WorkPanel *p = panel(name))
+    if (WorkPanel *p = panel(id))
         m_ui->workArea->setCurrentWidget(p);
 }
 
@@ -257,16 +230,20 @@ void MainWindow::hideAllPanels()
     m_ui->workArea->setCurrentWidget(m_summary);
 }
 
-WorkPanel *MainWindow::panel(const QString &name) const
+WorkPanel *MainWindow::panel(PanelId id) const
 {
-    const auto it = m_panels.find(name);
+    const auto it = m_panels.find(id);
     return it == m_panels.end() ? nullptr : it->second;
 }
 
-QString MainWindow::visiblePanel() const
+std::optional<PanelId> MainWindow::visiblePanel() const
 {
     QWidget *current = m_ui->workArea->currentWidget();
-    return current == m_summary ? QString() : current->objectName();
+    for (const auto &[id, panel] : m_panels) {
+        if (panel == current)
+            return id;
+    }
+    return std::nullopt;
 }
 
 void MainWindow::runNavigationItem(const QString &item)
@@ -280,9 +257,9 @@ void MainWindow::runNavigationItem(const QString &item)
                                          "entièrement : cet écran n'est pas disponible."));
         return;
     }
-    for (const PanelDef &def : panelDefs()) {
-        if (item == QLatin1String(def.navigationItem)) {
-            ShowPanel(def.name);
+    for (const PanelId id : AllPanels) {
+        if (item == panelNavigationItem(id)) {
+            ShowPanel(id);
             if (const auto it = m_navigationActions.find(item); it != m_navigationActions.end())
                 it->second();
             return;
@@ -391,6 +368,12 @@ void MainWindow::OpenSearchResult()
     const auto &open = students ? m_openStudentFile : m_openTeacherFile;
     if (open)
         open();
+}
+
+void MainWindow::followGlobalSearch(QObject *receiver,
+                                    std::function<void(SearchMode, GlobalSearchResult)> follow)
+{
+    connect(this, &MainWindow::globalSearchChanged, receiver, std::move(follow));
 }
 
 void MainWindow::SetSearchMode(int mode)

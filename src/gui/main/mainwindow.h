@@ -4,6 +4,7 @@
 #include "core/home/globalsearch.h"
 #include "core/session/deletion.h"
 #include "core/startup/workfolder.h"
+#include "gui/frame/workspace.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Ui {
@@ -27,37 +29,26 @@ class NavigationBar;
 class Session;
 class WorkPanel;
 
-// The work panels of the main window, by the names the program knows them by.
-namespace panels {
-inline const QString StudentRegistration = QStringLiteral("InscriptionEtudiants");
-inline const QString StudentList = QStringLiteral("ListeEtudiants");
-inline const QString Consultation = QStringLiteral("ConsultationAvencé");
-inline const QString Notifications = QStringLiteral("Notifications");
-inline const QString TeacherRegistration = QStringLiteral("InscriptionProfesseurs");
-inline const QString TeacherList = QStringLiteral("ListeProfesseurs");
-inline const QString PaymentEntry = QStringLiteral("Paiement");
-inline const QString PaymentControl = QStringLiteral("ContrôlerPaiement");
-inline const QString Expenses = QStringLiteral("LesFrais");
-} // namespace panels
-
 // The frame of the whole program: navigation bar, top bar with clock and global search, and the
 // work area where one panel at a time lies over the home summary. It owns the connection, the
-// open tables, the session values and the timers. Closing it ends the program.
-class MainWindow final : public QMainWindow
+// open tables, the session values and the timers. Closing it ends the program. The subsystems'
+// screens are plugged in by `install`, handed the services once the window is built.
+class MainWindow final : public QMainWindow, public Workspace
 {
     Q_OBJECT
 
 public:
-    explicit MainWindow(const WorkFolder &folder, QWidget *parent = nullptr);
+    using Installer = std::function<void(const Services &)>;
+    MainWindow(const WorkFolder &folder, const Installer &install, QWidget *parent = nullptr);
     ~MainWindow() override;
     Q_DISABLE_COPY_MOVE(MainWindow)
 
     // Runs while the window is created, and again once a new school has been made. A failure is
     // shown with the error's own text; the tables opened before it stay open.
-    void OpenDatabase();
+    void OpenDatabase() override;
     bool isDatabaseMissing() const { return m_databaseMissing; }
     // Every table is open: the screens can work.
-    bool isDatabaseOpen() const;
+    bool isDatabaseOpen() const override;
     Database &database() { return m_db; }
     const WorkFolder &folder() const { return m_folder; }
 
@@ -73,15 +64,17 @@ public:
     // The run ended: the connection is closed and the event loop told to return 0.
     bool hasEnded() const { return m_ended; }
 
+    QWidget &window() override { return *this; }
+
     // Work panels.
-    void ShowPanel(const QString &name);
-    void hideAllPanels();
-    WorkPanel *panel(const QString &name) const;
+    void ShowPanel(PanelId id) override;
+    void hideAllPanels() override;
+    WorkPanel *panel(PanelId id) const override;
     // The panel on view, or empty when the home summary shows.
-    QString visiblePanel() const;
+    std::optional<PanelId> visiblePanel() const;
 
     // Home summary.
-    void ShowHomeSummary();
+    void ShowHomeSummary() override;
     void ShowSummaryResults();
     void HideSummaryResults();
 
@@ -90,17 +83,23 @@ public:
     void OpenSearchResult();
     void SetSearchMode(int mode);
     SearchMode searchMode() const;
-    void setStudentFileOpener(std::function<void()> open) { m_openStudentFile = std::move(open); }
-    void setTeacherFileOpener(std::function<void()> open) { m_openTeacherFile = std::move(open); }
+    void followGlobalSearch(QObject *receiver,
+                            std::function<void(SearchMode, GlobalSearchResult)> follow) override;
+    void setStudentFileOpener(std::function<void()> open) override
+    {
+        m_openStudentFile = std::move(open);
+    }
+    void setTeacherFileOpener(std::function<void()> open) override
+    {
+        m_openTeacherFile = std::move(open);
+    }
 
     // The clock's tick, every second.
     void UpdateClock();
 
-    NavigationBar *navigation() const { return m_navigation; }
+    NavigationBar &navigation() override { return *m_navigation; }
     NameListDialog &nameListDialog() { return *m_nameList; }
-    // What a navigation item does, set by the subsystem that owns it. For a work panel's item
-    // the action runs after the panel shows.
-    void setNavigationAction(const QString &item, std::function<void()> action);
+    void setNavigationAction(const QString &item, std::function<void()> action) override;
     // Opens a document with the system's viewer; tests replace it.
     void setDocumentOpener(std::function<bool(const QUrl &)> open)
     {
@@ -114,17 +113,13 @@ public:
     // full rights.
     DeletionRegistry &deletions() { return m_deletions; }
     DeletionDialog &deletionDialog() { return *m_deletionDialog; }
-    DeletionOutcome ConfirmDeletion(const DeletionRequest &request);
+    DeletionOutcome ConfirmDeletion(const DeletionRequest &request) override;
 
-    // Escape anywhere in this window runs these in the order added, whichever panel is on view:
-    // the student registration's cancel, then the teacher registration's.
-    // `holdsInput` says whether the screen holds what the clerk typed: Escape then asks once,
-    // for every screen, before emptying them.
-    void addEscapeHook(std::function<void()> hook, std::function<bool()> holdsInput = {});
+    // The student registration's cancel, then the teacher registration's.
+    void addEscapeHook(std::function<void()> hook, std::function<bool()> holdsInput) override;
     void CancelRegistrations();
 
-    // A subsystem's timer: it ticks from now until the program ends.
-    QTimer &addTimer(int intervalMs, std::function<void()> tick);
+    QTimer &addTimer(int intervalMs, std::function<void()> tick) override;
 
 Q_SIGNALS:
     // The shared tables were narrowed by the top bar's search: the list panels show or hide
@@ -154,7 +149,7 @@ private:
 
     NavigationBar *m_navigation = nullptr;
     HomeSummaryPanel *m_summary = nullptr;
-    std::map<QString, WorkPanel *> m_panels;
+    std::map<PanelId, WorkPanel *> m_panels;
     std::map<QString, std::function<void()>> m_navigationActions;
     std::unique_ptr<NameListDialog> m_nameList;
     DeletionRegistry m_deletions;

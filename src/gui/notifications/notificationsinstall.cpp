@@ -1,7 +1,7 @@
 #include "gui/notifications/notificationsinstall.h"
 
-#include "gui/main/mainwindow.h"
-#include "gui/main/workpanel.h"
+#include "gui/frame/workpanel.h"
+#include "gui/frame/workspace.h"
 #include "gui/notifications/notificationsscreen.h"
 #include "gui/widgets/alertinterval.h"
 
@@ -9,17 +9,18 @@
 
 namespace tavelo {
 
-void installNotifications(MainWindow &window)
+void installNotifications(const Services &services)
 {
-    WorkPanel *panel = window.panel(panels::Notifications);
+    Workspace &workspace = services.workspace;
+    WorkPanel *panel = workspace.panel(PanelId::Notifications);
     auto *layout = new QVBoxLayout(panel->body());
     layout->setContentsMargins(8, 8, 8, 8);
-    auto *screen = new NotificationsScreen(window, panel->body());
+    auto *screen = new NotificationsScreen(services, panel->body());
     layout->addWidget(screen);
-    window.setNavigationAction(QStringLiteral("itemNotifications"),
-                               [screen] { screen->OpenNotifications(); });
-    window.addTimer(alertTimerInterval(NotificationsScreen::TimerMs),
-                    [screen] { screen->NotificationTick(); });
+    workspace.setNavigationAction(QStringLiteral("itemNotifications"),
+                                  [screen] { screen->OpenNotifications(); });
+    workspace.addTimer(alertTimerInterval(NotificationsScreen::TimerMs),
+                       [screen] { screen->NotificationTick(); });
 }
 
 } // namespace tavelo

@@ -2,10 +2,10 @@
 
 namespace tavelo {
 
-class MainWindow;
+struct Services;
 
 // The panel `Notifications` behind "Notifications !", and the notifications timer, every 30
 // minutes from start-up, with its `Alerter`.
-void installNotifications(MainWindow &window);
+void installNotifications(const Services &services);
 
 } // namespace tavelo

@@ -1,11 +1,11 @@
 #include "gui/notifications/notificationsscreen.h"
 
 #include "core/data/clock.h"
+#include "core/data/database.h"
 #include "core/data/fields.h"
 #include "core/data/tablemodel.h"
 #include "core/notifications/renewalnotices.h"
-#include "gui/main/mainwindow.h"
-#include "gui/main/navigationbar.h"
+#include "gui/frame/navigationbar.h"
 #include "gui/notifications/alerter.h"
 #include "gui/widgets/gridcolumns.h"
 #include "ui_notificationsscreen.h"
@@ -30,9 +30,9 @@ QString dayText(const QDate &date)
 
 } // namespace
 
-NotificationsScreen::NotificationsScreen(MainWindow &window, QWidget *parent)
+NotificationsScreen::NotificationsScreen(const Services &services, QWidget *parent)
     : QWidget(parent)
-    , m_window(window)
+    , m_services(services)
     , m_ui(std::make_unique<Ui::NotificationsScreen>())
     , m_alerter(std::make_unique<Alerter>())
 {
@@ -48,7 +48,7 @@ NotificationsScreen::NotificationsScreen(MainWindow &window, QWidget *parent)
 
     connect(m_ui->notificationGrid, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) {
-                m_window.database()[tables::Notifications].setCurrentPosition(index.row());
+                m_services.db[tables::Notifications].setCurrentPosition(index.row());
                 ShowNotificationStudent();
             });
     connect(m_ui->subjectList, &QComboBox::currentIndexChanged, this,
@@ -65,7 +65,7 @@ void NotificationsScreen::attachGrid()
     // The tables are read while the clerk logs in: the grid meets its table on first use.
     if (m_model)
         return;
-    Table &notices = m_window.database()[tables::Notifications];
+    Table &notices = m_services.db[tables::Notifications];
     m_model = new TableModel(notices, this);
     m_ui->notificationGrid->setModel(m_model);
     // The main window closes its tables before its widgets: the grid lets go of the table first.
@@ -78,7 +78,7 @@ void NotificationsScreen::attachGrid()
             [this](const QModelIndex &current) {
                 if (!current.isValid())
                     return;
-                m_window.database()[tables::Notifications].setCurrentPosition(current.row());
+                m_services.db[tables::Notifications].setCurrentPosition(current.row());
                 ShowNotificationStudent();
             });
 }
@@ -90,7 +90,7 @@ void NotificationsScreen::OpenNotifications()
 
 bool NotificationsScreen::RebuildNotifications()
 {
-    Database &db = m_window.database();
+    Database &db = m_services.db;
     QString error;
     const bool rebuilt = tavelo::RebuildNotifications(db, Clock::today(), &error);
     // A failed rebuild says nothing: the last notices stay, and the next one tries again.
@@ -113,7 +113,7 @@ bool NotificationsScreen::RebuildNotifications()
 
 void NotificationsScreen::FillNotificationSubjects()
 {
-    Database &db = m_window.database();
+    Database &db = m_services.db;
     const QString chosen = m_ui->subjectList->currentText();
     const QSignalBlocker quiet(m_ui->subjectList);
     m_ui->subjectList->clear();
@@ -125,7 +125,7 @@ void NotificationsScreen::FillNotificationSubjects()
 
 void NotificationsScreen::FilterNotificationsBySubject()
 {
-    Table &notices = m_window.database()[tables::Notifications];
+    Table &notices = m_services.db[tables::Notifications];
     const QString filter = SubjectFilter(m_ui->subjectList->currentText());
     if (filter.isEmpty())
         notices.ClearFilter();
@@ -144,10 +144,10 @@ bool NotificationsScreen::NotificationTick()
 {
     // The rebuild waits while the clerk is at the login, in a modal window or in another
     // program; the next tick tries again.
-    if (!m_window.isDatabaseOpen() || !m_window.isVisible() || !m_window.isActiveWindow()
-        || QApplication::activeModalWidget())
+    if (!m_services.workspace.isDatabaseOpen() || !m_services.workspace.window().isVisible()
+        || !m_services.workspace.window().isActiveWindow() || QApplication::activeModalWidget())
         return false;
-    if (RebuildNotifications() && m_window.database()[tables::Notifications].RecordCount() > 0)
+    if (RebuildNotifications() && m_services.db[tables::Notifications].RecordCount() > 0)
         m_alerter->ShowAlert();
     return true;
 }
@@ -155,9 +155,9 @@ bool NotificationsScreen::NotificationTick()
 void NotificationsScreen::ShowAlertDetails()
 {
     m_alerter->close();
-    m_window.ShowPanel(panels::Notifications);
+    m_services.workspace.ShowPanel(PanelId::Notifications);
     showDetails();
-    m_window.navigation()->setCurrentIndex(0);
+    m_services.workspace.navigation().setCurrentIndex(0);
 }
 
 bool NotificationsScreen::isGridShown() const
@@ -188,7 +188,7 @@ void NotificationsScreen::setListShown(bool shown)
 void NotificationsScreen::showDetails()
 {
     attachGrid();
-    Database &db = m_window.database();
+    Database &db = m_services.db;
     Table &notices = db[tables::Notifications];
     if (notices.RecordCount() == 0) {
         setListShown(false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/frame/workspace.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -12,7 +14,6 @@ class NotificationsScreen;
 namespace tavelo {
 
 class Alerter;
-class MainWindow;
 class TableModel;
 
 // The panel `Notifications`: the renewal notices with the details of the chosen notice's student,
@@ -24,7 +25,7 @@ class NotificationsScreen final : public QWidget
 public:
     static constexpr int TimerMs = 1800000;
 
-    NotificationsScreen(MainWindow &window, QWidget *parent);
+    NotificationsScreen(const Services &services, QWidget *parent);
     ~NotificationsScreen() override;
     Q_DISABLE_COPY_MOVE(NotificationsScreen)
 
@@ -56,7 +57,7 @@ private:
     void clearDetails();
     void setListShown(bool shown);
 
-    MainWindow &m_window;
+    const Services m_services;
     std::unique_ptr<Ui::NotificationsScreen> m_ui;
     TableModel *m_model = nullptr;
     std::unique_ptr<Alerter> m_alerter;

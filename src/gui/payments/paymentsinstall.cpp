@@ -1,8 +1,9 @@
 #include "gui/payments/paymentsinstall.h"
 
+#include "core/data/database.h"
 #include "core/payments/paymentcontrol.h"
-#include "gui/main/mainwindow.h"
-#include "gui/main/workpanel.h"
+#include "gui/frame/workpanel.h"
+#include "gui/frame/workspace.h"
 #include "gui/payments/paymentcontrolpanel.h"
 #include "gui/payments/paymententrypanel.h"
 
@@ -22,24 +23,26 @@ template<typename Body> Body *placeIn(WorkPanel *panel, Body *body)
 
 } // namespace
 
-void installPaymentScreens(MainWindow &window)
+void installPaymentScreens(const Services &services)
 {
-    addPaymentDeletions(window.deletions());
-    WorkPanel *entryPanel = window.panel(panels::PaymentEntry);
-    WorkPanel *controlPanel = window.panel(panels::PaymentControl);
+    Workspace &workspace = services.workspace;
+    addPaymentDeletions(services.deletions);
+    WorkPanel *entryPanel = workspace.panel(PanelId::PaymentEntry);
+    WorkPanel *controlPanel = workspace.panel(PanelId::PaymentControl);
     if (!entryPanel || !controlPanel)
         return;
-    auto *entry = placeIn(entryPanel, new PaymentEntryPanel(window.database(), entryPanel->body()));
-    auto *control = placeIn(
-        controlPanel,
-        new PaymentControlPanel(
-            window.database(),
-            [&window](const DeletionRequest &request) { return window.ConfirmDeletion(request); },
-            controlPanel->body()));
-    window.setNavigationAction(QStringLiteral("itemPaymentEntry"),
-                               [entry] { entry->OpenPaymentEntry(); });
-    window.setNavigationAction(QStringLiteral("itemPaymentControl"),
-                               [control] { control->OpenPaymentControl(); });
+    auto *entry = placeIn(entryPanel, new PaymentEntryPanel(services.db, entryPanel->body()));
+    auto *control = placeIn(controlPanel,
+                            new PaymentControlPanel(
+                                services.db,
+                                [&workspace](const DeletionRequest &request) {
+                                    return workspace.ConfirmDeletion(request);
+                                },
+                                controlPanel->body()));
+    workspace.setNavigationAction(QStringLiteral("itemPaymentEntry"),
+                                  [entry] { entry->OpenPaymentEntry(); });
+    workspace.setNavigationAction(QStringLiteral("itemPaymentControl"),
+                                  [control] { control->OpenPaymentControl(); });
 }
 
 } // namespace tavelo

@@ -2,9 +2,9 @@
 
 namespace tavelo {
 
-class MainWindow;
+struct Services;
 
 // The payment entry, the payment control with its editor, and the payment deletion kind.
-void installPaymentScreens(MainWindow &window);
+void installPaymentScreens(const Services &services);
 
 } // namespace tavelo

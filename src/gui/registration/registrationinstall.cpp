@@ -1,9 +1,11 @@
 #include "gui/registration/registrationinstall.h"
 
+#include "core/data/database.h"
 #include "core/registration/deskdraft.h"
 #include "core/registration/namedeletion.h"
-#include "gui/main/mainwindow.h"
-#include "gui/main/workpanel.h"
+#include "core/startup/workfolder.h"
+#include "gui/frame/workpanel.h"
+#include "gui/frame/workspace.h"
 #include "gui/registration/registrationpanel.h"
 #include "gui/registration/savedstudentwindow.h"
 #include "gui/widgets/messages.h"
@@ -35,27 +37,28 @@ void setSavedStudentView(std::function<void(qint64)> view)
     savedStudentView() = std::move(view);
 }
 
-void installRegistrationScreens(MainWindow &window)
+void installRegistrationScreens(const Services &services)
 {
-    addRegistrationDeletions(window.deletions());
-    WorkPanel *registrationPanel = window.panel(panels::StudentRegistration);
+    Workspace &workspace = services.workspace;
+    addRegistrationDeletions(services.deletions);
+    WorkPanel *registrationPanel = workspace.panel(PanelId::StudentRegistration);
     if (!registrationPanel)
         return;
     auto *registration = new RegistrationPanel(
-        window.database(), window.nameListDialog(),
-        [&window](const DeletionRequest &request) { return window.ConfirmDeletion(request); },
+        services.db, services.nameList,
+        [&workspace](const DeletionRequest &request) { return workspace.ConfirmDeletion(request); },
         registrationPanel->body());
     fill(registrationPanel, registration);
-    registration->setDeskDraftPath(window.folder().root() + u'/' + DeskDraftFileName);
+    registration->setDeskDraftPath(services.folder.root() + u'/' + DeskDraftFileName);
 
-    window.setNavigationAction(QStringLiteral("itemStudentRegistration"),
-                               [registration] { registration->OpenRegistration(); });
-    window.addEscapeHook([registration] { registration->CancelRegistration(); },
-                         [registration] { return registration->holdsInput(); });
+    workspace.setNavigationAction(QStringLiteral("itemStudentRegistration"),
+                                  [registration] { registration->OpenRegistration(); });
+    workspace.addEscapeHook([registration] { registration->CancelRegistration(); },
+                            [registration] { return registration->holdsInput(); });
 
-    QObject::connect(registration, &RegistrationPanel::saved, &window,
-                     [&window, registration](qint64 studentKey) {
-                         SavedStudentWindow confirmation(&window);
+    QObject::connect(registration, &RegistrationPanel::saved, &workspace.window(),
+                     [&workspace, registration](qint64 studentKey) {
+                         SavedStudentWindow confirmation(&workspace.window());
                          Messages::exec(confirmation);
                          // ConfirmSavedStudent, however the window closed: a registration left
                          // filled after its save could be saved twice.
@@ -63,7 +66,7 @@ void installRegistrationScreens(MainWindow &window)
                          if (savedStudentView())
                              savedStudentView()(studentKey);
                          else
-                             window.ShowPanel(panels::StudentList);
+                             workspace.ShowPanel(PanelId::StudentList);
                      });
 }
 

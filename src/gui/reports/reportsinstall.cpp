@@ -1,29 +1,32 @@
 #include "gui/reports/reportsinstall.h"
 
+#include "core/data/database.h"
 #include "core/expenses/expenseviews.h"
+#include "core/startup/workfolder.h"
 #include "gui/expenses/expensespanel.h"
-#include "gui/main/mainwindow.h"
+#include "gui/frame/workspace.h"
 #include "gui/payments/paymentcontrolpanel.h"
 #include "gui/reports/printfromscreen.h"
 #include "gui/reports/printsettingswindow.h"
 
 namespace tavelo {
 
-void installReportScreens(MainWindow &window)
+void installReportScreens(const Services &services)
 {
-    setScreenReportFolder(window.folder());
-    auto *settings = new PrintSettingsWindow(window.database(), &window);
-    window.setNavigationAction(QStringLiteral("itemPrintSettings"),
-                               [settings] { settings->OpenPrintSettings(); });
+    Workspace &workspace = services.workspace;
+    setScreenReportFolder(services.folder);
+    auto *settings = new PrintSettingsWindow(services.db, &workspace.window());
+    workspace.setNavigationAction(QStringLiteral("itemPrintSettings"),
+                                  [settings] { settings->OpenPrintSettings(); });
 
     // The print entries of the screens installed before this one.
-    Database &db = window.database();
-    if (auto *payments = window.findChild<PaymentControlPanel *>()) {
+    Database &db = services.db;
+    if (auto *payments = workspace.window().findChild<PaymentControlPanel *>()) {
         payments->setPrinter([payments, &db](const QString &report, const QVariantMap &values) {
             printFromScreen(payments, db, report, values);
         });
     }
-    if (auto *expenses = window.findChild<ExpensesPanel *>()) {
+    if (auto *expenses = workspace.window().findChild<ExpensesPanel *>()) {
         auto print = [expenses, &db] {
             const ExpenseView &view = expenses->view();
             const QString report = expenseReportName(view);

@@ -2,10 +2,10 @@
 
 namespace tavelo {
 
-class MainWindow;
+struct Services;
 
 // The printing section: the print settings screen behind "Paramètres d'impression", and the
 // print entries of the payment control and expenses screens (installed before it).
-void installReportScreens(MainWindow &window);
+void installReportScreens(const Services &services);
 
 } // namespace tavelo

@@ -1,24 +1,29 @@
 #include "gui/session/sessioninstall.h"
 
+#include "core/data/database.h"
 #include "core/session/deletion.h"
 #include "core/session/login.h"
-#include "gui/main/mainwindow.h"
+#include "gui/frame/workspace.h"
 #include "gui/session/accountswindow.h"
 #include "gui/session/session.h"
 #include "gui/widgets/messages.h"
 
 namespace tavelo {
 
-void installSessionScreens(MainWindow &window)
+void installSessionScreens(const Services &services)
 {
-    window.deletions().add(DeletionKind::User, DeleteUser);
-    window.setNavigationAction(QStringLiteral("itemAccounts"), [&window] {
+    services.deletions.add(DeletionKind::User, DeleteUser);
+    services.workspace.setNavigationAction(QStringLiteral("itemAccounts"), [services] {
+        Workspace &workspace = services.workspace;
         AccountsWindow accounts(
-            window.database(), window.session().userName(),
-            [&window](const DeletionRequest &request) { return window.ConfirmDeletion(request); },
-            &window);
-        QObject::connect(&accounts, &AccountsWindow::loggedInUserDeleted, &window,
-                         [&window] { window.setWindowTitle(sessionCaption(QString())); });
+            services.db, services.session.userName(),
+            [&workspace](const DeletionRequest &request) {
+                return workspace.ConfirmDeletion(request);
+            },
+            &workspace.window());
+        QObject::connect(
+            &accounts, &AccountsWindow::loggedInUserDeleted, &workspace.window(),
+            [&workspace] { workspace.window().setWindowTitle(sessionCaption(QString())); });
         Messages::exec(accounts);
     });
 }

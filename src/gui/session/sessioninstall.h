@@ -2,9 +2,9 @@
 
 namespace tavelo {
 
-class MainWindow;
+struct Services;
 
 // The accounts screen on "Paramètres de logiciel" and the deletion of an account.
-void installSessionScreens(MainWindow &window);
+void installSessionScreens(const Services &services);
 
 } // namespace tavelo

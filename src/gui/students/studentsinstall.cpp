@@ -1,9 +1,10 @@
 #include "gui/students/studentsinstall.h"
 
+#include "core/data/database.h"
 #include "core/data/fields.h"
 #include "core/students/studentdeletion.h"
-#include "gui/main/mainwindow.h"
-#include "gui/main/workpanel.h"
+#include "gui/frame/workpanel.h"
+#include "gui/frame/workspace.h"
 #include "gui/registration/registrationinstall.h"
 #include "gui/students/studentfilewindow.h"
 #include "gui/students/studentlistpanel.h"
@@ -12,25 +13,27 @@
 
 namespace tavelo {
 
-void installStudentScreens(MainWindow &window)
+void installStudentScreens(const Services &services)
 {
-    addStudentDeletions(window.deletions());
-    WorkPanel *listPanel = window.panel(panels::StudentList);
+    Workspace &workspace = services.workspace;
+    addStudentDeletions(services.deletions);
+    WorkPanel *listPanel = workspace.panel(PanelId::StudentList);
     if (!listPanel)
         return;
-    const auto confirm = [&window](const DeletionRequest &request) {
-        return window.ConfirmDeletion(request);
+    const auto confirm = [&workspace](const DeletionRequest &request) {
+        return workspace.ConfirmDeletion(request);
     };
-    auto *list = new StudentListPanel(window.database(), confirm, listPanel->body());
+    auto *list = new StudentListPanel(services.db, confirm, listPanel->body());
     auto *layout = new QVBoxLayout(listPanel->body());
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(list);
     // The file is made when first opened: it holds the student table, which may still be
     // being read behind the login.
-    const auto openFile = [&window, list, confirm] {
-        auto *file = window.findChild<StudentFileWindow *>(QStringLiteral("Form2"));
+    const auto openFile = [services, list, confirm] {
+        auto *file
+            = services.workspace.window().findChild<StudentFileWindow *>(QStringLiteral("Form2"));
         if (!file) {
-            file = new StudentFileWindow(window.database(), confirm, &window);
+            file = new StudentFileWindow(services.db, confirm, &services.workspace.window());
             file->setObjectName(QStringLiteral("Form2"));
             QObject::connect(file, &StudentFileWindow::closed, list,
                              &StudentListPanel::showAfterStudentFile);
@@ -38,14 +41,15 @@ void installStudentScreens(MainWindow &window)
         file->OpenStudentFile();
     };
     list->setStudentFileOpener(openFile);
-    window.setNavigationAction(QStringLiteral("itemStudentList"),
-                               [list] { list->OpenStudentListPanel(); });
+    workspace.setNavigationAction(QStringLiteral("itemStudentList"),
+                                  [list] { list->OpenStudentListPanel(); });
     // Enter in the top bar's search opens the first student found.
-    window.setStudentFileOpener(openFile);
-    QObject::connect(&window, &MainWindow::globalSearchChanged, list,
-                     &StudentListPanel::followGlobalSearch);
-    setSavedStudentView([&window, list](qint64 studentKey) {
-        window.ShowPanel(panels::StudentList);
+    workspace.setStudentFileOpener(openFile);
+    workspace.followGlobalSearch(list, [list](SearchMode mode, GlobalSearchResult result) {
+        list->followGlobalSearch(mode, result);
+    });
+    setSavedStudentView([&workspace, list](qint64 studentKey) {
+        workspace.ShowPanel(PanelId::StudentList);
         list->showStudent(studentKey);
     });
 }

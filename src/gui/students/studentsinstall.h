@@ -2,9 +2,9 @@
 
 namespace tavelo {
 
-class MainWindow;
+struct Services;
 
 // The student list panel, the student file and the two deletion kinds of the students.
-void installStudentScreens(MainWindow &window);
+void installStudentScreens(const Services &services);
 
 } // namespace tavelo

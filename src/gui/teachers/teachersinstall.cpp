@@ -3,8 +3,8 @@
 #include "core/data/database.h"
 #include "core/data/schema.h"
 #include "core/teachers/teacherdeletion.h"
-#include "gui/main/mainwindow.h"
-#include "gui/main/workpanel.h"
+#include "gui/frame/workpanel.h"
+#include "gui/frame/workspace.h"
 #include "gui/students/courseassignmenthook.h"
 #include "gui/teachers/courseassignmentwindow.h"
 #include "gui/teachers/savedteacherwindow.h"
@@ -28,51 +28,52 @@ template<typename Body> Body *placeIn(WorkPanel *panel, Body *body)
 
 } // namespace
 
-void installTeacherScreens(MainWindow &window)
+void installTeacherScreens(const Services &services)
 {
-    addTeacherDeletions(window.deletions());
-    WorkPanel *registrationPanel = window.panel(panels::TeacherRegistration);
-    WorkPanel *listPanel = window.panel(panels::TeacherList);
+    Workspace &workspace = services.workspace;
+    addTeacherDeletions(services.deletions);
+    WorkPanel *registrationPanel = workspace.panel(PanelId::TeacherRegistration);
+    WorkPanel *listPanel = workspace.panel(PanelId::TeacherList);
     if (!registrationPanel || !listPanel)
         return;
-    const auto confirm = [&window](const DeletionRequest &request) {
-        return window.ConfirmDeletion(request);
+    const auto confirm = [&workspace](const DeletionRequest &request) {
+        return workspace.ConfirmDeletion(request);
     };
-    auto *registration = placeIn(
-        registrationPanel,
-        new TeacherRegistrationPanel(window.database(), confirm, registrationPanel->body()));
-    auto *list
-        = placeIn(listPanel, new TeacherListPanel(window.database(), confirm, listPanel->body()));
+    auto *registration
+        = placeIn(registrationPanel,
+                  new TeacherRegistrationPanel(services.db, confirm, registrationPanel->body()));
+    auto *list = placeIn(listPanel, new TeacherListPanel(services.db, confirm, listPanel->body()));
 
-    window.setNavigationAction(QStringLiteral("itemTeacherRegistration"),
-                               [registration] { registration->OpenTeacherRegistration(); });
-    window.setNavigationAction(QStringLiteral("itemTeacherList"),
-                               [list] { list->OpenTeacherList(); });
-    window.addEscapeHook([registration] { registration->CancelTeacherRegistration(); },
-                         [registration] { return registration->holdsInput(); });
+    workspace.setNavigationAction(QStringLiteral("itemTeacherRegistration"),
+                                  [registration] { registration->OpenTeacherRegistration(); });
+    workspace.setNavigationAction(QStringLiteral("itemTeacherList"),
+                                  [list] { list->OpenTeacherList(); });
+    workspace.addEscapeHook([registration] { registration->CancelTeacherRegistration(); },
+                            [registration] { return registration->holdsInput(); });
     // From both course grids the list offers every teacher, read afresh: a search left in the
     // teacher list must not hide the teacher the clerk came for.
-    setCourseAssignmentHook([&window](QWidget *parent, qint64 planningKey) {
-        Table &teachers = window.database()[tables::Professeurs];
+    setCourseAssignmentHook([services](QWidget *parent, qint64 planningKey) {
+        Table &teachers = services.db[tables::Professeurs];
         teachers.ClearFilter();
         teachers.Refresh();
-        openCourseAssignment(parent, window.database(), planningKey);
+        openCourseAssignment(parent, services.db, planningKey);
     });
-    QObject::connect(&window, &QObject::destroyed, [] { setCourseAssignmentHook(nullptr); });
-    window.setTeacherFileOpener([list] { list->OpenTeacherFile(true); });
-    QObject::connect(&window, &MainWindow::globalSearchChanged, list, [list](SearchMode mode) {
+    QObject::connect(&workspace.window(), &QObject::destroyed,
+                     [] { setCourseAssignmentHook(nullptr); });
+    workspace.setTeacherFileOpener([list] { list->OpenTeacherFile(true); });
+    workspace.followGlobalSearch(list, [list](SearchMode mode, GlobalSearchResult) {
         if (mode == SearchMode::Teachers)
             list->followGlobalSearch();
     });
 
-    QObject::connect(registration, &TeacherRegistrationPanel::saved, &window,
-                     [&window, registration, list](qint64 teacherKey) {
-                         SavedTeacherWindow confirmation(&window);
+    QObject::connect(registration, &TeacherRegistrationPanel::saved, &workspace.window(),
+                     [&workspace, registration, list](qint64 teacherKey) {
+                         SavedTeacherWindow confirmation(&workspace.window());
                          Messages::exec(confirmation);
                          // ConfirmTeacherSaved, however the window closed: a registration left
                          // filled after its save could be saved twice.
                          registration->resetPanel(false);
-                         window.ShowPanel(panels::TeacherList);
+                         workspace.ShowPanel(PanelId::TeacherList);
                          list->showTeacher(teacherKey);
                      });
 }

@@ -2,9 +2,9 @@
 
 namespace tavelo {
 
-class MainWindow;
+struct Services;
 
 // The teacher screens: registration, list, file, and the teacher deletions.
-void installTeacherScreens(MainWindow &window);
+void installTeacherScreens(const Services &services);
 
 } // namespace tavelo

@@ -1,3 +1,4 @@
+#include "app/subsystems.h"
 #include "core/backup/archive.h"
 #include "core/data/clock.h"
 #include "core/data/fields.h"
@@ -73,7 +74,7 @@ private Q_SLOTS:
         m_dir = std::make_unique<QTemporaryDir>();
         QString error;
         QVERIFY2(CreateSchoolDatabase(folder(), "ADMIN", "pw", m_today, &error), qPrintable(error));
-        m_window = std::make_unique<MainWindow>(folder());
+        m_window = std::make_unique<MainWindow>(folder(), installSubsystems);
         QVERIFY(m_window->isDatabaseOpen());
         m_screens = m_window->findChild<BackupScreens *>("BackupScreens");
         QVERIFY(m_screens);

@@ -1,3 +1,4 @@
+#include "app/subsystems.h"
 #include "core/classes/classview.h"
 #include "core/data/clock.h"
 #include "core/data/fields.h"
@@ -5,8 +6,8 @@
 #include "gui/classes/attendancesheetdialog.h"
 #include "gui/classes/classregisterscreens.h"
 #include "gui/classes/consultationpanel.h"
+#include "gui/frame/navigationbar.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/navigationbar.h"
 #include "gui/session/session.h"
 #include "gui/widgets/messages.h"
 #include "support/testschool.h"
@@ -131,11 +132,11 @@ private Q_SLOTS:
             QVERIFY(QFile::copy(QString(TAVELO_SHIPPED_REPORTS) + '/' + name,
                                 m_school->folder().reportsFolder() + '/' + name));
         m_school->db().close();
-        m_window = std::make_unique<MainWindow>(m_school->folder());
+        m_window = std::make_unique<MainWindow>(m_school->folder(), installSubsystems);
         m_window->session().OpenSession("DIRECTEUR", 1);
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        m_window->navigation()->item("itemConsultation")->click();
+        m_window->navigation().item("itemConsultation")->click();
         m_panel = m_window->findChild<ConsultationPanel *>("ConsultationPanel");
         QVERIFY(m_panel);
     }
@@ -148,7 +149,7 @@ private Q_SLOTS:
 
     void presenceView()
     {
-        QCOMPARE(m_window->visiblePanel(), QString("ConsultationAvencé"));
+        QCOMPARE(m_window->visiblePanel(), std::optional(PanelId::Consultation));
         QVERIFY(find<QRadioButton>("presenceOption")->isChecked());
         QCOMPARE(selected("presenceType"), QString("SOUTIENS"));
         QCOMPARE(selected("presenceLevel"), QString());

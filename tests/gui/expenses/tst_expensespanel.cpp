@@ -1,3 +1,4 @@
+#include "app/subsystems.h"
 #include "core/data/clock.h"
 #include "core/data/fields.h"
 #include "core/data/formats.h"
@@ -5,8 +6,8 @@
 #include "core/data/tablemodel.h"
 #include "core/expenses/salaries.h"
 #include "gui/expenses/expensespanel.h"
+#include "gui/frame/navigationbar.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/navigationbar.h"
 #include "gui/session/session.h"
 #include "gui/widgets/inputnote.h"
 #include "gui/widgets/messages.h"
@@ -151,14 +152,14 @@ private Q_SLOTS:
         QVERIFY(addExpense("LOYER", QDate(2026, 3, 2), "SCI EL BARAKA", 0.70) > 0);
         QVERIFY(addExpense("LOYER", QDate(2026, 2, 2), "SCI EL BARAKA", 24000.00) > 0);
         s.db().close();
-        m_window = std::make_unique<MainWindow>(s.folder());
+        m_window = std::make_unique<MainWindow>(s.folder(), installSubsystems);
         m_window->session().OpenSession("DIRECTEUR", 1);
         QVERIFY(m_window->isDatabaseOpen());
         m_window->show();
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        m_window->navigation()->item("itemExpenses")->click();
-        QCOMPARE(m_window->visiblePanel(), QString("LesFrais"));
+        m_window->navigation().item("itemExpenses")->click();
+        QCOMPARE(m_window->visiblePanel(), std::optional(PanelId::Expenses));
         m_panel = m_window->findChild<ExpensesPanel *>("expensesForm");
         QVERIFY(m_panel);
     }

@@ -1,5 +1,5 @@
 #include "gui/main/aboutwindow.h"
-#include "gui/main/startprogram.h"
+#include "gui/widgets/pictures.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,3 +1,4 @@
+#include "app/subsystems.h"
 #include "core/backup/archive.h"
 #include "core/data/clock.h"
 #include "core/session/passwords.h"
@@ -109,7 +110,7 @@ private Q_SLOTS:
     void offersToCreateASchoolWhereTheDatabaseWasExpected()
     {
         const WorkFolder folder(m_dir->path());
-        MainWindow window(folder);
+        MainWindow window(folder, installSubsystems);
         QVERIFY(window.isDatabaseMissing());
         window.showStartScreen();
 
@@ -152,7 +153,7 @@ private Q_SLOTS:
     void createsTheSchoolAndOpensIt()
     {
         const WorkFolder folder(m_dir->path());
-        MainWindow window(folder);
+        MainWindow window(folder, installSubsystems);
         window.showStartScreen();
         FirstRunWindow *firstRun = shownFirstRunWindow();
         QVERIFY(firstRun);
@@ -233,7 +234,7 @@ private Q_SLOTS:
         QFETCH(QString, confirmation);
         QFETCH(QString, message);
         const WorkFolder folder(m_dir->path());
-        MainWindow window(folder);
+        MainWindow window(folder, installSubsystems);
         window.showStartScreen();
         FirstRunWindow *firstRun = shownFirstRunWindow();
         QVERIFY(firstRun);
@@ -269,7 +270,7 @@ private Q_SLOTS:
         bad.close();
 
         const WorkFolder folder(m_dir->path());
-        MainWindow window(folder);
+        MainWindow window(folder, installSubsystems);
         window.showStartScreen();
         FirstRunWindow *firstRun = shownFirstRunWindow();
         QVERIFY(firstRun);
@@ -320,7 +321,7 @@ private Q_SLOTS:
         school.write(QByteArray(8192, 'Z'));
         school.close();
 
-        MainWindow window(folder);
+        MainWindow window(folder, installSubsystems);
         window.showStartScreen();
         FirstRunWindow *firstRun = shownFirstRunWindow();
         QVERIFY(firstRun);
@@ -352,7 +353,7 @@ private Q_SLOTS:
     void quitEndsTheRunWithCodeZeroAndCreatesNothing()
     {
         const WorkFolder folder(m_dir->path());
-        MainWindow window(folder);
+        MainWindow window(folder, installSubsystems);
         window.showStartScreen();
         FirstRunWindow *firstRun = shownFirstRunWindow();
         QVERIFY(firstRun);

@@ -1,7 +1,8 @@
+#include "app/subsystems.h"
 #include "core/data/clock.h"
+#include "gui/frame/navigationbar.h"
+#include "gui/frame/workpanel.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/navigationbar.h"
-#include "gui/main/workpanel.h"
 #include "gui/session/session.h"
 #include "gui/widgets/messages.h"
 #include "support/testschool.h"
@@ -33,7 +34,7 @@ private:
     }
     QLineEdit *searchBox() { return m_window->findChild<QLineEdit *>("searchEdit"); }
     QComboBox *searchMode() { return m_window->findChild<QComboBox *>("searchModeList"); }
-    void click(const char *item) { m_window->navigation()->item(item)->click(); }
+    void click(const char *item) { m_window->navigation().item(item)->click(); }
 
 private Q_SLOTS:
     void init()
@@ -55,7 +56,7 @@ private Q_SLOTS:
                     {{u"Montant", 1500.0}, {u"MoisPaiement", "01"}, {u"AnnéePaiement", "2027"}})
                 > 0);
         m_school->db().close();
-        m_window = std::make_unique<MainWindow>(m_school->folder());
+        m_window = std::make_unique<MainWindow>(m_school->folder(), installSubsystems);
         m_window->session().OpenSession("DIRECTEUR", 1);
     }
 
@@ -71,7 +72,7 @@ private Q_SLOTS:
         QStringList hints;
         for (const NavigationSection &section : navigationSections()) {
             for (const NavigationItem &item : section.items) {
-                QToolButton *button = m_window->navigation()->item(item.name);
+                QToolButton *button = m_window->navigation().item(item.name);
                 QVERIFY(button && button->isEnabled());
                 texts << button->text();
                 hints << button->toolTip();
@@ -79,9 +80,9 @@ private Q_SLOTS:
         }
         QCOMPARE(texts.size(), 19);
         QCOMPARE(navigationSections().size(), 7u);
-        QCOMPARE(m_window->navigation()->itemText(6), QString("Support technique"));
-        QCOMPARE(m_window->navigation()->itemText(5), QString("Sauvegarde ( Back Up )"));
-        QCOMPARE(m_window->navigation()->currentIndex(), 6);
+        QCOMPARE(m_window->navigation().itemText(6), QString("Support technique"));
+        QCOMPARE(m_window->navigation().itemText(5), QString("Sauvegarde ( Back Up )"));
+        QCOMPARE(m_window->navigation().currentIndex(), 6);
         QVERIFY(hints.contains("Contrôler paiement 'Recherche', 'Filtrage' . . ."));
         QVERIFY(hints.contains("Notifications pour les étudiants"));
         QVERIFY(texts.contains("Demande d'aide !"));
@@ -115,20 +116,22 @@ private Q_SLOTS:
     {
         QFETCH(QString, item);
         QFETCH(QString, panel);
-        QCOMPARE(m_window->visiblePanel(), QString());
+        QCOMPARE(m_window->visiblePanel(), std::optional<PanelId>());
         click(item.toLatin1().constData());
-        QCOMPARE(m_window->visiblePanel(), panel);
-        QVERIFY(m_window->panel(panel)->isVisible());
+        const std::optional<PanelId> shown = m_window->visiblePanel();
+        QVERIFY(shown);
+        QCOMPARE(panelObjectName(*shown), panel);
+        QVERIFY(m_window->panel(*shown)->isVisible());
         int visible = 0;
         for (WorkPanel *p : m_window->findChildren<WorkPanel *>())
             visible += p->isVisible();
         QCOMPARE(visible, 1);
         // The caption bar's close button brings the summary back.
-        m_window->panel(panel)->closeButton()->click();
-        QCOMPARE(m_window->visiblePanel(), QString());
+        m_window->panel(*shown)->closeButton()->click();
+        QCOMPARE(m_window->visiblePanel(), std::optional<PanelId>());
         click(item.toLatin1().constData());
         m_window->findChild<QToolButton *>("homeButton")->click();
-        QCOMPARE(m_window->visiblePanel(), QString());
+        QCOMPARE(m_window->visiblePanel(), std::optional<PanelId>());
     }
 
     void itemsWithoutPanel()
@@ -163,7 +166,7 @@ private Q_SLOTS:
         click("itemTraining");
         click("itemHelp");
         QCOMPARE(script.texts(), QStringList());
-        QCOMPARE(m_window->visiblePanel(), QString());
+        QCOMPARE(m_window->visiblePanel(), std::optional<PanelId>());
     }
 
     void globalSearch()
@@ -175,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(students.RecordCount(), 1);
         QCOMPARE(students.text(u"NomPrénom"), QString("O'NEIL Sarah"));
         QCOMPARE(changed.count(), 3); // every key
-        QVERIFY(m_window->visiblePanel().isEmpty()); // the search does not switch panels
+        QVERIFY(m_window->visiblePanel() == std::nullopt); // the search does not switch panels
 
         int studentFiles = 0;
         int teacherFiles = 0;
@@ -231,12 +234,12 @@ private Q_SLOTS:
     void summaryResetsTheFrame()
     {
         click("itemPaymentEntry");
-        m_window->navigation()->setCurrentIndex(0);
+        m_window->navigation().setCurrentIndex(0);
         searchMode()->setCurrentIndex(1);
         searchBox()->setText("saadi");
         m_window->ShowHomeSummary();
-        QCOMPARE(m_window->visiblePanel(), QString());
-        QCOMPARE(m_window->navigation()->currentIndex(), 6);
+        QCOMPARE(m_window->visiblePanel(), std::optional<PanelId>());
+        QCOMPARE(m_window->navigation().currentIndex(), 6);
         QCOMPARE(searchMode()->currentIndex(), 0);
         QVERIFY(searchBox()->text().isEmpty());
     }

@@ -1,7 +1,8 @@
+#include "app/subsystems.h"
 #include "core/data/clock.h"
 #include "core/data/schema.h"
+#include "gui/frame/navigationbar.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/navigationbar.h"
 #include "gui/session/loginwindow.h"
 #include "gui/session/session.h"
 #include "gui/widgets/messages.h"
@@ -67,7 +68,7 @@ private Q_SLOTS:
         addStudents(school);
 
         MessageScript script;
-        MainWindow window(school.folder());
+        MainWindow window(school.folder(), installSubsystems);
         QCOMPARE(script.texts(), QStringList());
         QVERIFY(!window.isDatabaseMissing());
         QVERIFY(!window.isVisible());
@@ -89,7 +90,7 @@ private Q_SLOTS:
                  QStringLiteral("| Tavelo 2.00.0 | Gestion d'école privée "
                                 "| 2016 | Utilisateur : DIRECTEUR"));
         // It opens on the home summary, figures computed.
-        QCOMPARE(window.visiblePanel(), QString());
+        QCOMPARE(window.visiblePanel(), std::optional<PanelId>());
         QCOMPARE(figure(window, "studentsLabel"), QStringLiteral("2"));
         QCOMPARE(figure(window, "teachersLabel"), QStringLiteral("0"));
         QCOMPARE(figure(window, "revenueTotalLabel"), QStringLiteral("0,00 DA"));
@@ -102,7 +103,7 @@ private Q_SLOTS:
         addStudents(school);
 
         MessageScript script;
-        MainWindow window(school.folder());
+        MainWindow window(school.folder(), installSubsystems);
         // The password is right before the event loop has handed any table over.
         QVERIFY(window.database().isLoading());
         window.session().OpenSession(QStringLiteral("DIRECTEUR"), 1);
@@ -122,7 +123,7 @@ private Q_SLOTS:
                            R"(UPDATE "Etudiant" SET "DateInscription" = 'hier' WHERE "Code" = 2)"));
 
         MessageScript script;
-        MainWindow window(school.folder());
+        MainWindow window(school.folder(), installSubsystems);
         QTRY_COMPARE(script.texts().size(), 1);
         QCOMPARE(script.texts().front(),
                  QStringLiteral("Table « Etudiant », ligne de clé 2, champ « DateInscription » : "
@@ -156,7 +157,7 @@ private Q_SLOTS:
         MessageScript script;
         // A second start the same day must not add the year again.
         for (int start = 0; start < 2; ++start) {
-            MainWindow window(school.folder());
+            MainWindow window(school.folder(), installSubsystems);
             QCOMPARE(script.texts(), QStringList());
             Table &years = window.database()[tables::Annee];
             QStringList shown;
@@ -191,7 +192,7 @@ private Q_SLOTS:
         QVERIFY(execInFile(school.databasePath(), damage));
 
         MessageScript script;
-        MainWindow window(school.folder());
+        MainWindow window(school.folder(), installSubsystems);
 
         QCOMPARE(script.texts(), QStringList{message});
         QCOMPARE(script.messages().front().icon, QMessageBox::Critical);
@@ -205,7 +206,7 @@ private Q_SLOTS:
         QCOMPARE(figure(window, "studentsLabel"), QString());
         QCOMPARE(script.texts(), QStringList{message});
         // The screens that need the missing tables say so instead of opening.
-        window.navigation()->item(QStringLiteral("itemSuppliers"))->click();
+        window.navigation().item(QStringLiteral("itemSuppliers"))->click();
         QCOMPARE(script.texts().size(), 2);
         QVERIFY(script.texts().last().contains(QStringLiteral("n'a pas pu être ouverte")));
         QCOMPARE(script.dialogs(), QStringList());
@@ -216,10 +217,10 @@ private Q_SLOTS:
         TestSchool school;
         QVERIFY2(school.isReady(), qPrintable(school.error()));
         addStudents(school);
-        MainWindow window(school.folder());
+        MainWindow window(school.folder(), installSubsystems);
         QStringList ran;
-        window.addEscapeHook([&ran] { ran << QStringLiteral("students"); });
-        window.addEscapeHook([&ran] { ran << QStringLiteral("teachers"); });
+        window.addEscapeHook([&ran] { ran << QStringLiteral("students"); }, {});
+        window.addEscapeHook([&ran] { ran << QStringLiteral("teachers"); }, {});
         window.session().OpenSession(QStringLiteral("DIRECTEUR"), 1);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *search = window.findChild<QLineEdit *>(QStringLiteral("searchEdit"));
@@ -238,7 +239,7 @@ private Q_SLOTS:
     {
         TestSchool school;
         QVERIFY2(school.isReady(), qPrintable(school.error()));
-        MainWindow window(school.folder());
+        MainWindow window(school.folder(), installSubsystems);
         window.showStartScreen();
         window.show();
 

@@ -1,7 +1,8 @@
+#include "app/subsystems.h"
 #include "cli/demoschool.h"
 #include "core/data/clock.h"
+#include "gui/frame/navigationbar.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/navigationbar.h"
 #include "gui/session/session.h"
 #include "gui/widgets/messages.h"
 #include "support/testschool.h"
@@ -155,7 +156,7 @@ private Q_SLOTS:
                                  {u"Année", "2026"}})
                 > 0);
         m_school->db().close();
-        m_window = std::make_unique<MainWindow>(m_school->folder());
+        m_window = std::make_unique<MainWindow>(m_school->folder(), installSubsystems);
         m_window->session().OpenSession("DIRECTEUR", 1);
         m_window->show();
     }
@@ -185,7 +186,7 @@ private Q_SLOTS:
         m_window->setGeometry(QRect(QPoint(0, 0), screen));
         // Whatever asks on the way is declined.
         MessageScript script;
-        QToolButton *button = m_window->navigation()->item(item);
+        QToolButton *button = m_window->navigation().item(item);
         QVERIFY(button);
         button->click();
         QApplication::processEvents();

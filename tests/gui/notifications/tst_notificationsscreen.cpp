@@ -1,8 +1,9 @@
+#include "app/subsystems.h"
 #include "core/data/clock.h"
 #include "core/data/fields.h"
+#include "gui/frame/navigationbar.h"
+#include "gui/frame/workpanel.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/navigationbar.h"
-#include "gui/main/workpanel.h"
 #include "gui/notifications/alerter.h"
 #include "gui/notifications/notificationsscreen.h"
 #include "gui/session/session.h"
@@ -43,7 +44,7 @@ private:
     NotificationsScreen &screen() { return *m_window->findChild<NotificationsScreen *>(); }
     template<typename T> T *child(const char *name)
     {
-        return m_window->panel(panels::Notifications)->findChild<T *>(QString::fromLatin1(name));
+        return m_window->panel(PanelId::Notifications)->findChild<T *>(QString::fromLatin1(name));
     }
     QString label(const char *name) { return child<QLabel>(name)->text(); }
 
@@ -82,7 +83,7 @@ private:
     void openWindow()
     {
         m_school->db().close();
-        m_window = std::make_unique<MainWindow>(m_school->folder());
+        m_window = std::make_unique<MainWindow>(m_school->folder(), installSubsystems);
         m_window->session().OpenSession("DIRECTEUR", 1);
     }
     bool activate()
@@ -117,8 +118,8 @@ private Q_SLOTS:
         enrolAndPay(m_amel, "AP3.MA.A", "MATHS", QDate(2026, 3, 15));
         enrolAndPay(m_amel, "AP3.FR.A", "FRANÇAIS", QDate(2026, 3, 16));
         openWindow();
-        m_window->navigation()->item("itemNotifications")->click();
-        QCOMPARE(m_window->visiblePanel(), panels::Notifications);
+        m_window->navigation().item("itemNotifications")->click();
+        QCOMPARE(m_window->visiblePanel(), std::optional(PanelId::Notifications));
         auto *grid = child<QTableView>("notificationGrid");
         QVERIFY(screen().isGridShown() && screen().areDetailsShown());
         QCOMPARE(grid->model()->rowCount(), 2);
@@ -150,7 +151,7 @@ private Q_SLOTS:
         enrolAndPay(m_karim, "AP3.FR.A", "FRANÇAIS", QDate(2026, 3, 1));
         enrolAndPay(m_amel, "AP3.MA.A", "MATHS", QDate(2026, 3, 2));
         openWindow();
-        m_window->navigation()->item("itemNotifications")->click();
+        m_window->navigation().item("itemNotifications")->click();
         auto *subjects = child<QComboBox>("subjectList");
         screen().FillNotificationSubjects();
         QCOMPARE(subjects->count(), 4);
@@ -172,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(activate());
         QVERIFY(screen().NotificationTick());
         QVERIFY(!screen().alerter().isVisible());
-        m_window->navigation()->item("itemNotifications")->click();
+        m_window->navigation().item("itemNotifications")->click();
         QVERIFY(!screen().isGridShown() && !screen().areDetailsShown());
     }
 
@@ -180,7 +181,7 @@ private Q_SLOTS:
     {
         enrolAndPay(4242, "AP3.MA.A", "MATHS", QDate(2026, 3, 1));
         openWindow();
-        m_window->navigation()->item("itemNotifications")->click();
+        m_window->navigation().item("itemNotifications")->click();
         QVERIFY(screen().isGridShown());
         QVERIFY(!screen().areDetailsShown());
         QCOMPARE(label("studentNameLabel"), QString());
@@ -233,14 +234,14 @@ private Q_SLOTS:
         QVERIFY(attention->isHidden());
         QVERIFY(alert.findChild<QLabel *>("problemLabel")->isHidden());
         // The panel is not on view: the notices wait for "Voir les détails !".
-        QCOMPARE(m_window->visiblePanel(), QString());
+        QCOMPARE(m_window->visiblePanel(), std::optional<PanelId>());
         auto *details = alert.findChild<QPushButton *>("detailsButton");
         QCOMPARE(details->toolTip(), QString("Voir les détails !"));
         QTest::mouseClick(details, Qt::LeftButton);
         QVERIFY(!alert.isVisible());
         QVERIFY(!alert.blinkTimer().isActive());
-        QCOMPARE(m_window->visiblePanel(), panels::Notifications);
-        QCOMPARE(m_window->navigation()->currentIndex(), 0);
+        QCOMPARE(m_window->visiblePanel(), std::optional(PanelId::Notifications));
+        QCOMPARE(m_window->navigation().currentIndex(), 0);
         QCOMPARE(label("studentNameLabel"), QString("BENALI Amel"));
         // The next showing goes on from the phase the last one left.
         QVERIFY(activate());

@@ -1,11 +1,12 @@
+#include "app/subsystems.h"
 #include "core/data/clock.h"
 #include "core/data/fields.h"
 #include "core/data/formats.h"
 #include "core/data/money.h"
 #include "core/data/tablemodel.h"
 #include "core/payments/paymenttexts.h"
+#include "gui/frame/navigationbar.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/navigationbar.h"
 #include "gui/payments/datepickeredit.h"
 #include "gui/payments/paymentcontrolpanel.h"
 #include "gui/payments/paymententrypanel.h"
@@ -146,9 +147,9 @@ private Q_SLOTS:
         m_groupA = addLine(m_karim, 2, "ANGLAIS", "EN.2.A", 900);
         addLine(m_lina, 1, "ARABE", "AS2.AR.A", 400);
         m_school->db().close();
-        m_window = std::make_unique<MainWindow>(m_school->folder());
+        m_window = std::make_unique<MainWindow>(m_school->folder(), installSubsystems);
         m_window->session().OpenSession("DIRECTEUR", 1);
-        m_window->navigation()->item("itemPaymentEntry")->click();
+        m_window->navigation().item("itemPaymentEntry")->click();
     }
 
     void cleanup()
@@ -159,7 +160,7 @@ private Q_SLOTS:
 
     void entryAtOpening()
     {
-        QCOMPARE(m_window->visiblePanel(), QString("Paiement"));
+        QCOMPARE(m_window->visiblePanel(), std::optional(PanelId::PaymentEntry));
         QCOMPARE(items(inEntry<QComboBox>("searchModeList")),
                  QStringList({"NOM & PRÉNOM", "ADRESSE", "TÉLÉPHONE", "- - - - - - - - - - -",
                               "N° BADGE"}));
@@ -352,8 +353,8 @@ private Q_SLOTS:
         }
         QCOMPARE(m_school->countInFile(tables::Paiement), 3);
 
-        m_window->navigation()->item("itemPaymentControl")->click();
-        QCOMPARE(m_window->visiblePanel(), QString("ContrôlerPaiement"));
+        m_window->navigation().item("itemPaymentControl")->click();
+        QCOMPARE(m_window->visiblePanel(), std::optional(PanelId::PaymentControl));
         auto *grid = inControl<QTableView>("paymentGrid");
         QVERIFY(!grid->isHidden());
         QCOMPARE(grid->model()->rowCount(), 3);
@@ -486,7 +487,7 @@ private Q_SLOTS:
             inEntry<QPushButton>("saveButton")->click();
         }
         QCOMPARE(m_school->countInFile(tables::Paiement), 2);
-        m_window->navigation()->item("itemPaymentControl")->click();
+        m_window->navigation().item("itemPaymentControl")->click();
         auto *grid = inControl<QTableView>("paymentGrid");
         grid->setCurrentIndex(grid->model()->index(1, 0));
 
@@ -589,7 +590,7 @@ private Q_SLOTS:
         QCOMPARE(m_school->countInFile(tables::Paiement, "\"Badge\" = '10001'"), 1);
         QCOMPARE(m_school->countInFile(tables::Paiement, "\"Badge\" = '0001'"), 1);
 
-        m_window->navigation()->item("itemPaymentControl")->click();
+        m_window->navigation().item("itemPaymentControl")->click();
         auto *grid = inControl<QTableView>("paymentGrid");
         auto *controlMode = inControl<QComboBox>("searchModeList");
         controlMode->setCurrentIndex(controlMode->findText("N° BADGE"));

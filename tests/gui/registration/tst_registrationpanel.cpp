@@ -1,8 +1,9 @@
+#include "app/subsystems.h"
 #include "core/data/clock.h"
 #include "core/data/fields.h"
 #include "core/registration/draftcourses.h"
+#include "gui/frame/navigationbar.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/navigationbar.h"
 #include "gui/registration/registrationpanel.h"
 #include "gui/session/session.h"
 #include "gui/widgets/messages.h"
@@ -99,13 +100,13 @@ private Q_SLOTS:
         for (const char *l : {"0", "1"})
             QVERIFY(TestSchool::add((*m_school)[tables::Niveau], {{u"Niveau", l}}) > 0);
         m_school->db().close();
-        m_window = std::make_unique<MainWindow>(m_school->folder());
+        m_window = std::make_unique<MainWindow>(m_school->folder(), installSubsystems);
         QVERIFY(m_window->database().awaitLoad());
         m_window->session().OpenSession("DIRECTEUR", 1);
         m_panel = m_window->findChild<RegistrationPanel *>();
         QVERIFY(m_panel);
-        m_window->navigation()->item("itemStudentRegistration")->click();
-        QCOMPARE(m_window->visiblePanel(), QString("InscriptionEtudiants"));
+        m_window->navigation().item("itemStudentRegistration")->click();
+        QCOMPARE(m_window->visiblePanel(), std::optional(PanelId::StudentRegistration));
     }
 
     void cleanup()
@@ -210,7 +211,7 @@ private Q_SLOTS:
 
         QCOMPARE(m_school->countInFile(tables::Etudiant), 1);
         QCOMPARE(m_school->countInFile(tables::PlanningCours, "\"CodeEtudiant\" = 1"), 2);
-        QCOMPARE(m_window->visiblePanel(), QString("ListeEtudiants"));
+        QCOMPARE(m_window->visiblePanel(), std::optional(PanelId::StudentList));
         Table &students = m_window->database()[tables::Etudiant];
         QCOMPARE(students.text(fields::Etudiant::NomPrenom), QString("BENALI Amina Sara"));
         QCOMPARE(students.text(fields::Etudiant::NBadge), QString("0001"));
@@ -242,7 +243,7 @@ private Q_SLOTS:
         QCOMPARE(m_school->countInFile(tables::PlanningCours), 0);
         QCOMPARE(m_panel->draft().size(), 2);
         QCOMPARE(edit("nameEdit")->text(), QString("BENALI"));
-        QCOMPARE(m_window->visiblePanel(), QString("InscriptionEtudiants"));
+        QCOMPARE(m_window->visiblePanel(), std::optional(PanelId::StudentRegistration));
     }
 
     void cancelAndEscapeWriteNothing_data()
@@ -338,11 +339,11 @@ private Q_SLOTS:
 
         auto restart = [this] {
             m_window.reset();
-            m_window = std::make_unique<MainWindow>(m_school->folder());
+            m_window = std::make_unique<MainWindow>(m_school->folder(), installSubsystems);
             QVERIFY(m_window->database().awaitLoad());
             m_window->session().OpenSession("DIRECTEUR", 1);
             m_panel = m_window->findChild<RegistrationPanel *>();
-            m_window->navigation()->item("itemStudentRegistration")->click();
+            m_window->navigation().item("itemStudentRegistration")->click();
         };
         restart();
         QCOMPARE(m_panel->draft().size(), 2);

@@ -1,6 +1,7 @@
+#include "app/subsystems.h"
 #include "core/session/passwords.h"
+#include "gui/frame/navigationbar.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/navigationbar.h"
 #include "gui/session/idletime.h"
 #include "gui/session/loginwindow.h"
 #include "gui/session/session.h"
@@ -60,7 +61,7 @@ private:
         return stored;
     }
 
-    bool itemEnabled(const char *item) { return m_window->navigation()->item(item)->isEnabled(); }
+    bool itemEnabled(const char *item) { return m_window->navigation().item(item)->isEnabled(); }
 
 private Q_SLOTS:
     void init()
@@ -75,7 +76,7 @@ private Q_SLOTS:
                     {{u"Utilisateur", m_longName}, {u"Passe", HashPassword("x")}, {u"Numéro", 1}})
                 > 0);
         m_school->db().close();
-        m_window = std::make_unique<MainWindow>(m_school->folder());
+        m_window = std::make_unique<MainWindow>(m_school->folder(), installSubsystems);
         m_window->session().setScreenSize(QSize(1280, 800));
         m_window->showStartScreen();
         QTRY_VERIFY(login().isVisible());

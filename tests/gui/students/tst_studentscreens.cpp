@@ -1,6 +1,7 @@
+#include "app/subsystems.h"
 #include "core/data/fields.h"
+#include "gui/frame/navigationbar.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/navigationbar.h"
 #include "gui/session/session.h"
 #include "gui/students/courseassignmenthook.h"
 #include "gui/students/studentfilewindow.h"
@@ -143,10 +144,10 @@ private Q_SLOTS:
         TestSchool::add((*m_school)[tables::Paiement],
                         {{u"CodeEtudiant", m_sara}, {u"CodeCours", 1}, {u"CodeMatiere", maths}});
         m_school->db().close();
-        m_window = std::make_unique<MainWindow>(m_school->folder());
+        m_window = std::make_unique<MainWindow>(m_school->folder(), installSubsystems);
         m_window->session().OpenSession("DIRECTEUR", 1);
         m_window->show();
-        m_window->navigation()->item("itemStudentList")->click();
+        m_window->navigation().item("itemStudentList")->click();
     }
 
     void cleanup()
@@ -159,7 +160,7 @@ private Q_SLOTS:
 
     void listSearchesAndFollowsTheStudent()
     {
-        QCOMPARE(m_window->visiblePanel(), QString("ListeEtudiants"));
+        QCOMPARE(m_window->visiblePanel(), std::optional(PanelId::StudentList));
         auto *students = inList<QTableView>("studentGrid");
         auto *courses = inList<QTableView>("courseGrid");
         QCOMPARE(students->model()->rowCount(), 3);

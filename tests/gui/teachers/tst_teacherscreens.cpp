@@ -1,8 +1,9 @@
+#include "app/subsystems.h"
 #include "core/data/clock.h"
 #include "core/data/fields.h"
 #include "core/registration/draftcourses.h"
+#include "gui/frame/navigationbar.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/navigationbar.h"
 #include "gui/session/session.h"
 #include "gui/teachers/courseassignmentwindow.h"
 #include "gui/teachers/teacherfilewindow.h"
@@ -107,7 +108,7 @@ private:
     void openWindow()
     {
         m_school->db().close();
-        m_window = std::make_unique<MainWindow>(m_school->folder());
+        m_window = std::make_unique<MainWindow>(m_school->folder(), installSubsystems);
         QVERIFY(m_window->database().awaitLoad());
         m_window->session().OpenSession("DIRECTEUR", 1);
         m_registration = m_window->findChild<TeacherRegistrationPanel *>();
@@ -116,8 +117,8 @@ private:
     }
     void openList()
     {
-        m_window->navigation()->item("itemTeacherList")->click();
-        QCOMPARE(m_window->visiblePanel(), QString("ListeProfesseurs"));
+        m_window->navigation().item("itemTeacherList")->click();
+        QCOMPARE(m_window->visiblePanel(), std::optional(PanelId::TeacherList));
     }
     static int yes(QDialog &d)
     {
@@ -151,8 +152,8 @@ private Q_SLOTS:
     void registrationSavesAndShowsTheTeacher()
     {
         openWindow();
-        m_window->navigation()->item("itemTeacherRegistration")->click();
-        QCOMPARE(m_window->visiblePanel(), QString("InscriptionProfesseurs"));
+        m_window->navigation().item("itemTeacherRegistration")->click();
+        QCOMPARE(m_window->visiblePanel(), std::optional(PanelId::TeacherRegistration));
         auto *save = child<QPushButton>(m_registration, "saveButton");
         auto *cancel = child<QPushButton>(m_registration, "cancelButton");
         auto *date = child<QLineEdit>(m_registration, "recruitmentDateEdit");
@@ -217,7 +218,7 @@ private Q_SLOTS:
             m_school->countInFile(tables::ListeMatiere, "\"Professeurs\" = 'HADDAD Karim Amine'"),
             2);
         // The panel is empty again and the list shows the new teacher with its subjects.
-        QCOMPARE(m_window->visiblePanel(), QString("ListeProfesseurs"));
+        QCOMPARE(m_window->visiblePanel(), std::optional(PanelId::TeacherList));
         QVERIFY(child<QLineEdit>(m_registration, "nameEdit")->text().isEmpty());
         QCOMPARE(grid->model()->rowCount(), 0);
         QCOMPARE(child<QLabel>(m_list, "nameValue")->text(), QString("HADDAD Karim Amine"));

@@ -1,10 +1,12 @@
-#include "gui/main/startprogram.h"
+#include "app/startprogram.h"
 
+#include "app/subsystems.h"
 #include "core/backup/files.h"
 #include "core/data/formats.h"
 #include "core/startup/programfiles.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/splashscreen.h"
+#include "gui/widgets/pictures.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -13,11 +15,6 @@
 #include <QPalette>
 #include <QStyleFactory>
 #include <QTranslator>
-
-static void registerPictures()
-{
-    Q_INIT_RESOURCE(resources);
-}
 
 namespace tavelo {
 
@@ -50,11 +47,6 @@ QPalette schoolPalette()
 
 } // namespace
 
-void LoadPictures()
-{
-    registerPictures();
-}
-
 int StartProgram(QApplication &app, const QString &home, bool splash)
 {
     LoadPictures();
@@ -77,7 +69,7 @@ int StartProgram(QApplication &app, const QString &home, bool splash)
     // What a killed backup, restore or creation left is no use to anyone and holds the school.
     for (const QString &dir : {folder.root(), QFileInfo(folder.databasePath()).absolutePath()})
         backupfiles::removeAbandonedTemporaries(dir);
-    MainWindow mainWindow(folder);
+    MainWindow mainWindow(folder, installSubsystems);
     mainWindow.showStartScreen();
     return app.exec();
 }

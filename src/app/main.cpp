@@ -1,7 +1,7 @@
+#include "app/startprogram.h"
 #include "cli/commandline.h"
 #include "cli/helptext.h"
 #include "core/startup/programfiles.h"
-#include "gui/main/startprogram.h"
 
 #include <QApplication>
 #include <QCoreApplication>

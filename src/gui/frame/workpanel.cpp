@@ -1,4 +1,4 @@
-#include "gui/main/workpanel.h"
+#include "gui/frame/workpanel.h"
 
 #include "gui/widgets/icons.h"
 

@@ -1,4 +1,4 @@
-#include "gui/main/subsystems.h"
+#include "app/subsystems.h"
 
 #include "gui/backup/backupinstall.h"
 #include "gui/catalogue/catalogueinstall.h"
@@ -14,21 +14,21 @@
 
 namespace tavelo {
 
-void installSubsystems(MainWindow &window)
+void installSubsystems(const Services &services)
 {
-    installSessionScreens(window);
-    installCatalogueScreens(window);
-    installRegistrationScreens(window);
-    installStudentScreens(window);
-    installTeacherScreens(window);
-    installBackupScreens(window);
-    installExpenseScreens(window);
+    installSessionScreens(services);
+    installCatalogueScreens(services);
+    installRegistrationScreens(services);
+    installStudentScreens(services);
+    installTeacherScreens(services);
+    installBackupScreens(services);
+    installExpenseScreens(services);
     // Both half-hour timers tick at the same moment; the notices' alert, which does not block,
     // must come first, or the waiting-class alert's modal window would make it wait every time.
-    installNotifications(window);
-    installClassRegister(window);
-    installPaymentScreens(window);
-    installReportScreens(window);
+    installNotifications(services);
+    installClassRegister(services);
+    installPaymentScreens(services);
+    installReportScreens(services);
 }
 
 } // namespace tavelo

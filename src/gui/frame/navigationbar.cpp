@@ -1,4 +1,4 @@
-#include "gui/main/navigationbar.h"
+#include "gui/frame/navigationbar.h"
 
 #include "gui/widgets/icons.h"
 

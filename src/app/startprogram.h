@@ -13,7 +13,4 @@ inline constexpr std::chrono::milliseconds SplashDelay{3000};
 // folder asked for on the command line, empty for the default.
 int StartProgram(QApplication &app, const QString &home, bool splash);
 
-// The program's pictures sit in a static library, where nothing would pull them in unasked.
-void LoadPictures();
-
 } // namespace tavelo

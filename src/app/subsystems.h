@@ -2,9 +2,9 @@
 
 namespace tavelo {
 
-class MainWindow;
+struct Services;
 
 // Plugs every subsystem's screens into the main window, each through its own install function.
-void installSubsystems(MainWindow &window);
+void installSubsystems(const Services &services);
 
 } // namespace tavelo

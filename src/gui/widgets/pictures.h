@@ -1,0 +1,8 @@
+#pragma once
+
+namespace tavelo {
+
+// The program's pictures sit in a static library, where nothing would pull them in unasked.
+void LoadPictures();
+
+} // namespace tavelo
