@@ -325,7 +325,7 @@ void savePayment(benchmark::State &state)
     in.start = QDate(2025, 12, 1);
     in.end = in.start.addDays(PaymentPeriodDays);
     in.sessions = 8;
-    in.paid = QStringLiteral("1500,5");
+    in.paid = Money::fromCentimes(150050);
     in.paymentDate = QDate(2025, 12, 2);
     std::vector<qint64> saved;
     for (auto _ : state) {

@@ -26,9 +26,9 @@ bool isBlank(const QString &text)
 std::optional<double> typedPrice(QStringView text)
 {
     const MoneyReading read = readMoney(text);
-    if (!read.centimes)
+    if (!read.amount)
         return std::nullopt;
-    return fromCentimes(*read.centimes);
+    return read.amount->toStored();
 }
 
 // The position of the level in the full list, counted from 1; 0 for a text that is no level.

@@ -1,5 +1,7 @@
 #include "money.h"
 
+#include "formats.h"
+
 namespace tavelo {
 
 namespace {
@@ -56,7 +58,23 @@ MoneyReading readMoney(QStringView text)
     }
     if (afterComma && decimals == 0)
         return refuse(moneytexts::NotAFigure);
-    return {whole * 100 + (decimals == 1 ? fraction * 10 : fraction), QString()};
+    return {Money::fromCentimes(whole * 100 + (decimals == 1 ? fraction * 10 : fraction)),
+            QString()};
+}
+
+Money Money::fromStored(double amount)
+{
+    return Money(toCentimes(amount));
+}
+
+Money Money::fromStored(const QVariant &value)
+{
+    return fromStored(value.toDouble());
+}
+
+QString Money::text() const
+{
+    return formatMoney(toStored());
 }
 
 } // namespace tavelo

@@ -13,9 +13,9 @@ namespace {
 std::optional<double> typedNonZeroAmount(const QString &text)
 {
     const MoneyReading amount = readMoney(text);
-    if (!amount.centimes || *amount.centimes == 0)
+    if (!amount.amount || amount.amount->isZero())
         return std::nullopt;
-    return fromCentimes(*amount.centimes);
+    return amount.amount->toStored();
 }
 
 } // namespace

@@ -160,26 +160,26 @@ PaymentEditSave SavePaymentEdits(Table &payments, qint64 key, const PaymentEdit 
     }
     const MoneyReading amountRead = readPaymentAmount(edit.amount);
     const MoneyReading paidRead = readPaymentAmount(edit.paid);
-    if (!amountRead.centimes || !paidRead.centimes) {
-        save.refusal = amountRead.centimes ? paidRead.refusal : amountRead.refusal;
+    if (!amountRead.amount || !paidRead.amount) {
+        save.refusal = amountRead.amount ? paidRead.refusal : amountRead.refusal;
         return save;
     }
-    const std::optional<qint64> amount = amountRead.centimes;
-    const std::optional<qint64> paid = paidRead.centimes;
+    const Money amount = *amountRead.amount;
+    const Money paid = *paidRead.amount;
     if (!edit.start.isValid() || !edit.end.isValid()) {
         save.refusal = paymenttexts::IncompletePeriod;
         return save;
     }
-    const qint64 remainder = std::max<qint64>(0, *amount - *paid);
+    const Money remainder = atLeastZero(amount - paid);
     const QString observation = edit.observation.trimmed();
     const FieldValues values = {
-        {F::Montant, fromCentimes(*amount)},
+        {F::Montant, amount.toStored()},
         {F::DateDebut, edit.start},
         {F::DateFin, edit.end},
-        {F::Verse, fromCentimes(*paid)},
-        {F::Reste, fromCentimes(remainder)},
+        {F::Verse, paid.toStored()},
+        {F::Reste, remainder.toStored()},
         {F::Observation, observation.isEmpty() ? QVariant() : QVariant(observation)},
-        {F::Etat, remainder > 0 ? vocabulary::No : vocabulary::Yes},
+        {F::Etat, remainder.isZero() ? vocabulary::Yes : vocabulary::No},
     };
     if (!payments.updateRow(key, values)) {
         save.error = payments.lastError();

@@ -81,16 +81,40 @@ std::vector<PaymentCourse> PaymentCourses(const Table &planning, qint64 studentK
     return courses;
 }
 
-PaymentFigures ComputePaymentRemainder(double sessionPrice, int sessions, qint64 paid)
+std::optional<CourseLine> findPaidCourseLine(const Table &planning, qint64 lineKey,
+                                             qint64 studentKey, int courseCode,
+                                             const QString &subject)
+{
+    namespace L = fields::PlanningCours;
+    if (lineKey <= 0 || subject.isEmpty())
+        return std::nullopt;
+    const QString where = keyIs(L::Code, lineKey) + QStringLiteral(" and ")
+        + like(L::CodeEtudiant, QString::number(studentKey)) + QStringLiteral(" and ")
+        + like(L::CodeCours, QString::number(courseCode)) + QStringLiteral(" and ")
+        + L::Matiere.toString() + QStringLiteral(" = ") + FilterExpression::quoted(subject);
+    std::optional<CourseLine> line;
+    planning.visit(where, [&](const RowRef &row) {
+        line = CourseLine{row.key(),
+                          Money::fromStored(row.value(L::Montant)),
+                          row.text(L::Cours),
+                          row.text(L::CodeBadge),
+                          row.text(L::CodeMatiere),
+                          row.text(L::Matiere)};
+        return false;
+    });
+    return line;
+}
+
+PaymentFigures ComputePaymentRemainder(Money sessionPrice, int sessions, Money paid)
 {
     PaymentFigures figures;
-    figures.amount = toCentimes(sessionPrice) * sessions;
-    figures.remainder = std::max<qint64>(0, figures.amount - paid);
-    figures.excess = std::max<qint64>(0, paid - figures.amount);
+    figures.amount = sessionPrice * sessions;
+    figures.remainder = atLeastZero(figures.amount - paid);
+    figures.excess = atLeastZero(paid - figures.amount);
     return figures;
 }
 
-bool UpdatePaymentSaveButton(const PaymentEntryState &state)
+bool canSavePayment(const PaymentEntryState &state)
 {
     return state.courseTypeChosen && state.subjectChosen && state.sessionsChosen
         && state.start.isValid() && state.end.isValid() && state.studentFound;
@@ -128,18 +152,9 @@ PaymentSave SavePayment(Database &db, const PaymentInput &input)
         save.refusal = paymenttexts::StudentGone;
         return save;
     }
-    // The line chosen, provided it still is this student's course of that type and subject.
-    const QString lineWhere = keyIs(L::Code, input.lineKey) + QStringLiteral(" and ")
-        + like(L::CodeEtudiant, QString::number(input.studentKey)) + QStringLiteral(" and ")
-        + like(L::CodeCours, QString::number(input.courseCode)) + QStringLiteral(" and ")
-        + L::Matiere.toString() + QStringLiteral(" = ") + FilterExpression::quoted(input.subject);
-    QVariantList line;
-    planning.visit(lineWhere, [&](const RowRef &row) {
-        for (QStringView field : {L::Montant, L::Cours, L::CodeBadge, L::CodeMatiere, L::Matiere})
-            line << row.value(field);
-        return false;
-    });
-    if (input.lineKey <= 0 || input.subject.isEmpty() || line.isEmpty()) {
+    const std::optional<CourseLine> line = findPaidCourseLine(
+        planning, input.lineKey, input.studentKey, input.courseCode, input.subject);
+    if (!line) {
         save.refusal = paymenttexts::CourseGone;
         return save;
     }
@@ -151,12 +166,7 @@ PaymentSave SavePayment(Database &db, const PaymentInput &input)
         save.refusal = paymenttexts::InvalidSessions;
         return save;
     }
-    const MoneyReading paid = readPaymentAmount(input.paid);
-    if (!paid.centimes) {
-        save.refusal = paid.refusal;
-        return save;
-    }
-    save.figures = ComputePaymentRemainder(line[0].toDouble(), input.sessions, *paid.centimes);
+    save.figures = ComputePaymentRemainder(line->sessionPrice, input.sessions, input.paid);
 
     if (!payments.Append()) {
         save.error = payments.lastError();
@@ -170,18 +180,18 @@ PaymentSave SavePayment(Database &db, const PaymentInput &input)
         {F::Nom, student[2]},
         {F::Prenom, student[3]},
         {F::CodeCours, input.courseCode},
-        {F::Cours, line[1]},
-        {F::CodeBadge, line[2]},
-        {F::CodeMatiere, line[3]},
-        {F::Matiere, line[4]},
+        {F::Cours, line->course},
+        {F::CodeBadge, line->classCode},
+        {F::CodeMatiere, line->subjectCode},
+        {F::Matiere, line->subject},
         {F::DateDebut, input.start},
         {F::DateFin, input.end},
         {F::NSession, input.sessions},
-        {F::Montant, fromCentimes(save.figures.amount)},
-        {F::Verse, fromCentimes(*paid.centimes)},
-        {F::Reste, fromCentimes(save.figures.remainder)},
+        {F::Montant, save.figures.amount.toStored()},
+        {F::Verse, input.paid.toStored()},
+        {F::Reste, save.figures.remainder.toStored()},
         {F::Observation, observation.isEmpty() ? QVariant() : QVariant(observation)},
-        {F::Etat, save.figures.remainder > 0 ? vocabulary::No : vocabulary::Yes},
+        {F::Etat, save.figures.remainder.isZero() ? vocabulary::Yes : vocabulary::No},
         {F::DatePaiement, input.paymentDate},
         {F::MoisPaiement, input.paymentDate.toString(QStringLiteral("MM"))},
         {F::AnneePaiement, input.paymentDate.toString(QStringLiteral("yyyy"))},

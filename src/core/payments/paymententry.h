@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/data/money.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace tavelo {
@@ -40,15 +43,33 @@ enum class CourseOrder {
 std::vector<PaymentCourse> PaymentCourses(const Table &planning, qint64 studentKey, int courseCode,
                                           CourseOrder order);
 
+// The course line a payment is for, read once from `PlanningCours`.
+struct CourseLine
+{
+    qint64 key = 0;
+    Money sessionPrice;
+    QString course;
+    QString classCode;
+    QString subjectCode;
+    QString subject;
+};
+
+// The line `lineKey`, provided it still is the student's course of that type and subject: the
+// clerk chose it from a list that another desk may have changed since. The table's filter and
+// current row stay as they are.
+std::optional<CourseLine> findPaidCourseLine(const Table &planning, qint64 lineKey,
+                                             qint64 studentKey, int courseCode,
+                                             const QString &subject);
+
 // A payment's amount (sessions × the session price) and what stays owed once `paid` is handed
-// over, never below 0; in centimes.
+// over, never below 0.
 struct PaymentFigures
 {
-    qint64 amount = 0;
-    qint64 remainder = 0;
-    qint64 excess = 0; // paid beyond the amount: accepted, but the clerk is told
+    Money amount;
+    Money remainder;
+    Money excess; // paid beyond the amount: accepted, but the clerk is told
 };
-PaymentFigures ComputePaymentRemainder(double sessionPrice, int sessions, qint64 paid);
+PaymentFigures ComputePaymentRemainder(Money sessionPrice, int sessions, Money paid);
 
 // What the enabling of "Enregistrer le paiement" looks at.
 struct PaymentEntryState
@@ -60,7 +81,7 @@ struct PaymentEntryState
     QDate end;
     bool studentFound = false;
 };
-bool UpdatePaymentSaveButton(const PaymentEntryState &state);
+bool canSavePayment(const PaymentEntryState &state);
 
 // A period always lasts 28 days: a new start moves the end, a new end moves the start.
 inline constexpr int PaymentPeriodDays = 28;
@@ -81,7 +102,7 @@ struct PaymentInput
     QDate start;
     QDate end;
     int sessions = 0;
-    QString paid; // "Versement" as typed
+    Money paid; // "Versement", read from what the clerk typed
     QString observation;
     QDate paymentDate;
 };

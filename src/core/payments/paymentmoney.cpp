@@ -5,13 +5,13 @@ namespace tavelo {
 MoneyReading readPaymentAmount(QStringView text)
 {
     if (text.trimmed().isEmpty())
-        return {0, QString()};
+        return {Money(), QString()};
     return readMoney(text);
 }
 
-std::optional<qint64> typedCentimes(QStringView text)
+std::optional<Money> typedPaymentAmount(QStringView text)
 {
-    return readPaymentAmount(text).centimes;
+    return readPaymentAmount(text).amount;
 }
 
 } // namespace tavelo

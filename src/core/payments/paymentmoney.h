@@ -11,6 +11,6 @@ namespace tavelo {
 // An amount typed in a payment's amount input: an empty text is 0, anything else follows the
 // rule of every amount input.
 MoneyReading readPaymentAmount(QStringView text);
-std::optional<qint64> typedCentimes(QStringView text);
+std::optional<Money> typedPaymentAmount(QStringView text);
 
 } // namespace tavelo

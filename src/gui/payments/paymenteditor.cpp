@@ -119,15 +119,14 @@ void PaymentEditor::showRow()
 
 void PaymentEditor::showRemainder()
 {
-    const auto amount = typedCentimes(m_ui->amountEdit->text());
-    const auto paid = typedCentimes(m_ui->paidEdit->text());
+    const std::optional<Money> amount = typedPaymentAmount(m_ui->amountEdit->text());
+    const std::optional<Money> paid = typedPaymentAmount(m_ui->paidEdit->text());
     if (!amount || !paid)
         return;
-    m_ui->remainderLabel->setText(formatMoney(fromCentimes(std::max<qint64>(0, *amount - *paid))));
+    m_ui->remainderLabel->setText(atLeastZero(*amount - *paid).text());
     // Kept as the file allows it, but said before it is saved.
     m_ui->refusalLabel->setText(
-        *paid > *amount ? paymenttexts::Overpaid.arg(formatMoney(fromCentimes(*paid - *amount)))
-                        : QString());
+        *paid > *amount ? paymenttexts::Overpaid.arg((*paid - *amount).text()) : QString());
 }
 
 void PaymentEditor::applyDateRule(bool startChanged)

@@ -74,17 +74,16 @@ PaymentEntryPanel::PaymentEntryPanel(Database &db, QWidget *parent)
             &PaymentEntryPanel::ChoosePaymentCourseType);
     connect(m_ui->subjectList, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
-            ComputePaymentRemainder(true);
+            refreshFigures(true);
     });
     connect(m_ui->sessionsList, &QComboBox::currentIndexChanged, this,
-            [this] { ComputePaymentRemainder(); });
-    connect(m_ui->paidEdit, &QLineEdit::textChanged, this, [this] { ComputePaymentRemainder(); });
-    connect(m_ui->startEdit, &DatePickerEdit::dateChosen, this,
-            [this] { KeepPaymentPeriod(true); });
-    connect(m_ui->startEdit, &DatePickerEdit::left, this, [this] { KeepPaymentPeriod(true); });
-    connect(m_ui->endEdit, &DatePickerEdit::dateChosen, this, [this] { KeepPaymentPeriod(false); });
-    connect(m_ui->endEdit, &DatePickerEdit::left, this, [this] { KeepPaymentPeriod(false); });
-    connect(m_ui->saveButton, &QPushButton::clicked, this, &PaymentEntryPanel::SavePayment);
+            [this] { refreshFigures(); });
+    connect(m_ui->paidEdit, &QLineEdit::textChanged, this, [this] { refreshFigures(); });
+    connect(m_ui->startEdit, &DatePickerEdit::dateChosen, this, [this] { keepPeriod(true); });
+    connect(m_ui->startEdit, &DatePickerEdit::left, this, [this] { keepPeriod(true); });
+    connect(m_ui->endEdit, &DatePickerEdit::dateChosen, this, [this] { keepPeriod(false); });
+    connect(m_ui->endEdit, &DatePickerEdit::left, this, [this] { keepPeriod(false); });
+    connect(m_ui->saveButton, &QPushButton::clicked, this, &PaymentEntryPanel::submitPayment);
     // The tables may still be on their way in: they are read when the panel opens.
     resetControls();
 }
@@ -231,7 +230,7 @@ void PaymentEntryPanel::fillSubjects(CourseOrder order)
     m_filling = false;
     // A program's choice runs the subject's step as the clerk's does, when the text changes.
     if (m_ui->subjectList->currentText() != before)
-        ComputePaymentRemainder(!m_courses.empty());
+        refreshFigures(!m_courses.empty());
 }
 
 void PaymentEntryPanel::FillPaidSubjects()
@@ -242,7 +241,7 @@ void PaymentEntryPanel::FillPaidSubjects()
 void PaymentEntryPanel::ChoosePaymentCourseType()
 {
     fillSubjects(CourseOrder::TableOrder);
-    ComputePaymentRemainder();
+    refreshFigures();
 }
 
 qint64 PaymentEntryPanel::lineKey() const
@@ -253,7 +252,7 @@ qint64 PaymentEntryPanel::lineKey() const
     return m_courses[size_t(index)].lineKey;
 }
 
-void PaymentEntryPanel::ComputePaymentRemainder(bool subjectStep)
+void PaymentEntryPanel::refreshFigures(bool subjectStep)
 {
     const int index = m_ui->subjectList->currentIndex();
     m_lineFound = false;
@@ -265,22 +264,10 @@ void PaymentEntryPanel::ComputePaymentRemainder(bool subjectStep)
     }
     const PaymentCourse &course = m_courses[size_t(index)];
     const int type = m_ui->courseTypeList->currentIndex();
-    // The line chosen, provided it still is this student's course of that type and subject.
-    const QString where = keyIs(L::Code, course.lineKey) + QStringLiteral(" and ")
-        + L::CodeEtudiant.toString() + QStringLiteral(" like ")
-        + FilterExpression::quoted(QString::number(m_studentKey)) + QStringLiteral(" and ")
-        + L::CodeCours.toString() + QStringLiteral(" like ")
-        + FilterExpression::quoted(QString::number(vocabulary::courseCode(type)))
-        + QStringLiteral(" and ") + L::Matiere.toString() + QStringLiteral(" = ")
-        + FilterExpression::quoted(course.subject);
-    double price = 0;
-    QString courseText;
-    m_db[tables::PlanningCours].visit(where, [&](const RowRef &row) {
-        price = row.value(L::Montant).toDouble();
-        courseText = row.text(L::Cours);
-        m_lineFound = true;
-        return false;
-    });
+    const std::optional<CourseLine> line
+        = findPaidCourseLine(m_db[tables::PlanningCours], course.lineKey, m_studentKey,
+                             vocabulary::courseCode(type), course.subject);
+    m_lineFound = line.has_value();
     if (!m_lineFound) {
         showRemainder(false);
         showMessage(paymenttexts::CourseGone);
@@ -288,14 +275,14 @@ void PaymentEntryPanel::ComputePaymentRemainder(bool subjectStep)
         return;
     }
     const MoneyReading paid = readPaymentAmount(m_ui->paidEdit->text());
-    m_figures = tavelo::ComputePaymentRemainder(price, m_ui->sessionsList->currentIndex() + 1,
-                                                paid.centimes.value_or(0));
-    showMessage(!paid.centimes ? paid.refusal
-                    : m_figures.excess > 0
-                    ? paymenttexts::Overpaid.arg(formatMoney(fromCentimes(m_figures.excess)))
+    m_figures = ComputePaymentRemainder(line->sessionPrice, m_ui->sessionsList->currentIndex() + 1,
+                                        paid.amount.value_or(Money()));
+    showMessage(!paid.amount ? paid.refusal
+                    : !m_figures.excess.isZero()
+                    ? paymenttexts::Overpaid.arg(m_figures.excess.text())
                     : QString());
-    m_ui->remainderLabel->setText(formatMoney(fromCentimes(m_figures.remainder)));
-    m_ui->courseLabel->setText(courseText);
+    m_ui->remainderLabel->setText(m_figures.remainder.text());
+    m_ui->courseLabel->setText(line->course);
     showRemainder(true);
     UpdatePaymentSaveButton();
     if (subjectStep) {
@@ -314,19 +301,19 @@ void PaymentEntryPanel::UpdatePaymentSaveButton()
     state.start = m_ui->startEdit->date();
     state.end = m_ui->endEdit->date();
     state.studentFound = m_studentKey > 0;
-    m_ui->saveButton->setEnabled(tavelo::UpdatePaymentSaveButton(state));
+    m_ui->saveButton->setEnabled(canSavePayment(state));
 }
 
-void PaymentEntryPanel::KeepPaymentPeriod(bool startChanged)
+void PaymentEntryPanel::keepPeriod(bool startChanged)
 {
     const PaymentPeriod period
-        = tavelo::KeepPaymentPeriod({m_ui->startEdit->date(), m_ui->endEdit->date()}, startChanged);
+        = KeepPaymentPeriod({m_ui->startEdit->date(), m_ui->endEdit->date()}, startChanged);
     m_ui->startEdit->setDate(period.start);
     m_ui->endEdit->setDate(period.end);
     UpdatePaymentSaveButton();
 }
 
-void PaymentEntryPanel::SavePayment()
+void PaymentEntryPanel::submitPayment()
 {
     UpdatePaymentSaveButton();
     if (!m_ui->saveButton->isEnabled())
@@ -340,10 +327,15 @@ void PaymentEntryPanel::SavePayment()
     input.start = m_ui->startEdit->date();
     input.end = m_ui->endEdit->date();
     input.sessions = m_ui->sessionsList->currentIndex() + 1;
-    input.paid = m_ui->paidEdit->text();
+    const MoneyReading paid = readPaymentAmount(m_ui->paidEdit->text());
+    if (!paid.amount) {
+        showMessage(paid.refusal);
+        return;
+    }
+    input.paid = *paid.amount;
     input.observation = m_ui->observationEdit->toPlainText();
     input.paymentDate = m_ui->paymentDateEdit->date();
-    const PaymentSave save = tavelo::SavePayment(m_db, input);
+    const PaymentSave save = SavePayment(m_db, input);
     if (!save.error.isEmpty()) {
         Messages::critical(this, save.error);
         return;
@@ -381,11 +373,11 @@ bool PaymentEntryPanel::eventFilter(QObject *watched, QEvent *event)
             && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
             FillPaidSubjects();
         else if (isLeaving(event))
-            ComputePaymentRemainder(true);
+            refreshFigures(true);
     } else if (watched == m_ui->courseTypeList && isLeaving(event)) {
         ChoosePaymentCourseType();
     } else if (watched == m_ui->sessionsList && isLeaving(event)) {
-        ComputePaymentRemainder();
+        refreshFigures();
     }
     return QWidget::eventFilter(watched, event);
 }

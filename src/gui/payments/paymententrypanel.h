@@ -34,15 +34,16 @@ public:
     void ChoosePaymentCourseType();
     // `subjectStep`: run for a change or an exit of the subject list, which also resets the
     // period to today … today + 28 days once the save button has been ruled on.
-    void ComputePaymentRemainder(bool subjectStep = false);
+    void refreshFigures(bool subjectStep = false);
     void UpdatePaymentSaveButton();
-    void KeepPaymentPeriod(bool startChanged);
-    void SavePayment();
+    void keepPeriod(bool startChanged);
+    // "Enregistrer le paiement": the form read, then the payment stored.
+    void submitPayment();
 
     qint64 studentKey() const { return m_studentKey; }
     // The course line the payment would be for; 0 for none.
     qint64 lineKey() const;
-    // The amount and remainder on view, in centimes.
+    // The amount and remainder on view.
     PaymentFigures figures() const { return m_figures; }
 
 Q_SIGNALS:

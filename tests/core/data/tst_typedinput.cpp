@@ -52,7 +52,7 @@ private Q_SLOTS:
         QFETCH(qint64, centimes);
         QFETCH(QString, refusal);
         const MoneyReading read = tavelo::readMoney(text);
-        QCOMPARE(read.centimes.value_or(-1), centimes);
+        QCOMPARE(read.amount ? read.amount->centimes() : -1, centimes);
         QCOMPARE(read.refusal, refusal);
     }
 

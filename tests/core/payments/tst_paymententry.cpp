@@ -82,8 +82,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(qint64, centimes);
-        const std::optional<qint64> got = typedCentimes(typed);
-        QCOMPARE(got.value_or(-1), centimes);
+        const std::optional<Money> got = typedPaymentAmount(typed);
+        QCOMPARE(got ? got->centimes() : -1, centimes);
     }
 
     void remainder_data()
@@ -117,10 +117,11 @@ private Q_SLOTS:
         QFETCH(qint64, amount);
         QFETCH(qint64, remainder);
         QFETCH(qint64, excess);
-        const PaymentFigures f = ComputePaymentRemainder(price, sessions, *typedCentimes(paid));
-        QCOMPARE(f.amount, amount);
-        QCOMPARE(f.remainder, remainder);
-        QCOMPARE(f.excess, excess);
+        const PaymentFigures f = ComputePaymentRemainder(Money::fromStored(price), sessions,
+                                                         *typedPaymentAmount(paid));
+        QCOMPARE(f.amount.centimes(), amount);
+        QCOMPARE(f.remainder.centimes(), remainder);
+        QCOMPARE(f.excess.centimes(), excess);
     }
 
     void saveButton_data()
@@ -153,7 +154,7 @@ private Q_SLOTS:
         QFETCH(QDate, end);
         QFETCH(bool, student);
         QFETCH(bool, enabled);
-        QCOMPARE(UpdatePaymentSaveButton({type, subject, sessions, start, end, student}), enabled);
+        QCOMPARE(canSavePayment({type, subject, sessions, start, end, student}), enabled);
     }
 
     void periodKeeps28Days()
@@ -222,12 +223,12 @@ private Q_SLOTS:
         in.start = QDate(2026, 3, 1);
         in.end = QDate(2026, 3, 29);
         in.sessions = 20;
-        in.paid = "8000";
+        in.paid = Money::fromCentimes(800000);
         in.observation = "  reste la semaine prochaine ";
         in.paymentDate = QDate(2026, 3, 2);
         const PaymentSave save = SavePayment(m_school->db(), in);
         QVERIFY2(save.stored, qPrintable(save.refusal + save.error));
-        QCOMPARE(save.figures.remainder, qint64(200000));
+        QCOMPARE(save.figures.remainder.centimes(), qint64(200000));
 
         const QVariantMap row = m_school->rowInFile(tables::Paiement, save.key);
         const QVariantMap expected = {
@@ -257,7 +258,7 @@ private Q_SLOTS:
             QCOMPARE(row.value(it.key()).toString(), it.value().toString());
 
         // Paid in full: "OUI", nothing owed.
-        in.paid = "12000";
+        in.paid = Money::fromCentimes(1200000);
         in.paymentDate = QDate(2026, 12, 31);
         const PaymentSave full = SavePayment(m_school->db(), in);
         QVERIFY(full.stored);
@@ -276,7 +277,6 @@ private Q_SLOTS:
         QTest::newRow("line now another subject") << "other subject" << paymenttexts::CourseGone;
         QTest::newRow("student deleted") << "delete student" << paymenttexts::StudentGone;
         QTest::newRow("period empty") << "no period" << paymenttexts::IncompletePeriod;
-        QTest::newRow("versement no amount") << "bad amount" << moneytexts::NotAFigure;
     }
     void saveRefusesACourseOrStudentGone()
     {
@@ -286,8 +286,8 @@ private Q_SLOTS:
         const int line = addLine(*m_school, s, 1, "FRANÇAIS", "AP3.FR.A", 400);
         // Another line of the student that a careless save would fall back on.
         addLine(*m_school, s, 1, "ARABE", "AP3.AR.A", 350);
-        PaymentInput in{s, 1,   line, "FRANÇAIS",       QDate(2026, 3, 1), QDate(2026, 3, 29),
-                        4, "0", {},   QDate(2026, 3, 1)};
+        PaymentInput in{s, 1,       line, "FRANÇAIS",       QDate(2026, 3, 1), QDate(2026, 3, 29),
+                        4, Money(), {},   QDate(2026, 3, 1)};
         Table &planning = (*m_school)[tables::PlanningCours];
         if (change == "delete line")
             QVERIFY(planning.deleteRow(line));
@@ -299,8 +299,6 @@ private Q_SLOTS:
             QVERIFY((*m_school)[tables::Etudiant].deleteRow(s));
         else if (change == "no period")
             in.end = QDate();
-        else if (change == "bad amount")
-            in.paid = "12.3.4";
         const PaymentSave save = SavePayment(m_school->db(), in);
         QVERIFY(!save.stored);
         QCOMPARE(save.refusal, refusal);
