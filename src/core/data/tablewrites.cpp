@@ -7,6 +7,23 @@
 
 namespace tavelo {
 
+namespace {
+
+// Each row takes the key the engine gave it, so that memory holds what the file holds.
+bool addAndCommit(Store::BulkInsert &bulk, std::vector<std::vector<QVariant>> &rows, size_t key,
+                  QString *error)
+{
+    for (auto &row : rows) {
+        qint64 newKey = 0;
+        if (!bulk.add(row, error, &newKey))
+            return false;
+        row[key] = newKey;
+    }
+    return bulk.commit(error);
+}
+
+} // namespace
+
 void Table::setState(State state)
 {
     if (state == m_state)
@@ -310,13 +327,7 @@ bool Table::replaceRows(const std::vector<std::vector<QVariant>> &rows)
         Store::BulkInsert bulk(m_store, m_def);
         if (!bulk.start(&m_error) || !bulk.removeAll(&m_error))
             return false;
-        for (auto &row : stored) {
-            qint64 newKey = 0;
-            if (!bulk.add(row, &m_error, &newKey))
-                return false;
-            row[key] = newKey;
-        }
-        if (!bulk.commit(&m_error))
+        if (!addAndCommit(bulk, stored, key, &m_error))
             return false;
     }
     noteOwnWrite(before);
@@ -369,13 +380,7 @@ bool Table::changeRows(const std::vector<qint64> &removed,
             if (!bulk.remove(k, &m_error))
                 return false;
         }
-        for (auto &row : stored) {
-            qint64 newKey = 0;
-            if (!bulk.add(row, &m_error, &newKey))
-                return false;
-            row[key] = newKey;
-        }
-        if (!bulk.commit(&m_error))
+        if (!addAndCommit(bulk, stored, key, &m_error))
             return false;
     }
     noteOwnWrite(before);
