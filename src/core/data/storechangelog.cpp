@@ -1,0 +1,206 @@
+#include "store.h"
+#include "storeinternal.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace tavelo {
+
+using namespace detail;
+
+void Store::loadLoggedTables()
+{
+    m_logged.clear();
+    QSqlQuery q(connection());
+    // Which tables carry all three triggers: a table without them is refreshed whole.
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
+        return;
+    QStringList triggers;
+    while (q.next())
+        triggers << q.value(0).toString();
+    if (!connection().tables().contains(changelog::Table.toString()))
+        return;
+    for (const TableDef &t : Schema::tables()) {
+        bool all = true;
+        for (QStringView kind : {u"ajout", u"modification", u"suppression"})
+            all = all && triggers.contains(changelog::triggerName(t, kind));
+        if (all)
+            m_logged.push_back(t.name.toString());
+    }
+}
+
+bool Store::isLogged(const TableDef &table) const
+{
+    return std::find(m_logged.begin(), m_logged.end(), table.name) != m_logged.end();
+}
+
+bool Store::trackChanges(const std::vector<const TableDef *> &tables, QString *error)
+{
+    m_trackingAdded = false;
+    if (!isOpen() || m_readOnly)
+        return true;
+    QSqlDatabase db = connection();
+    bool logExists = db.tables().contains(changelog::Table.toString());
+    qint64 trimTo = -1;
+    if (logExists) {
+        QSqlQuery q(db);
+        if (q.exec(
+                QStringLiteral("SELECT min(%1), max(%1) FROM %2")
+                    .arg(quoteIdentifier(changelog::Position), quoteIdentifier(changelog::Table)))
+            && q.next() && !q.value(0).isNull()
+            && q.value(1).toLongLong() - q.value(0).toLongLong() >= changelog::Kept)
+            trimTo = q.value(1).toLongLong() - changelog::Kept;
+    }
+    QStringList statements;
+    if (!logExists)
+        statements << changelog::createStatements();
+    for (const TableDef *t : tables) {
+        if (!isLogged(*t))
+            statements << changelog::triggerStatements(*t);
+    }
+    m_trackingAdded = !statements.isEmpty();
+    if (trimTo >= 0) {
+        statements << QStringLiteral("DELETE FROM %1 WHERE %2 <= %3")
+                          .arg(quoteIdentifier(changelog::Table),
+                               quoteIdentifier(changelog::Position))
+                          .arg(trimTo);
+    }
+    if (statements.isEmpty())
+        return true;
+    if (!begin(error))
+        return false;
+    for (const QString &sql : statements) {
+        if (!execute(db, sql, error)) {
+            rollback();
+            return false;
+        }
+    }
+    if (!commit(error))
+        return false;
+    loadLoggedTables();
+    return true;
+}
+
+quint64 Store::generation()
+{
+    sqlite3 *db = sqliteHandle(connection());
+    if (!db)
+        return ++m_generation;
+    sqlite3_stmt *statement = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        version = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    if (version < 0 || version != m_dataVersion)
+        ++m_generation;
+    m_dataVersion = version;
+    return m_generation;
+}
+
+void Store::noteWrite(const TableDef &table, qint64 count)
+{
+    m_lastWrite = {-1, -1};
+    sqlite3 *db = sqliteHandle(connection());
+    if (!db || !isLogged(table) || count <= 0)
+        return;
+    // Within the write's transaction its entries are the newest ones.
+    const qint64 last = logPosition(db);
+    if (last > 0)
+        m_lastWrite = {last - count + 1, last};
+}
+
+bool Store::readChanges(const TableDef &table, qint64 since,
+                        const std::vector<std::pair<qint64, qint64>> &own, Changes &changes,
+                        QString *error)
+{
+    changes = Changes();
+    sqlite3 *db = sqliteHandle(connection());
+    if (!db || !isLogged(table) || since < 0) {
+        changes.whole = true;
+        return true;
+    }
+    auto failed = [&] {
+        const QString message = QStringLiteral("Lecture de la table « %1 » impossible : %2")
+                                    .arg(table.name, engineMessage(db));
+        exec(db, "ROLLBACK");
+        return fail(error, message);
+    };
+    // The log and the rows from one snapshot.
+    if (!exec(db, "BEGIN"))
+        return failed();
+    const QByteArray oldest
+        = QStringLiteral("SELECT min(%1) FROM %2")
+              .arg(quoteIdentifier(changelog::Position), quoteIdentifier(changelog::Table))
+              .toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, oldest.constData(), -1, &statement, nullptr) != SQLITE_OK
+        || sqlite3_step(statement) != SQLITE_ROW) {
+        sqlite3_finalize(statement);
+        return failed();
+    }
+    const bool trimmed = sqlite3_column_type(statement, 0) != SQLITE_NULL
+        && sqlite3_column_int64(statement, 0) > since + 1;
+    sqlite3_finalize(statement);
+    if (trimmed) {
+        exec(db, "COMMIT");
+        changes.whole = true;
+        return true;
+    }
+    const QByteArray entries
+        = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?1 AND %1 > ?2")
+              .arg(quoteIdentifier(changelog::Position), quoteIdentifier(changelog::Key),
+                   quoteIdentifier(changelog::Table), quoteIdentifier(changelog::TableName))
+              .toUtf8();
+    if (sqlite3_prepare_v2(db, entries.constData(), -1, &statement, nullptr) != SQLITE_OK)
+        return failed();
+    const QByteArray name = table.name.toUtf8();
+    sqlite3_bind_text(statement, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(statement, 2, since);
+    changes.mark = since;
+    std::vector<qint64> keys;
+    int status;
+    while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
+        const qint64 position = sqlite3_column_int64(statement, 0);
+        changes.mark = std::max(changes.mark, position);
+        const bool mine = std::any_of(own.begin(), own.end(), [position](const auto &range) {
+            return range.first <= position && position <= range.second;
+        });
+        if (!mine && sqlite3_column_type(statement, 1) != SQLITE_NULL)
+            keys.push_back(sqlite3_column_int64(statement, 1));
+    }
+    sqlite3_finalize(statement);
+    if (status != SQLITE_DONE)
+        return failed();
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    emptyColumns(table, changes.columns);
+    // A few hundred keys a statement keeps well under any engine's parameter limit.
+    constexpr size_t Chunk = 500;
+    QStringList names;
+    for (const FieldDef &f : table.fields)
+        names << quoteIdentifier(f.name);
+    for (size_t from = 0; from < keys.size(); from += Chunk) {
+        QVariantList chunk;
+        QStringList marks;
+        for (size_t i = from; i < std::min(keys.size(), from + Chunk); ++i) {
+            chunk << QVariant::fromValue(keys[i]);
+            marks << QStringLiteral("?");
+        }
+        const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4) ORDER BY %3")
+                                   .arg(names.join(u','), quoteIdentifier(table.name),
+                                        quoteIdentifier(table.key().name), marks.join(u','))
+                                   .toUtf8();
+        if (!readRowsFast(db, table, sql, chunk, changes.columns, error, &m_rowsRead)) {
+            exec(db, "ROLLBACK");
+            return false;
+        }
+    }
+    exec(db, "COMMIT");
+    const std::vector<int64_t> &found = changes.columns[size_t(table.keyIndex())].integers();
+    std::set_difference(keys.begin(), keys.end(), found.begin(), found.end(),
+                        std::back_inserter(changes.gone));
+    return true;
+}
+
+} // namespace tavelo

@@ -1,0 +1,222 @@
+#include "columnsnapshot.h"
+#include "fields.h"
+#include "store.h"
+#include "storeinternal.h"
+
+#include <QRandomGenerator>
+#include <algorithm>
+#include <thread>
+
+namespace tavelo {
+
+using namespace detail;
+
+namespace {
+
+// Whether the snapshot's anchor is still in the log as written, and not so far behind that
+// bringing its tables up to date would cost more than reading them.
+bool snapshotHolds(sqlite3 *db, const ColumnSnapshot::Stamp &stamp)
+{
+    constexpr qint64 MostBehind = 50000;
+    const QByteArray sql
+        = QStringLiteral("SELECT %1, %2, (SELECT max(%3) FROM %4) FROM %4 "
+                         "WHERE %3 = ?1")
+              .arg(quoteIdentifier(changelog::TableName), quoteIdentifier(changelog::Key),
+                   quoteIdentifier(changelog::Position), quoteIdentifier(changelog::Table))
+              .toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    bool holds = false;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr)
+        == SQLITE_OK) {
+        sqlite3_bind_int64(statement, 1, stamp.position);
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto *name = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
+            holds = name && QString::fromUtf8(name) == ColumnSnapshot::Anchor
+                && sqlite3_column_type(statement, 1) == SQLITE_INTEGER
+                && sqlite3_column_int64(statement, 1) == stamp.token
+                && sqlite3_column_int64(statement, 2) - stamp.position <= MostBehind;
+        }
+    }
+    sqlite3_finalize(statement);
+    return holds;
+}
+
+// Adds the anchor of a new snapshot to the log, after every table in it was read.
+bool writeAnchor(const QByteArray &file, ColumnSnapshot::Stamp &stamp)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                              nullptr)
+        == SQLITE_OK;
+    sqlite3_stmt *statement = nullptr;
+    if (ok) {
+        sqlite3_busy_timeout(db, 2000);
+        const QByteArray sql
+            = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)")
+                  .arg(quoteIdentifier(changelog::Table), quoteIdentifier(changelog::TableName),
+                       quoteIdentifier(changelog::Key))
+                  .toUtf8();
+        stamp.token = qint64(QRandomGenerator::system()->generate64() >> 1);
+        const QByteArray anchor = ColumnSnapshot::Anchor.toUtf8();
+        ok = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr)
+                == SQLITE_OK
+            && sqlite3_bind_text(statement, 1, anchor.constData(), int(anchor.size()),
+                                 SQLITE_TRANSIENT)
+                == SQLITE_OK
+            && sqlite3_bind_int64(statement, 2, stamp.token) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_DONE;
+        if (ok)
+            stamp.position = sqlite3_last_insert_rowid(db);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return ok;
+}
+
+// Credentials stay in the database alone.
+bool snapshotKeeps(const TableDef &table)
+{
+    return table.name != tables::Utilisateurs;
+}
+
+} // namespace
+
+void Store::readTablesAt(const QString &path, const std::vector<const TableDef *> &tables,
+                         const std::vector<bool> &logged, std::vector<TableRead> &reads,
+                         std::atomic<int> *done, std::atomic<quint64> *rowsRead,
+                         const ReadOptions &options)
+{
+    reads.clear();
+    reads.resize(tables.size());
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned workers = std::min({2u, cores, unsigned(std::max<size_t>(tables.size(), 1))});
+    const QByteArray file = path.toUtf8();
+    auto connect = [&file](sqlite3 **db) {
+        const bool opened = sqlite3_open_v2(file.constData(), db,
+                                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+            == SQLITE_OK;
+        if (opened)
+            sqlite3_busy_timeout(*db, 10000);
+        return opened;
+    };
+    // A snapshot is only as good as the log that vouches for it: every table must be logged.
+    const bool allLogged = std::all_of(logged.begin(), logged.end(), [](bool l) { return l; });
+    ColumnSnapshot snapshot;
+    const QString snapshotFile = ColumnSnapshot::pathFor(path);
+    std::vector<const ColumnSnapshot::Entry *> saved(tables.size(), nullptr);
+    // Biggest tables first, so that the threads end together.
+    std::vector<std::pair<qint64, size_t>> order;
+    {
+        sqlite3 *db = nullptr;
+        const bool opened = connect(&db);
+        const bool useSnapshot = opened && options.useSnapshot && allLogged
+            && snapshot.open(snapshotFile) && snapshotHolds(db, snapshot.stamp());
+        for (size_t i = 0; i < tables.size(); ++i) {
+            if (useSnapshot && snapshotKeeps(*tables[i]))
+                saved[i] = snapshot.entry(*tables[i]);
+            qint64 rows = 0;
+            sqlite3_stmt *statement = nullptr;
+            const QByteArray sql
+                = QStringLiteral("SELECT max(%1) FROM %2")
+                      .arg(quoteIdentifier(tables[i]->key().name), quoteIdentifier(tables[i]->name))
+                      .toUtf8();
+            if (saved[i])
+                rows = qint64(saved[i]->rows);
+            else if (opened
+                     && sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement,
+                                           nullptr)
+                         == SQLITE_OK
+                     && sqlite3_step(statement) == SQLITE_ROW)
+                rows = sqlite3_column_int64(statement, 0);
+            sqlite3_finalize(statement);
+            order.emplace_back(rows, i);
+        }
+        sqlite3_close(db);
+    }
+    std::sort(order.begin(), order.end(), std::greater<>());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        sqlite3 *db = nullptr;
+        bool tried = false;
+        bool opened = false;
+        for (size_t n; (n = next.fetch_add(1)) < order.size();) {
+            const size_t i = order[n].second;
+            TableRead &read = reads[i];
+            if (saved[i] && snapshot.load(*saved[i], *tables[i], read.columns)) {
+                read.mark = saved[i]->mark;
+                read.fromSnapshot = true;
+                if (done)
+                    done->fetch_add(1);
+                continue;
+            }
+            if (!tried) {
+                opened = connect(&db);
+                tried = true;
+            }
+            emptyColumns(*tables[i], read.columns);
+            if (!opened) {
+                read.error = QStringLiteral("Impossible d'ouvrir la base de données : %1")
+                                 .arg(engineMessage(db));
+            } else if (!readTableFast(db, *tables[i], logged[i], read.columns, &read.error,
+                                      &read.mark, rowsRead, options.cancel)
+                       && read.error.isEmpty()) {
+                read.error
+                    = QStringLiteral("Lecture de la table « %1 » impossible.").arg(tables[i]->name);
+            }
+            if (done)
+                done->fetch_add(1);
+        }
+        sqlite3_close(db);
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < workers; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread &t : threads)
+        t.join();
+
+    // A new snapshot when a table had to be read from the file and the school is big enough for
+    // it to matter.
+    if (!options.writeSnapshot || !allLogged || (options.cancel && options.cancel->load()))
+        return;
+    bool fromFile = false;
+    std::vector<const std::vector<Column> *> columns;
+    std::vector<qint64> marks;
+    for (size_t i = 0; i < tables.size(); ++i) {
+        if (!reads[i].error.isEmpty())
+            return;
+        fromFile = fromFile || (snapshotKeeps(*tables[i]) && !reads[i].fromSnapshot);
+        columns.push_back(&reads[i].columns);
+        marks.push_back(reads[i].mark);
+    }
+    if (fromFile)
+        writeSnapshotAt(path, tables, columns, marks);
+}
+
+void Store::writeSnapshotAt(const QString &path, const std::vector<const TableDef *> &tables,
+                            const std::vector<const std::vector<Column> *> &columns,
+                            const std::vector<qint64> &marks)
+{
+    quint64 rows = 0;
+    std::vector<const TableDef *> keptTables;
+    std::vector<const std::vector<Column> *> keptColumns;
+    std::vector<qint64> keptMarks;
+    for (size_t i = 0; i < tables.size(); ++i) {
+        if (marks[i] < 0)
+            return;
+        if (!snapshotKeeps(*tables[i]))
+            continue;
+        rows += columns[i]->empty() ? 0 : columns[i]->front().size();
+        keptTables.push_back(tables[i]);
+        keptColumns.push_back(columns[i]);
+        keptMarks.push_back(marks[i]);
+    }
+    if (rows < ColumnSnapshot::MinimumRows.load())
+        return;
+    ColumnSnapshot::Stamp stamp;
+    if (writeAnchor(path.toUtf8(), stamp))
+        ColumnSnapshot::save(ColumnSnapshot::pathFor(path), stamp, keptTables, keptColumns,
+                             keptMarks);
+}
+
+} // namespace tavelo

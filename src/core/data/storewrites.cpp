@@ -1,0 +1,425 @@
+#include "store.h"
+#include "storeinternal.h"
+
+namespace tavelo {
+
+using namespace detail;
+
+namespace {
+
+QString writeFailed(const QSqlError &e)
+{
+    return QStringLiteral("L'écriture dans la base de données a échoué : %1")
+        .arg(databaseErrorText(e));
+}
+
+// A full disk or a locked file is said in plain words, whichever interface met it.
+QString engineWriteFailed(sqlite3 *db, const QString &driverTail)
+{
+    QString why = sqliteCauseText(sqlite3_extended_errcode(db));
+    if (why.isEmpty())
+        why = QString::fromUtf8(sqlite3_errmsg(db)) + driverTail;
+    return QStringLiteral("L'écriture dans la base de données a échoué : %1").arg(why);
+}
+
+QString goneRow(const TableDef &table)
+{
+    return QStringLiteral("Cette ligne de « %1 » n'existe plus : un autre poste l'a supprimée.")
+        .arg(table.name);
+}
+
+} // namespace
+
+QVariant toBindValue(const FieldDef &field, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        switch (field.type) {
+        case FieldType::Float:
+            return QVariant(QMetaType::fromType<double>());
+        case FieldType::Blob:
+            return QVariant(QMetaType::fromType<QByteArray>());
+        case FieldType::Text:
+        case FieldType::Memo:
+        case FieldType::DateTime:
+            return QVariant(QMetaType::fromType<QString>());
+        default:
+            return QVariant(QMetaType::fromType<int>());
+        }
+    }
+    switch (field.type) {
+    case FieldType::DateTime:
+        return value.toDate().toString(Qt::ISODate);
+    case FieldType::Boolean:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+bool Store::begin(QString *error)
+{
+    m_lastWrite = {-1, -1};
+    if (m_depth > 0) {
+        if (m_failedInside)
+            return fail(error,
+                        QStringLiteral("L'écriture dans la base de données a échoué : "
+                                       "une écriture précédente a été refusée."));
+        ++m_depth;
+        return true;
+    }
+    QSqlDatabase db = connection();
+    if (!db.transaction())
+        return fail(error, writeFailed(db.lastError()));
+    m_depth = 1;
+    m_failedInside = false;
+    return true;
+}
+
+bool Store::commit(QString *error)
+{
+    if (m_depth > 1) {
+        --m_depth;
+        return true;
+    }
+    m_depth = 0;
+    QSqlDatabase db = connection();
+    if (!db.commit()) {
+        const QString message = writeFailed(db.lastError());
+        db.rollback();
+        return fail(error, message);
+    }
+    ++m_generation;
+    return true;
+}
+
+void Store::rollback()
+{
+    // Inside a transaction of several writes, the whole of it goes when it ends.
+    if (m_depth > 1) {
+        --m_depth;
+        m_failedInside = true;
+        return;
+    }
+    m_depth = 0;
+    connection().rollback();
+}
+
+Store::Transaction::Transaction(Store &store)
+    : m_store(store)
+{
+}
+
+Store::Transaction::~Transaction()
+{
+    if (m_open)
+        m_store.rollback();
+}
+
+bool Store::Transaction::start(QString *error)
+{
+    if (m_store.m_depth > 0)
+        return fail(error, QStringLiteral("Une écriture est déjà en cours."));
+    m_open = m_store.begin(error);
+    return m_open;
+}
+
+bool Store::Transaction::commit(QString *error)
+{
+    if (!m_open)
+        return fail(error, QStringLiteral("Aucune écriture en cours."));
+    m_open = false;
+    if (m_store.m_failedInside) {
+        m_store.rollback();
+        return fail(error,
+                    QStringLiteral("L'écriture dans la base de données a échoué : "
+                                   "rien n'a été enregistré."));
+    }
+    return m_store.commit(error);
+}
+
+bool Store::insert(const TableDef &table, const std::vector<QVariant> &values, qint64 *newKey,
+                   QString *error)
+{
+    std::vector<qint64> keys;
+    if (!insertMany(table, {values}, &keys, error))
+        return false;
+    if (newKey)
+        *newKey = keys.front();
+    return true;
+}
+
+bool Store::insertMany(const TableDef &table, const std::vector<std::vector<QVariant>> &rows,
+                       std::vector<qint64> *newKeys, QString *error)
+{
+    BulkInsert bulk(*this, table);
+    if (!bulk.start(error))
+        return false;
+    std::vector<qint64> keys;
+    keys.reserve(rows.size());
+    for (const auto &row : rows) {
+        if (!bulk.add(row, error, &keys.emplace_back()))
+            return false;
+    }
+    if (!bulk.commit(error))
+        return false;
+    if (newKeys)
+        *newKeys = std::move(keys);
+    return true;
+}
+
+Store::BulkInsert::BulkInsert(Store &store, const TableDef &table)
+    : m_store(store)
+    , m_table(table)
+{
+}
+
+Store::BulkInsert::~BulkInsert()
+{
+    if (m_open) {
+        finish();
+        m_store.rollback();
+    }
+}
+
+void Store::BulkInsert::finish()
+{
+    sqlite3_finalize(m_statement);
+    m_statement = nullptr;
+    if (m_query)
+        m_query->finish();
+    if (m_delete)
+        m_delete->finish();
+}
+
+bool Store::BulkInsert::start(QString *error)
+{
+    QStringList names;
+    QStringList marks;
+    for (size_t i = 0; i < m_table.fields.size(); ++i) {
+        if (m_table.fields[i].isKey())
+            continue;
+        names << quoteIdentifier(m_table.fields[i].name);
+        marks << QStringLiteral("?");
+        m_bound.push_back(int(i));
+    }
+    if (!m_store.begin(error))
+        return false;
+    m_open = true;
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(quoteIdentifier(m_table.name), names.join(u','), marks.join(u','));
+    if (sqlite3 *db = sqliteHandle(m_store.connection())) {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                               &m_statement, nullptr)
+            != SQLITE_OK)
+            return fail(error,
+                        QStringLiteral("L'écriture dans la base de données a échoué : %1")
+                            .arg(QString::fromUtf8(sqlite3_errmsg(db))));
+        return true;
+    }
+    m_query = std::make_unique<QSqlQuery>(m_store.connection());
+    if (!m_query->prepare(sql))
+        return fail(error, writeFailed(m_query->lastError()));
+    return true;
+}
+
+bool Store::BulkInsert::removeAll(QString *error)
+{
+    QSqlQuery q(m_store.connection());
+    if (!q.exec(QStringLiteral("DELETE FROM %1").arg(quoteIdentifier(m_table.name))))
+        return fail(error, writeFailed(q.lastError()));
+    m_added += q.numRowsAffected();
+    return true;
+}
+
+bool Store::BulkInsert::remove(qint64 key, QString *error)
+{
+    if (!m_delete) {
+        m_delete = std::make_unique<QSqlQuery>(m_store.connection());
+        if (!m_delete->prepare(
+                QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                    .arg(quoteIdentifier(m_table.name), quoteIdentifier(m_table.key().name))))
+            return fail(error, writeFailed(m_delete->lastError()));
+    }
+    m_delete->bindValue(0, key);
+    if (!m_delete->exec())
+        return fail(error, writeFailed(m_delete->lastError()));
+    if (m_delete->numRowsAffected() != 1)
+        return fail(error, goneRow(m_table));
+    ++m_added;
+    return true;
+}
+
+bool Store::BulkInsert::bindSqlite(const std::vector<QVariant> &row, QString *error)
+{
+    sqlite3_stmt *st = m_statement;
+    bool ok = true;
+    for (size_t b = 0; b < m_bound.size() && ok; ++b) {
+        const int at = int(b) + 1;
+        const FieldDef &field = m_table.fields[size_t(m_bound[b])];
+        const QVariant &value = row[size_t(m_bound[b])];
+        if (!value.isValid() || value.isNull()) {
+            ok = sqlite3_bind_null(st, at) == SQLITE_OK;
+            continue;
+        }
+        switch (field.type) {
+        case FieldType::DateTime: {
+            // As Qt::ISODate writes it, without the locale machinery.
+            const QDate day = value.toDate();
+            const int year = day.year();
+            if (year < 1 || year > 9999) {
+                const QByteArray text = day.toString(Qt::ISODate).toUtf8();
+                ok = sqlite3_bind_text(st, at, text.constData(), int(text.size()), SQLITE_TRANSIENT)
+                    == SQLITE_OK;
+                break;
+            }
+            char text[10];
+            const int month = day.month();
+            const int dayOfMonth = day.day();
+            text[0] = char('0' + year / 1000);
+            text[1] = char('0' + year / 100 % 10);
+            text[2] = char('0' + year / 10 % 10);
+            text[3] = char('0' + year % 10);
+            text[4] = '-';
+            text[5] = char('0' + month / 10);
+            text[6] = char('0' + month % 10);
+            text[7] = '-';
+            text[8] = char('0' + dayOfMonth / 10);
+            text[9] = char('0' + dayOfMonth % 10);
+            ok = sqlite3_bind_text(st, at, text, 10, SQLITE_TRANSIENT) == SQLITE_OK;
+            break;
+        }
+        case FieldType::Boolean:
+            ok = sqlite3_bind_int(st, at, value.toBool() ? 1 : 0) == SQLITE_OK;
+            break;
+        case FieldType::Float:
+            ok = sqlite3_bind_double(st, at, value.toDouble()) == SQLITE_OK;
+            break;
+        case FieldType::Text:
+        case FieldType::Memo: {
+            const QByteArray text = value.toString().toUtf8();
+            ok = sqlite3_bind_text(st, at, text.constData(), int(text.size()), SQLITE_TRANSIENT)
+                == SQLITE_OK;
+            break;
+        }
+        case FieldType::Blob: {
+            const QByteArray bytes = value.toByteArray();
+            ok = sqlite3_bind_blob(st, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT)
+                == SQLITE_OK;
+            break;
+        }
+        default:
+            ok = sqlite3_bind_int64(st, at, value.toLongLong()) == SQLITE_OK;
+            break;
+        }
+    }
+    if (ok)
+        return true;
+    return fail(error, engineWriteFailed(sqlite3_db_handle(st), QString()));
+}
+
+bool Store::BulkInsert::add(const std::vector<QVariant> &row, QString *error, qint64 *newKey)
+{
+    if (m_statement) {
+        if (!bindSqlite(row, error))
+            return false;
+        sqlite3 *db = sqlite3_db_handle(m_statement);
+        if (sqlite3_step(m_statement) != SQLITE_DONE) {
+            // Worded as the Qt driver words a failed step, so that refusals read as before.
+            const QString message = engineWriteFailed(db, QStringLiteral(" Unable to fetch row"));
+            sqlite3_reset(m_statement);
+            return fail(error, message);
+        }
+        sqlite3_reset(m_statement);
+        if (newKey)
+            *newKey = sqlite3_last_insert_rowid(db);
+        ++m_added;
+        return true;
+    }
+    for (size_t b = 0; b < m_bound.size(); ++b) {
+        const auto field = size_t(m_bound[b]);
+        m_query->bindValue(int(b), toBindValue(m_table.fields[field], row[field]));
+    }
+    if (!m_query->exec())
+        return fail(error, writeFailed(m_query->lastError()));
+    if (newKey)
+        *newKey = m_query->lastInsertId().toLongLong();
+    ++m_added;
+    return true;
+}
+
+bool Store::BulkInsert::commit(QString *error)
+{
+    finish();
+    m_store.noteWrite(m_table, m_added);
+    m_open = false;
+    return m_store.commit(error);
+}
+
+bool Store::update(const TableDef &table, qint64 key,
+                   const std::vector<std::pair<int, QVariant>> &changes, QString *error)
+{
+    return updateMany(table, {key}, changes, error);
+}
+
+bool Store::updateMany(const TableDef &table, const std::vector<qint64> &keys,
+                       const std::vector<std::pair<int, QVariant>> &changes, QString *error)
+{
+    if (changes.empty() || keys.empty())
+        return true;
+    QStringList sets;
+    for (const auto &change : changes)
+        sets << quoteIdentifier(table.fields[size_t(change.first)].name) + QStringLiteral(" = ?");
+    if (!begin(error))
+        return false;
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                  .arg(quoteIdentifier(table.name), sets.join(QStringLiteral(", ")),
+                       quoteIdentifier(table.key().name)));
+    int i = 0;
+    for (const auto &change : changes)
+        q.bindValue(i++, toBindValue(table.fields[size_t(change.first)], change.second));
+    for (qint64 key : keys) {
+        q.bindValue(i, key);
+        if (!q.exec()) {
+            const QString message = writeFailed(q.lastError());
+            q.finish();
+            rollback();
+            return fail(error, message);
+        }
+        if (q.numRowsAffected() != 1) {
+            q.finish();
+            rollback();
+            return fail(error, goneRow(table));
+        }
+    }
+    q.finish();
+    noteWrite(table, qint64(keys.size()));
+    return commit(error);
+}
+
+bool Store::remove(const TableDef &table, qint64 key, QString *error)
+{
+    if (!begin(error))
+        return false;
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                  .arg(quoteIdentifier(table.name), quoteIdentifier(table.key().name)));
+    q.bindValue(0, key);
+    if (!q.exec()) {
+        const QString message = writeFailed(q.lastError());
+        q.finish();
+        rollback();
+        return fail(error, message);
+    }
+    const int removed = q.numRowsAffected();
+    q.finish();
+    if (removed != 1) {
+        rollback();
+        return fail(error, goneRow(table));
+    }
+    noteWrite(table, 1);
+    return commit(error);
+}
+
+} // namespace tavelo
