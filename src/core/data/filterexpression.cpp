@@ -67,6 +67,77 @@ std::optional<int> parseBool(const QString &text)
     return std::nullopt;
 }
 
+} // namespace
+
+namespace detail {
+
+bool prepareCondition(FilterExpression::Node &node, const FieldDef &field, QString &error)
+{
+    // The engine refuses a LIKE pattern past this length; no field holds as long a text.
+    constexpr qsizetype LongestValue = 50000;
+    if (node.value.toUtf8().size() > LongestValue) {
+        error = QStringLiteral("la valeur comparée au champ « %1 » dépasse %2 octets, la "
+                               "limite des filtres.")
+                    .arg(field.name.toString())
+                    .arg(LongestValue);
+        return false;
+    }
+    const bool ordering = node.op != Op::Like && node.op != Op::Equal && node.op != Op::NotEqual;
+    if (node.op == Op::Like)
+        node.pattern = likePattern(node.value);
+    else
+        node.pattern.needle = node.value;
+    const bool wild = node.op == Op::Like && node.pattern.hasWildcard();
+    switch (field.type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+        return true;
+    case FieldType::AutoIncrement:
+    case FieldType::Integer:
+    case FieldType::Float:
+        if (const auto n = parseNumber(node.value); n && !wild) {
+            node.typed = true;
+            node.number = *n;
+            bool whole = false;
+            const qlonglong integer = node.value.trimmed().toLongLong(&whole);
+            if (whole)
+                node.integer = integer;
+        } else if (node.op != Op::Like) {
+            error = QStringLiteral("« %1 » n'est pas un nombre (champ « %2 »).")
+                        .arg(excerpt(node.value), field.name.toString());
+            return false;
+        }
+        return true;
+    case FieldType::Boolean:
+        if (const auto b = parseBool(node.value); b && !wild && !ordering) {
+            node.typed = true;
+            node.number = *b;
+        } else if (node.op != Op::Like) {
+            error = QStringLiteral("« %1 » n'est ni OUI ni NON (champ « %2 »).")
+                        .arg(excerpt(node.value), field.name.toString());
+            return false;
+        }
+        return true;
+    case FieldType::DateTime:
+        if (const auto d = parseDate(node.value); d && !wild) {
+            node.typed = true;
+            node.day = int32_t(d->toJulianDay());
+        } else if (node.op != Op::Like) {
+            error = QStringLiteral("« %1 » n'est pas une date jj/mm/aaaa (champ « %2 »).")
+                        .arg(excerpt(node.value), field.name.toString());
+            return false;
+        }
+        return true;
+    case FieldType::Blob:
+        break;
+    }
+    return false;
+}
+
+} // namespace detail
+
+namespace {
+
 class Parser
 {
 public:
@@ -235,66 +306,7 @@ private:
 
     bool prepare(FilterExpression::Node &node, const FieldDef &field)
     {
-        // The engine refuses a LIKE pattern past this length; no field holds as long a text.
-        constexpr qsizetype LongestValue = 50000;
-        if (node.value.toUtf8().size() > LongestValue) {
-            m_error = QStringLiteral("la valeur comparée au champ « %1 » dépasse %2 octets, la "
-                                     "limite des filtres.")
-                          .arg(field.name.toString())
-                          .arg(LongestValue);
-            return false;
-        }
-        const bool ordering
-            = node.op != Op::Like && node.op != Op::Equal && node.op != Op::NotEqual;
-        if (node.op == Op::Like)
-            node.pattern = likePattern(node.value);
-        else
-            node.pattern.needle = node.value;
-        const bool wild = node.op == Op::Like && node.pattern.hasWildcard();
-        switch (field.type) {
-        case FieldType::Text:
-        case FieldType::Memo:
-            return true;
-        case FieldType::AutoIncrement:
-        case FieldType::Integer:
-        case FieldType::Float:
-            if (const auto n = parseNumber(node.value); n && !wild) {
-                node.typed = true;
-                node.number = *n;
-                bool whole = false;
-                const qlonglong integer = node.value.trimmed().toLongLong(&whole);
-                if (whole)
-                    node.integer = integer;
-            } else if (node.op != Op::Like) {
-                m_error = QStringLiteral("« %1 » n'est pas un nombre (champ « %2 »).")
-                              .arg(excerpt(node.value), field.name.toString());
-                return false;
-            }
-            return true;
-        case FieldType::Boolean:
-            if (const auto b = parseBool(node.value); b && !wild && !ordering) {
-                node.typed = true;
-                node.number = *b;
-            } else if (node.op != Op::Like) {
-                m_error = QStringLiteral("« %1 » n'est ni OUI ni NON (champ « %2 »).")
-                              .arg(excerpt(node.value), field.name.toString());
-                return false;
-            }
-            return true;
-        case FieldType::DateTime:
-            if (const auto d = parseDate(node.value); d && !wild) {
-                node.typed = true;
-                node.day = int32_t(d->toJulianDay());
-            } else if (node.op != Op::Like) {
-                m_error = QStringLiteral("« %1 » n'est pas une date jj/mm/aaaa (champ « %2 »).")
-                              .arg(excerpt(node.value), field.name.toString());
-                return false;
-            }
-            return true;
-        case FieldType::Blob:
-            break;
-        }
-        return false;
+        return detail::prepareCondition(node, field, m_error);
     }
 
     static bool isNameChar(QChar c)

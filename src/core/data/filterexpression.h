@@ -39,8 +39,7 @@ public:
     // that a reader fetches only those rows and then evaluates the expression on them; empty
     // when no part of it can be said safely in SQL. Values go to `binds`, in order. `exact`
     // says whether it keeps those rows and no other (texts searched for plain letters).
-    QString narrowingSql(const TableDef &table, QVariantList &binds,
-                         bool *exact = nullptr) const;
+    QString narrowingSql(const TableDef &table, QVariantList &binds, bool *exact = nullptr) const;
 
     struct Node;
 
@@ -50,6 +49,7 @@ public:
     static QString containsQuoted(QStringView text);
 
 private:
+    friend class Where;
     std::unique_ptr<Node> m_root;
 };
 

@@ -43,4 +43,10 @@ struct FilterExpression::Node
     int32_t day = 0; // date
 };
 
+namespace detail {
+// Reads a condition's value by its field's type (number, flag, date, text pattern), as the
+// parser and the conditions built in code both need; false with `error` when it cannot.
+bool prepareCondition(FilterExpression::Node &node, const FieldDef &field, QString &error);
+} // namespace detail
+
 } // namespace tavelo

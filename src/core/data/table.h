@@ -4,6 +4,7 @@
 #include "filterexpression.h"
 #include "schema.h"
 #include "sortorder.h"
+#include "where.h"
 
 #include <QObject>
 #include <QStringList>
@@ -73,7 +74,7 @@ public:
     // them the next refresh reads the table whole.
     void adopt(std::vector<Column> columns, qint64 mark = -1, quint64 generation = 0);
 
-    bool SetFilter(const QString &expression);
+    bool SetFilter(const Where &where);
     void ClearFilter();
     bool isFiltered() const { return m_filtered; }
     QString filterText() const { return m_filterText; }
@@ -121,19 +122,20 @@ public:
     // offer them; the current row stays where it is.
     QStringList nonEmptyTexts(QStringView field) const;
 
-    // Look-ups: they read every row of the table that matches `where` (a filter text; empty for
-    // every row), in table order, whatever the filter and sort, and leave filter, sort, current
-    // row and a pending edit as they were. A malformed `where` finds nothing and sets lastError().
-    int count(const QString &where) const;
+    // Look-ups: they read every row of the table that matches `where` (a condition built with
+    // where::…, or a filter text; empty for every row), in table order, whatever the filter and
+    // sort, and leave filter, sort, current row and a pending edit as they were. A malformed
+    // `where` finds nothing and sets lastError().
+    int count(const Where &where) const;
     // The field added over the matches in whole centimes, exact however many rows.
-    qint64 sumCentimes(QStringView field, const QString &where) const;
-    std::optional<qint64> findKey(const QString &where) const;
+    qint64 sumCentimes(QStringView field, const Where &where) const;
+    std::optional<qint64> findKey(const Where &where) const;
     // The field added over the rows the filter shows, in whole centimes: a screen's total.
     qint64 visibleSumCentimes(QStringView field) const;
     // The first match's value of the field; invalid when nothing matches.
-    QVariant findValue(const QString &where, QStringView field) const;
+    QVariant findValue(const Where &where, QStringView field) const;
     // Calls `visit` for each match until it returns false.
-    void visit(const QString &where, const std::function<bool(const RowRef &)> &visit) const;
+    void visit(const Where &where, const std::function<bool(const RowRef &)> &visit) const;
     // The values of a field for every row held, by RowRef::index(): for rules that read a whole
     // table at once.
     const Column &column(int field) const { return m_columns[size_t(field)]; }
@@ -195,7 +197,7 @@ private:
     void noteNewKey(qint64 key);
     struct LocateKey;
     friend class RowRef;
-    bool matchRows(const QString &where, std::vector<uint8_t> &match) const;
+    bool matchRows(const Where &where, std::vector<uint8_t> &match) const;
     int physicalRow(qint64 key) const;
     bool goneKey(qint64 key);
     bool refreshWhole(quint64 generation);

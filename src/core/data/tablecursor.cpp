@@ -73,15 +73,15 @@ bool Table::checkBrowseMode()
     return m_state == State::Browse || Post();
 }
 
-bool Table::SetFilter(const QString &expression)
+bool Table::SetFilter(const Where &where)
 {
-    auto parsed = FilterExpression::parse(expression, m_def, &m_error);
+    auto parsed = where.bind(m_def, &m_error);
     if (!parsed)
         return false;
     if (!checkBrowseMode())
         return false;
     m_filter = std::move(parsed);
-    m_filterText = expression;
+    m_filterText = where.text();
     m_filtered = true;
     rebuildVisible(false);
     return true;

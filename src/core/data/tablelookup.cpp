@@ -23,15 +23,15 @@ qint64 RowRef::key() const
     return value(m_table.def().keyIndex()).toLongLong();
 }
 
-bool Table::matchRows(const QString &where, std::vector<uint8_t> &match) const
+bool Table::matchRows(const Where &where, std::vector<uint8_t> &match) const
 {
     const size_t rows = m_alive.size();
-    if (where.trimmed().isEmpty()) {
+    if (where.matchesAll()) {
         match = m_alive;
         return true;
     }
     QString error;
-    const auto parsed = FilterExpression::parse(where, m_def, &error);
+    const auto parsed = where.bind(m_def, &error);
     if (!parsed) {
         m_error = error;
         match.assign(rows, 0);
@@ -43,7 +43,7 @@ bool Table::matchRows(const QString &where, std::vector<uint8_t> &match) const
     return true;
 }
 
-int Table::count(const QString &where) const
+int Table::count(const Where &where) const
 {
     std::vector<uint8_t> match;
     if (!matchRows(where, match))
@@ -66,7 +66,7 @@ qint64 centimesAt(const Column &c, size_t row)
 
 } // namespace
 
-qint64 Table::sumCentimes(QStringView field, const QString &where) const
+qint64 Table::sumCentimes(QStringView field, const Where &where) const
 {
     const int index = fieldIndex(field);
     std::vector<uint8_t> match;
@@ -131,7 +131,7 @@ qint64 Table::visibleSumCentimes(QStringView field) const
     return sum;
 }
 
-void Table::visit(const QString &where, const std::function<bool(const RowRef &)> &visit) const
+void Table::visit(const Where &where, const std::function<bool(const RowRef &)> &visit) const
 {
     std::vector<uint8_t> match;
     if (!matchRows(where, match))
@@ -142,7 +142,7 @@ void Table::visit(const QString &where, const std::function<bool(const RowRef &)
     }
 }
 
-std::optional<qint64> Table::findKey(const QString &where) const
+std::optional<qint64> Table::findKey(const Where &where) const
 {
     std::optional<qint64> found;
     visit(where, [&found](const RowRef &row) {
@@ -152,7 +152,7 @@ std::optional<qint64> Table::findKey(const QString &where) const
     return found;
 }
 
-QVariant Table::findValue(const QString &where, QStringView field) const
+QVariant Table::findValue(const Where &where, QStringView field) const
 {
     QVariant found;
     visit(where, [&](const RowRef &row) {

@@ -2,13 +2,12 @@
 
 #include "core/data/database.h"
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
 
 #include <QStringList>
 
 namespace tavelo {
 
-QString GlobalSearchExpression(SearchMode mode, const QString &text)
+Where GlobalSearchExpression(SearchMode mode, const QString &text)
 {
     if (text.isEmpty())
         return {};
@@ -18,11 +17,12 @@ QString GlobalSearchExpression(SearchMode mode, const QString &text)
         = {S::NomPrenom, S::NBadge, S::Adresse, S::Ville, S::Telephone, S::Email};
     static const QList<QStringView> teacherFields
         = {T::NomPrenom, T::Adresse, T::Ville, T::TelMobile, T::Email};
-    const QString value = FilterExpression::containsQuoted(text);
-    QStringList conditions;
-    for (QStringView field : mode == SearchMode::Students ? studentFields : teacherFields)
-        conditions << field.toString() + QStringLiteral(" like ") + value;
-    return conditions.join(QStringLiteral(" or "));
+    std::optional<Where> any;
+    for (QStringView field : mode == SearchMode::Students ? studentFields : teacherFields) {
+        const Where holds = where::contains(field, text);
+        any = any ? *any || holds : holds;
+    }
+    return *any;
 }
 
 GlobalSearchResult RunGlobalSearch(Database &db, SearchMode mode, const QString &text)
@@ -37,10 +37,9 @@ GlobalSearchResult RunGlobalSearch(Database &db, SearchMode mode, const QString 
     // The first match's courses; with no match, a key no row holds.
     const QString key
         = people.RecordCount() > 0 ? people.text(fields::Etudiant::Code) : QStringLiteral("0");
-    courses.SetFilter(
-        (students ? fields::PlanningCours::CodeEtudiant : fields::ListeMatiere::CodeProfesseurs)
-            .toString()
-        + QStringLiteral(" like ") + FilterExpression::quoted(key));
+    courses.SetFilter(where::like(students ? fields::PlanningCours::CodeEtudiant
+                                           : fields::ListeMatiere::CodeProfesseurs,
+                                  key));
     return {people.RecordCount() > 0, courses.RecordCount() > 0};
 }
 

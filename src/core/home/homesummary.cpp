@@ -2,22 +2,12 @@
 
 #include "core/data/database.h"
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
 #include "core/data/formats.h"
+#include "core/data/where.h"
 
 namespace tavelo {
 
 namespace {
-
-QString like(QStringView field, const QString &value)
-{
-    return field.toString() + QStringLiteral(" like ") + FilterExpression::quoted(value);
-}
-
-QString both(const QString &a, const QString &b)
-{
-    return a + QStringLiteral(" and ") + b;
-}
 
 // Rows added by another desk since the table was read count too.
 int countAll(Table &table)
@@ -45,14 +35,15 @@ HomeSummary ComputeHomeSummary(Database &db, const QDate &today, int rightsLevel
     const QString y = written.mid(6, 4);
     const Table &payments = db[tables::Paiement];
     const Table &expenses = db[tables::Frais];
-    const QString unpaid = like(P::Etat, QStringLiteral("NON"));
-    s.revenueMonth = payments.sumCentimes(
-        P::Montant, both(like(P::AnneePaiement, y), like(P::MoisPaiement, m)));
+    using where::like;
+    const Where unpaid = like(P::Etat, QStringLiteral("NON"));
+    s.revenueMonth
+        = payments.sumCentimes(P::Montant, like(P::AnneePaiement, y) && like(P::MoisPaiement, m));
     s.revenueTotal = payments.sumCentimes(P::Montant, like(P::AnneePaiement, y));
-    s.expensesMonth = expenses.sumCentimes(E::Montant, both(like(E::Annee, y), like(E::Mois, m)));
+    s.expensesMonth = expenses.sumCentimes(E::Montant, like(E::Annee, y) && like(E::Mois, m));
     s.expensesTotal = expenses.sumCentimes(E::Montant, like(E::Annee, y));
     s.debtsMonth = payments.sumCentimes(
-        P::Reste, both(both(unpaid, like(P::MoisPaiement, m)), like(P::AnneePaiement, y)));
+        P::Reste, unpaid && like(P::MoisPaiement, m) && like(P::AnneePaiement, y));
     s.debtsOverall = payments.sumCentimes(P::Reste, unpaid);
     return s;
 }

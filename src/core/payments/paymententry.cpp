@@ -13,21 +13,6 @@
 
 namespace tavelo {
 
-namespace {
-
-QString like(QStringView field, const QString &value)
-{
-    return field.toString() + QStringLiteral(" like ") + FilterExpression::quoted(value);
-}
-
-QString keyIs(QStringView field, qint64 key)
-{
-    return field.toString() + QStringLiteral(" = ")
-        + FilterExpression::quoted(QString::number(key));
-}
-
-} // namespace
-
 QStringList paymentEntrySearchModes()
 {
     return {QStringLiteral("NOM & PRÉNOM"), QStringLiteral("ADRESSE"), QStringLiteral("TÉLÉPHONE"),
@@ -49,8 +34,8 @@ std::vector<PaymentCourse> PaymentCourses(const Table &planning, qint64 studentK
 {
     namespace P = fields::PlanningCours;
     std::vector<PaymentCourse> courses;
-    const QString where = like(P::CodeCours, QString::number(courseCode)) + QStringLiteral(" and ")
-        + like(P::CodeEtudiant, QString::number(studentKey));
+    const Where where
+        = where::key(P::CodeCours, courseCode) && where::key(P::CodeEtudiant, studentKey);
     planning.visit(where, [&](const RowRef &row) {
         PaymentCourse course{row.key(), row.text(P::Matiere), row.text(P::CodeBadge), {}};
         if (course.subject.isEmpty())
@@ -88,10 +73,8 @@ std::optional<CourseLine> findPaidCourseLine(const Table &planning, qint64 lineK
     namespace L = fields::PlanningCours;
     if (lineKey <= 0 || subject.isEmpty())
         return std::nullopt;
-    const QString where = keyIs(L::Code, lineKey) + QStringLiteral(" and ")
-        + like(L::CodeEtudiant, QString::number(studentKey)) + QStringLiteral(" and ")
-        + like(L::CodeCours, QString::number(courseCode)) + QStringLiteral(" and ")
-        + L::Matiere.toString() + QStringLiteral(" = ") + FilterExpression::quoted(subject);
+    const Where where = where::key(L::Code, lineKey) && where::key(L::CodeEtudiant, studentKey)
+        && where::key(L::CodeCours, courseCode) && where::equals(L::Matiere, subject);
     std::optional<CourseLine> line;
     planning.visit(where, [&](const RowRef &row) {
         line = CourseLine{row.key(),
@@ -143,7 +126,7 @@ PaymentSave SavePayment(Database &db, const PaymentInput &input)
     Table &payments = db[tables::Paiement];
 
     QVariantList student;
-    students.visit(keyIs(E::Code, input.studentKey), [&](const RowRef &row) {
+    students.visit(where::key(E::Code, input.studentKey), [&](const RowRef &row) {
         for (QStringView field : {E::NBadge, E::NomPrenom, E::Nom, E::Prenom})
             student << row.value(field);
         return false;

@@ -1,7 +1,6 @@
 #include "core/session/accounts.h"
 
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
 #include "core/data/table.h"
 #include "core/session/passwords.h"
 
@@ -29,21 +28,17 @@ std::vector<AccountEntry> ListAccounts(const Table &users)
 Account findAccount(const Table &users, qint64 key)
 {
     Account account;
-    users.visit(F::Code.toString() + QStringLiteral(" = ")
-                    + FilterExpression::quoted(QString::number(key)),
-                [&account](const RowRef &row) {
-                    account = {row.key(), row.text(F::Utilisateur), row.value(F::Numero).toInt()};
-                    return false;
-                });
+    users.visit(where::key(F::Code, key), [&account](const RowRef &row) {
+        account = {row.key(), row.text(F::Utilisateur), row.value(F::Numero).toInt()};
+        return false;
+    });
     return account;
 }
 
 bool isAccountNameTaken(const Table &users, const QString &name)
 {
     // Equality ignoring case, as every filter compares, but a "*" typed in a name is a character.
-    return users.count(F::Utilisateur.toString() + QStringLiteral(" = ")
-                       + FilterExpression::quoted(name))
-        > 0;
+    return users.count(where::equals(F::Utilisateur, name)) > 0;
 }
 
 namespace {

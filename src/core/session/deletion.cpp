@@ -2,7 +2,6 @@
 
 #include "core/data/database.h"
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
 #include "core/session/accounts.h"
 
 namespace tavelo {
@@ -29,10 +28,7 @@ DeletionOutcome DeleteUser(Database &db, const DeletionRequest &request)
     const Account account = findAccount(users, request.key);
     if (account.key == 0)
         return outcome;
-    if (account.level == 1
-        && users.count(F::Numero.toString() + QStringLiteral(" like ")
-                       + FilterExpression::quoted(u"1"))
-            <= 1) {
+    if (account.level == 1 && users.count(where::like(F::Numero, QStringLiteral("1"))) <= 1) {
         outcome.lastAdministratorKept = true;
         return outcome;
     }

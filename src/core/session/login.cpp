@@ -2,7 +2,6 @@
 
 #include "core/data/database.h"
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
 #include "core/session/passwords.h"
 #include "core/startup/version.h"
 
@@ -32,13 +31,11 @@ LoginGate::Result LoginGate::EnterLogin(Database &db, const QString &user, const
     // offers each name once.
     std::optional<RowValues> account;
     if (!user.isEmpty()) {
-        users.visit(F::Utilisateur.toString() + QStringLiteral(" = ")
-                        + FilterExpression::quoted(user),
-                    [&account](const RowRef &row) {
-                        account = RowValues{row.key(), row.text(F::Utilisateur), row.text(F::Passe),
-                                            row.value(F::Numero).toInt()};
-                        return false;
-                    });
+        users.visit(where::equals(F::Utilisateur, user), [&account](const RowRef &row) {
+            account = RowValues{row.key(), row.text(F::Utilisateur), row.text(F::Passe),
+                                row.value(F::Numero).toInt()};
+            return false;
+        });
     }
     PasswordCheck check;
     if (account)
