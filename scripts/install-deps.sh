@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libqt6sql6-sqlite qt6-translations-l10n libgl-dev
   libsqlite3-dev libsodium-dev libzip-dev libbenchmark-dev libx11-dev libxss-dev
   libzint-dev fonts-dejavu-core poppler-utils zbar-tools
-  dpkg-dev file lintian desktop-file-utils appstream
+  dpkg-dev file lintian desktop-file-utils appstream clang-format
 )
 
 missing=()
