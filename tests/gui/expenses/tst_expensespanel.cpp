@@ -10,7 +10,9 @@
 #include "gui/session/session.h"
 #include "gui/widgets/inputnote.h"
 #include "gui/widgets/messages.h"
+#include "support/controls.h"
 #include "support/rowmenu.h"
+#include "support/schoolwindow.h"
 #include "support/testschool.h"
 #include "support/typing.h"
 
@@ -33,25 +35,10 @@
 #include <QToolButton>
 
 using namespace tavelo;
-using tavelo::test::TestSchool;
+using namespace tavelo::test;
 namespace F = tavelo::fields::Frais;
 
 namespace {
-
-QStringList items(const QComboBox *list)
-{
-    QStringList all;
-    for (int i = 0; i < list->count(); ++i)
-        all << list->itemText(i);
-    return all;
-}
-
-void choose(QComboBox *list, const QString &item)
-{
-    const int index = list->findText(item, Qt::MatchExactly);
-    QVERIFY2(index >= 0, qPrintable(item));
-    list->setCurrentIndex(index);
-}
 
 QString money(qint64 centimes)
 {
@@ -71,13 +58,7 @@ private:
     ExpensesPanel *m_panel = nullptr;
     const QDate m_today{2026, 3, 15};
 
-    template<typename T> T *part(const char *name)
-    {
-        T *found = m_panel->findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no %s", name);
-        return found;
-    }
+    template<typename T> T *part(const char *name) { return child<T>(m_panel, name); }
     QComboBox *list(const char *name) { return part<QComboBox>(name); }
     QLineEdit *edit(const char *name) { return part<QLineEdit>(name); }
     QTableView *grid() { return part<QTableView>("expenseGrid"); }
@@ -94,20 +75,7 @@ private:
                                 {F::Mois, day.toString("MM")},
                                 {F::Annee, day.toString("yyyy")}});
     }
-    QStringList gridColumn(QStringView field)
-    {
-        const auto *model = static_cast<const TableModel *>(grid()->model());
-        const int column = model->columnOf(model->table().fieldIndex(field));
-        QStringList texts;
-        for (int row = 0; row < model->rowCount(); ++row)
-            texts << model->index(row, column).data().toString();
-        return texts;
-    }
-    bool dateColumnShown()
-    {
-        const auto *model = static_cast<const TableModel *>(grid()->model());
-        return model->columnOf(model->table().fieldIndex(F::Date)) >= 0;
-    }
+    bool dateColumnShown() { return fieldColumn(grid(), F::Date) >= 0; }
     // Gives the focus to a list as a click does: the list fills.
     void enter(QWidget *w)
     {
@@ -150,9 +118,7 @@ private Q_SLOTS:
         QVERIFY(addExpense("SALAIRES", m_today, "ÉCOLE", 0.20) > 0);
         QVERIFY(addExpense("LOYER", QDate(2026, 3, 2), "SCI EL BARAKA", 0.70) > 0);
         QVERIFY(addExpense("LOYER", QDate(2026, 2, 2), "SCI EL BARAKA", 24000.00) > 0);
-        s.db().close();
-        m_window = std::make_unique<MainWindow>(s.folder());
-        m_window->session().OpenSession("DIRECTEUR", 1);
+        m_window = openSchoolWindow(s);
         QVERIFY(m_window->isDatabaseOpen());
         m_window->show();
         m_window->activateWindow();
@@ -174,7 +140,7 @@ private Q_SLOTS:
     {
         QCOMPARE(edit("dateEdit")->displayText(), QString("15/03/2026"));
         QVERIFY(grid()->isVisible());
-        QCOMPARE(gridColumn(F::Type), (QStringList{"LOYER", "SALAIRES"}));
+        QCOMPARE(fieldTexts(grid(), F::Type), (QStringList{"LOYER", "SALAIRES"}));
         QVERIFY(!dateColumnShown());
         QCOMPARE(total(), money(2500030));
         QVERIFY(!save()->isEnabled());
@@ -224,7 +190,7 @@ private Q_SLOTS:
                      "AND \"Mois\" = '03' AND \"Année\" = '2026'"),
                  1);
         // Today's view shows it with the new total; the figures are emptied for the next one.
-        QCOMPARE(gridColumn(F::Montant).size(), 3);
+        QCOMPARE(fieldTexts(grid(), F::Montant).size(), 3);
         QCOMPARE(grid()->selectionModel()->selectedRows().first().row(), 2);
         QCOMPARE(total(), money(2500030 + 150050));
         QCOMPARE(edit("amountEdit")->text(), QString());
@@ -374,9 +340,9 @@ private Q_SLOTS:
         choose(list("yearList"), "2026");
         QCOMPARE(total(), money(2500030)); // still the day view until the three are chosen
         choose(list("viewCategoryList"), "LOYER");
-        QCOMPARE(gridColumn(F::Montant).size(), 2);
+        QCOMPARE(fieldTexts(grid(), F::Montant).size(), 2);
         QVERIFY(dateColumnShown());
-        QCOMPARE(gridColumn(F::Date), (QStringList{"15/03/2026", "02/03/2026"}));
+        QCOMPARE(fieldTexts(grid(), F::Date), (QStringList{"15/03/2026", "02/03/2026"}));
         QCOMPARE(total(), money(2500080));
         choose(list("viewCategoryList"), "Toutes les catégories");
         QCOMPARE(total(), money(2500100));
@@ -387,7 +353,7 @@ private Q_SLOTS:
         // Every expense.
         part<QPushButton>("showAllButton")->click();
         QVERIFY(grid()->isVisible());
-        QCOMPARE(gridColumn(F::Montant).size(), 4);
+        QCOMPARE(fieldTexts(grid(), F::Montant).size(), 4);
         QCOMPARE(total(), money(4900100));
         QCOMPARE(edit("dateEdit")->displayText(), QString("  /  /    "));
         QCOMPARE(list("monthList")->currentIndex(), -1);
@@ -395,12 +361,12 @@ private Q_SLOTS:
 
         // A day by its date; a day to come empties the date and leaves the view.
         tavelo::test::type(edit("dateEdit"), "02032026");
-        QCOMPARE(gridColumn(F::Montant), (QStringList{money(70)}));
+        QCOMPARE(fieldTexts(grid(), F::Montant), (QStringList{money(70)}));
         QVERIFY(!dateColumnShown());
         QCOMPARE(total(), money(70));
         edit("dateEdit")->setText("16/03/2026");
         QCOMPARE(edit("dateEdit")->displayText(), QString("  /  /    "));
-        QCOMPARE(gridColumn(F::Montant), (QStringList{money(70)}));
+        QCOMPARE(fieldTexts(grid(), F::Montant), (QStringList{money(70)}));
         QCOMPARE(total(), money(70));
     }
 
@@ -437,7 +403,7 @@ private Q_SLOTS:
         QCOMPARE(m_school->countInFile(tables::Frais), 3);
         QCOMPARE(m_school->countInFile(tables::Frais, "\"Montant\" = 25000.1"), 0);
         QCOMPARE(total(), money(2500100 - 2500010));
-        QCOMPARE(gridColumn(F::Montant), (QStringList{money(20), money(70)}));
+        QCOMPARE(fieldTexts(grid(), F::Montant), (QStringList{money(20), money(70)}));
 
         // A right click on the second row deletes that one, whichever row was chosen before.
         grid()->selectRow(0);
@@ -445,7 +411,7 @@ private Q_SLOTS:
         QVERIFY(tavelo::test::chooseInRowMenu(grid(), 1, "Supprimer"));
         QCOMPARE(m_school->countInFile(tables::Frais, "\"Montant\" = 0.7"), 0);
         QCOMPARE(m_school->countInFile(tables::Frais, "\"Montant\" = 0.2"), 1);
-        QCOMPARE(gridColumn(F::Montant), (QStringList{money(20)}));
+        QCOMPARE(fieldTexts(grid(), F::Montant), (QStringList{money(20)}));
     }
 
     // A save that stays disabled says in one line what it still waits for: a change of
@@ -478,7 +444,7 @@ private Q_SLOTS:
         QCOMPARE(list("categoryList")->currentIndex(), -1);
         QVERIFY(!items(list("viewCategoryList")).contains("EAU"));
         // The day's view stays as it was.
-        QCOMPARE(gridColumn(F::Type), (QStringList{"LOYER", "SALAIRES"}));
+        QCOMPARE(fieldTexts(grid(), F::Type), (QStringList{"LOYER", "SALAIRES"}));
 
         enter(list("supplierList"));
         choose(list("supplierList"), "SEAAL");

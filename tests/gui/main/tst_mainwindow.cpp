@@ -4,6 +4,8 @@
 #include "gui/main/workpanel.h"
 #include "gui/session/session.h"
 #include "gui/widgets/messages.h"
+#include "support/controls.h"
+#include "support/schoolwindow.h"
 #include "support/testschool.h"
 
 #include <QAction>
@@ -16,7 +18,7 @@
 #include <QToolButton>
 
 using namespace tavelo;
-using tavelo::test::TestSchool;
+using namespace tavelo::test;
 
 // The main window as a clerk uses it: navigation, panels, search, summary, clock.
 class TestMainWindow : public QObject
@@ -27,10 +29,6 @@ private:
     std::unique_ptr<TestSchool> m_school;
     std::unique_ptr<MainWindow> m_window;
 
-    QString figure(const char *name)
-    {
-        return m_window->findChild<QLabel *>(QString::fromLatin1(name))->text();
-    }
     QLineEdit *searchBox() { return m_window->findChild<QLineEdit *>("searchEdit"); }
     QComboBox *searchMode() { return m_window->findChild<QComboBox *>("searchModeList"); }
     void click(const char *item) { m_window->navigation()->item(item)->click(); }
@@ -54,9 +52,7 @@ private Q_SLOTS:
                     (*m_school)[tables::Paiement],
                     {{u"Montant", 1500.0}, {u"MoisPaiement", "01"}, {u"AnnéePaiement", "2027"}})
                 > 0);
-        m_school->db().close();
-        m_window = std::make_unique<MainWindow>(m_school->folder());
-        m_window->session().OpenSession("DIRECTEUR", 1);
+        m_window = openSchoolWindow(*m_school);
     }
 
     void cleanup()
@@ -207,25 +203,25 @@ private Q_SLOTS:
     void summaryFollowsTheRightsLevel()
     {
         QCOMPARE(m_window->session().userName(), QString("DIRECTEUR"));
-        QCOMPARE(figure("studentsLabel"), QString("2"));
-        QCOMPARE(figure("revenueMonthLabel"), QString("1500,00 DA"));
+        QCOMPARE(labelText(m_window.get(), "studentsLabel"), QString("2"));
+        QCOMPARE(labelText(m_window.get(), "revenueMonthLabel"), QString("1500,00 DA"));
         QAction *hide = m_window->findChild<QAction *>("hideResultsAction");
         QAction *show = m_window->findChild<QAction *>("showResultsAction");
         hide->trigger();
         QCOMPARE(m_window->session().rightsLevel(), 2);
-        QCOMPARE(figure("revenueMonthLabel"), QString("CACHÉ !"));
-        QCOMPARE(figure("profitTotalLabel"), QString("CACHÉ !"));
-        QCOMPARE(figure("studentsLabel"), QString("2"));
+        QCOMPARE(labelText(m_window.get(), "revenueMonthLabel"), QString("CACHÉ !"));
+        QCOMPARE(labelText(m_window.get(), "profitTotalLabel"), QString("CACHÉ !"));
+        QCOMPARE(labelText(m_window.get(), "studentsLabel"), QString("2"));
         show->trigger();
         QCOMPARE(m_window->session().rightsLevel(), 1);
-        QCOMPARE(figure("revenueMonthLabel"), QString("1500,00 DA"));
+        QCOMPARE(labelText(m_window.get(), "revenueMonthLabel"), QString("1500,00 DA"));
 
         // A restricted user cannot show the money.
         m_window->session().setUser("SECRETAIRE", 2);
         m_window->ShowHomeSummary();
         show->trigger();
         QCOMPARE(m_window->session().rightsLevel(), 2);
-        QCOMPARE(figure("revenueMonthLabel"), QString("CACHÉ !"));
+        QCOMPARE(labelText(m_window.get(), "revenueMonthLabel"), QString("CACHÉ !"));
     }
 
     void summaryResetsTheFrame()
@@ -243,11 +239,11 @@ private Q_SLOTS:
 
     void clockAndDate()
     {
-        QCOMPARE(figure("clockLabel"), QString("21:30:05"));
+        QCOMPARE(labelText(m_window.get(), "clockLabel"), QString("21:30:05"));
         Clock::setNow(QDateTime(QDate(2027, 1, 15), QTime(9, 5, 0)));
         m_window->UpdateClock();
-        QCOMPARE(figure("clockLabel"), QString("09:05:00"));
-        QCOMPARE(figure("dateLabel"), QString("ven. 15 janv. 2027"));
+        QCOMPARE(labelText(m_window.get(), "clockLabel"), QString("09:05:00"));
+        QCOMPARE(labelText(m_window.get(), "dateLabel"), QString("ven. 15 janv. 2027"));
     }
 };
 
