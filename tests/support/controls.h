@@ -21,6 +21,11 @@ template<typename T> T *child(const QObject *parent, const char *name)
     return found;
 }
 
+template<typename T> T *child(const QObject &parent, const char *name)
+{
+    return child<T>(&parent, name);
+}
+
 inline QString labelText(const QObject *parent, const char *name)
 {
     return child<QLabel>(parent, name)->text();

@@ -75,6 +75,7 @@ private:
                                 {F::Mois, day.toString("MM")},
                                 {F::Annee, day.toString("yyyy")}});
     }
+    QStringList gridColumn(QStringView field) { return fieldTexts(grid(), field); }
     bool dateColumnShown() { return fieldColumn(grid(), F::Date) >= 0; }
     // Gives the focus to a list as a click does: the list fills.
     void enter(QWidget *w)
@@ -140,7 +141,7 @@ private Q_SLOTS:
     {
         QCOMPARE(edit("dateEdit")->displayText(), QString("15/03/2026"));
         QVERIFY(grid()->isVisible());
-        QCOMPARE(fieldTexts(grid(), F::Type), (QStringList{"LOYER", "SALAIRES"}));
+        QCOMPARE(gridColumn(F::Type), (QStringList{"LOYER", "SALAIRES"}));
         QVERIFY(!dateColumnShown());
         QCOMPARE(total(), money(2500030));
         QVERIFY(!save()->isEnabled());
@@ -190,7 +191,7 @@ private Q_SLOTS:
                      "AND \"Mois\" = '03' AND \"Année\" = '2026'"),
                  1);
         // Today's view shows it with the new total; the figures are emptied for the next one.
-        QCOMPARE(fieldTexts(grid(), F::Montant).size(), 3);
+        QCOMPARE(gridColumn(F::Montant).size(), 3);
         QCOMPARE(grid()->selectionModel()->selectedRows().first().row(), 2);
         QCOMPARE(total(), money(2500030 + 150050));
         QCOMPARE(edit("amountEdit")->text(), QString());
@@ -340,9 +341,9 @@ private Q_SLOTS:
         choose(list("yearList"), "2026");
         QCOMPARE(total(), money(2500030)); // still the day view until the three are chosen
         choose(list("viewCategoryList"), "LOYER");
-        QCOMPARE(fieldTexts(grid(), F::Montant).size(), 2);
+        QCOMPARE(gridColumn(F::Montant).size(), 2);
         QVERIFY(dateColumnShown());
-        QCOMPARE(fieldTexts(grid(), F::Date), (QStringList{"15/03/2026", "02/03/2026"}));
+        QCOMPARE(gridColumn(F::Date), (QStringList{"15/03/2026", "02/03/2026"}));
         QCOMPARE(total(), money(2500080));
         choose(list("viewCategoryList"), "Toutes les catégories");
         QCOMPARE(total(), money(2500100));
@@ -353,7 +354,7 @@ private Q_SLOTS:
         // Every expense.
         part<QPushButton>("showAllButton")->click();
         QVERIFY(grid()->isVisible());
-        QCOMPARE(fieldTexts(grid(), F::Montant).size(), 4);
+        QCOMPARE(gridColumn(F::Montant).size(), 4);
         QCOMPARE(total(), money(4900100));
         QCOMPARE(edit("dateEdit")->displayText(), QString("  /  /    "));
         QCOMPARE(list("monthList")->currentIndex(), -1);
@@ -361,12 +362,12 @@ private Q_SLOTS:
 
         // A day by its date; a day to come empties the date and leaves the view.
         tavelo::test::type(edit("dateEdit"), "02032026");
-        QCOMPARE(fieldTexts(grid(), F::Montant), (QStringList{money(70)}));
+        QCOMPARE(gridColumn(F::Montant), (QStringList{money(70)}));
         QVERIFY(!dateColumnShown());
         QCOMPARE(total(), money(70));
         edit("dateEdit")->setText("16/03/2026");
         QCOMPARE(edit("dateEdit")->displayText(), QString("  /  /    "));
-        QCOMPARE(fieldTexts(grid(), F::Montant), (QStringList{money(70)}));
+        QCOMPARE(gridColumn(F::Montant), (QStringList{money(70)}));
         QCOMPARE(total(), money(70));
     }
 
@@ -403,7 +404,7 @@ private Q_SLOTS:
         QCOMPARE(m_school->countInFile(tables::Frais), 3);
         QCOMPARE(m_school->countInFile(tables::Frais, "\"Montant\" = 25000.1"), 0);
         QCOMPARE(total(), money(2500100 - 2500010));
-        QCOMPARE(fieldTexts(grid(), F::Montant), (QStringList{money(20), money(70)}));
+        QCOMPARE(gridColumn(F::Montant), (QStringList{money(20), money(70)}));
 
         // A right click on the second row deletes that one, whichever row was chosen before.
         grid()->selectRow(0);
@@ -411,7 +412,7 @@ private Q_SLOTS:
         QVERIFY(tavelo::test::chooseInRowMenu(grid(), 1, "Supprimer"));
         QCOMPARE(m_school->countInFile(tables::Frais, "\"Montant\" = 0.7"), 0);
         QCOMPARE(m_school->countInFile(tables::Frais, "\"Montant\" = 0.2"), 1);
-        QCOMPARE(fieldTexts(grid(), F::Montant), (QStringList{money(20)}));
+        QCOMPARE(gridColumn(F::Montant), (QStringList{money(20)}));
     }
 
     // A save that stays disabled says in one line what it still waits for: a change of
@@ -444,7 +445,7 @@ private Q_SLOTS:
         QCOMPARE(list("categoryList")->currentIndex(), -1);
         QVERIFY(!items(list("viewCategoryList")).contains("EAU"));
         // The day's view stays as it was.
-        QCOMPARE(fieldTexts(grid(), F::Type), (QStringList{"LOYER", "SALAIRES"}));
+        QCOMPARE(gridColumn(F::Type), (QStringList{"LOYER", "SALAIRES"}));
 
         enter(list("supplierList"));
         choose(list("supplierList"), "SEAAL");

@@ -29,6 +29,7 @@ private:
     std::unique_ptr<TestSchool> m_school;
     std::unique_ptr<MainWindow> m_window;
 
+    QString figure(const char *name) { return labelText(m_window.get(), name); }
     QLineEdit *searchBox() { return m_window->findChild<QLineEdit *>("searchEdit"); }
     QComboBox *searchMode() { return m_window->findChild<QComboBox *>("searchModeList"); }
     void click(const char *item) { m_window->navigation()->item(item)->click(); }
@@ -203,25 +204,25 @@ private Q_SLOTS:
     void summaryFollowsTheRightsLevel()
     {
         QCOMPARE(m_window->session().userName(), QString("DIRECTEUR"));
-        QCOMPARE(labelText(m_window.get(), "studentsLabel"), QString("2"));
-        QCOMPARE(labelText(m_window.get(), "revenueMonthLabel"), QString("1500,00 DA"));
+        QCOMPARE(figure("studentsLabel"), QString("2"));
+        QCOMPARE(figure("revenueMonthLabel"), QString("1500,00 DA"));
         QAction *hide = m_window->findChild<QAction *>("hideResultsAction");
         QAction *show = m_window->findChild<QAction *>("showResultsAction");
         hide->trigger();
         QCOMPARE(m_window->session().rightsLevel(), 2);
-        QCOMPARE(labelText(m_window.get(), "revenueMonthLabel"), QString("CACHÉ !"));
-        QCOMPARE(labelText(m_window.get(), "profitTotalLabel"), QString("CACHÉ !"));
-        QCOMPARE(labelText(m_window.get(), "studentsLabel"), QString("2"));
+        QCOMPARE(figure("revenueMonthLabel"), QString("CACHÉ !"));
+        QCOMPARE(figure("profitTotalLabel"), QString("CACHÉ !"));
+        QCOMPARE(figure("studentsLabel"), QString("2"));
         show->trigger();
         QCOMPARE(m_window->session().rightsLevel(), 1);
-        QCOMPARE(labelText(m_window.get(), "revenueMonthLabel"), QString("1500,00 DA"));
+        QCOMPARE(figure("revenueMonthLabel"), QString("1500,00 DA"));
 
         // A restricted user cannot show the money.
         m_window->session().setUser("SECRETAIRE", 2);
         m_window->ShowHomeSummary();
         show->trigger();
         QCOMPARE(m_window->session().rightsLevel(), 2);
-        QCOMPARE(labelText(m_window.get(), "revenueMonthLabel"), QString("CACHÉ !"));
+        QCOMPARE(figure("revenueMonthLabel"), QString("CACHÉ !"));
     }
 
     void summaryResetsTheFrame()
@@ -239,11 +240,11 @@ private Q_SLOTS:
 
     void clockAndDate()
     {
-        QCOMPARE(labelText(m_window.get(), "clockLabel"), QString("21:30:05"));
+        QCOMPARE(figure("clockLabel"), QString("21:30:05"));
         Clock::setNow(QDateTime(QDate(2027, 1, 15), QTime(9, 5, 0)));
         m_window->UpdateClock();
-        QCOMPARE(labelText(m_window.get(), "clockLabel"), QString("09:05:00"));
-        QCOMPARE(labelText(m_window.get(), "dateLabel"), QString("ven. 15 janv. 2027"));
+        QCOMPARE(figure("clockLabel"), QString("09:05:00"));
+        QCOMPARE(figure("dateLabel"), QString("ven. 15 janv. 2027"));
     }
 };
 
