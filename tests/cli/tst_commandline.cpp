@@ -1,12 +1,11 @@
 #include "core/data/database.h"
 #include "core/session/passwords.h"
+#include "support/testschool.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
@@ -52,21 +51,8 @@ private:
     // The stored password of an account, as another program reads the file.
     QString storedPassword(const QString &user)
     {
-        QString stored;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "peek");
-            db.setDatabaseName(m_home.filePath("Base de données/Compte réel/BDTavelo.mdb"));
-            if (db.open()) {
-                QSqlQuery q(db);
-                q.prepare("SELECT \"Passe\" FROM \"Utilisateurs\" WHERE \"Utilisateur\" = ?");
-                q.addBindValue(user);
-                if (q.exec() && q.next())
-                    stored = q.value(0).toString();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("peek");
-        return stored;
+        return test::TestSchool::passwordInFile(
+            m_home.filePath("Base de données/Compte réel/BDTavelo.mdb"), user);
     }
 
 private Q_SLOTS:

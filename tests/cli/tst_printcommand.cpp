@@ -1,3 +1,5 @@
+#include "support/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -36,14 +38,6 @@ private:
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
     }
 
-    static QString text(const QString &pdf)
-    {
-        QProcess p;
-        p.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", pdf, "-"});
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -59,7 +53,7 @@ private Q_SLOTS:
         const Result r = run({"print", "ListeEtudiants", "--filter", "NomPrénom like 'B*'",
                               "--sort", "Nom ASC", "--pdf", pdf});
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        const QString t = text(pdf);
+        const QString t = tavelo::test::pdfText(pdf);
         QVERIFY(t.contains("LISTE DES ÉTUDIANTS"));
         // Rows: the badge number, then the surname.
         QStringList names;
@@ -104,7 +98,7 @@ private Q_SLOTS:
         QFile::remove(pdf);
         const Result r = run(QStringList{"print"} + arguments + QStringList{"--pdf", pdf});
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        const QString t = text(pdf);
+        const QString t = tavelo::test::pdfText(pdf);
         for (const QString &s : shown)
             QVERIFY2(t.contains(s), qPrintable(s + "\n" + t));
         for (const QString &s : absent)
@@ -133,7 +127,7 @@ private Q_SLOTS:
         const QString pdf = m_home.filePath("recu.pdf");
         const Result r = run({"print", "FichierPaiement", "--key", "2", "--pdf", pdf});
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        QVERIFY(text(pdf).contains("PAM0002"));
+        QVERIFY(tavelo::test::pdfText(pdf).contains("PAM0002"));
         const Result gone
             = run({"print", "FichierPaiement", "--key", "999999", "--pdf", pdf + "x"});
         QCOMPARE(gone.code, 1);

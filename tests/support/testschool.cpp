@@ -1,5 +1,7 @@
 #include "testschool.h"
 
+#include "core/catalogue/vocabulary.h"
+#include "core/data/fields.h"
 #include "core/data/store.h"
 
 #include <QDebug>
@@ -12,6 +14,18 @@
 
 namespace tavelo::test {
 
+Rows visibleRows(const Table &table)
+{
+    Rows rows;
+    for (int p = 0; p < table.RecordCount(); ++p) {
+        QVariantList row;
+        for (int f = 0; f < int(table.def().fields.size()); ++f)
+            row << table.valueAt(p, f);
+        rows << row;
+    }
+    return rows;
+}
+
 TestSchool::TestSchool()
     : m_folder(m_dir.path())
 {
@@ -21,6 +35,18 @@ TestSchool::TestSchool()
 }
 
 int TestSchool::add(Table &table, Fields fields)
+{
+    return addRow(table, fields);
+}
+
+int TestSchool::add(Table &table, Fields fields, Fields more)
+{
+    std::vector<Field> all(fields);
+    all.insert(all.end(), more);
+    return addRow(table, all);
+}
+
+int TestSchool::addRow(Table &table, const std::vector<Field> &fields)
 {
     if (!table.Append())
         return -1;
@@ -59,6 +85,17 @@ int TestSchool::addImprovementSubject(const QString &code, const QString &name, 
                 {u"Carte", card}});
 }
 
+bool TestSchool::addFirstYearSubjects()
+{
+    return addSupportSubject(QStringLiteral("AP1"), QStringLiteral("FR"),
+                             QStringLiteral("FRANÇAIS"), 400)
+        > 0
+        && addSupportSubject(QStringLiteral("AP1"), QStringLiteral("MATH"),
+                             QStringLiteral("MATHÉMATIQUES"), 500)
+        > 0
+        && addImprovementSubject(QStringLiteral("EN"), QStringLiteral("ANGLAIS"), 1500, 2500) > 0;
+}
+
 int TestSchool::addAccount(const QString &name, const QString &stored, int level)
 {
     return add(m_db[tables::Utilisateurs],
@@ -66,6 +103,112 @@ int TestSchool::addAccount(const QString &name, const QString &stored, int level
                 {u"Passe", stored},
                 {u"Type", level == 1 ? QStringLiteral("Administrateur") : QStringLiteral("Simple")},
                 {u"Numéro", level}});
+}
+
+int TestSchool::addStudent(const QString &name, const QString &givenName, const QString &badge,
+                           Fields more)
+{
+    namespace E = fields::Etudiant;
+    std::vector<Field> row
+        = {{E::Nom, name}, {E::Prenom, givenName}, {E::NomPrenom, name + u' ' + givenName}};
+    if (!badge.isEmpty())
+        row.emplace_back(E::NBadge, badge);
+    row.insert(row.end(), more);
+    return addRow(m_db[tables::Etudiant], row);
+}
+
+int TestSchool::addCourseLine(Table &courses, int student, int courseType, Fields more)
+{
+    namespace P = fields::PlanningCours;
+    return add(courses,
+               {{P::CodeEtudiant, student},
+                {P::CodeCours, courseType},
+                {P::Cours, vocabulary::storedCourse(vocabulary::CourseType(courseType))}},
+               more);
+}
+
+int TestSchool::addCourseLine(int student, int courseType, Fields more)
+{
+    return addCourseLine(m_db[tables::PlanningCours], student, courseType, more);
+}
+
+int TestSchool::addPricedLine(int student, int courseType, const QString &subject,
+                              const QString &classCode, double price, int subjectKey)
+{
+    namespace P = fields::PlanningCours;
+    return addCourseLine(student, courseType,
+                         {{P::Matiere, subject},
+                          {P::CodeMatiere, subjectKey},
+                          {P::CodeBadge, classCode},
+                          {P::Montant, price}});
+}
+
+bool TestSchool::addFiveCourseLines(Table &courses)
+{
+    namespace P = fields::PlanningCours;
+    const auto line
+        = [&courses](int student, const char *name, const char *classCode, double price) {
+              return addCourseLine(courses, student, 1,
+                                   {{P::Etudiant, QString::fromUtf8(name)},
+                                    {P::CodeBadge, QString::fromUtf8(classCode)},
+                                    {P::Montant, price}})
+                  > 0;
+          };
+    return line(1, "BENALI Karim", "AP3.FR.A", 500) && line(1, "BENALI Karim", "AP3.MATH.A", 600)
+        && line(2, "BOUALI Amine", "AP3.FR.A", 500) && line(3, "HADJ Lina", "EN.2.B", 800)
+        && line(2, "BOUALI Amine", "EN.2.CARTE", 1200);
+}
+
+int TestSchool::addPayment(int student, int courseType, Fields more)
+{
+    namespace Pay = fields::Paiement;
+    return add(m_db[tables::Paiement],
+               {{Pay::CodeEtudiant, student},
+                {Pay::CodeCours, courseType},
+                {Pay::Cours, vocabulary::storedCourse(vocabulary::CourseType(courseType))}},
+               more);
+}
+
+int TestSchool::addTeacher(const QString &name, const QString &givenName, Fields more)
+{
+    namespace F = fields::Professeurs;
+    return add(m_db[tables::Professeurs],
+               {{F::Nom, name},
+                {F::Prenom, givenName},
+                {F::NomPrenom, name + u' ' + givenName},
+                {F::Adresse, QStringLiteral("RUE")},
+                {F::TelMobile, QStringLiteral("0550")}},
+               more);
+}
+
+int TestSchool::addTeacherSubject(qint64 teacher, const QString &teacherName, int courseType,
+                                  qint64 subject, const QString &subjectName, const QString &level)
+{
+    namespace L = fields::ListeMatiere;
+    const bool support = courseType == int(vocabulary::CourseType::Support);
+    return add(m_db[tables::ListeMatiere],
+               {{L::CodeProfesseurs, teacher},
+                {L::Professeurs, teacherName},
+                {L::CodeCours, courseType},
+                {L::Cours, vocabulary::storedCourse(vocabulary::CourseType(courseType))},
+                {L::CodeMatiere, subject},
+                {L::Matiere, subjectName},
+                {L::NiveauScolaire, support ? QVariant(level) : QVariant()},
+                {L::Niveau, level}});
+}
+
+int TestSchool::addTaughtLine(qint64 teacher, const QString &teacherName, int courseType,
+                              qint64 subject, const QString &subjectName)
+{
+    namespace P = fields::PlanningCours;
+    return add(m_db[tables::PlanningCours],
+               {{P::CodeEtudiant, 1},
+                {P::Etudiant, QStringLiteral("BENALI Amina")},
+                {P::CodeCours, courseType},
+                {P::CodeMatiere, subject},
+                {P::Matiere, subjectName},
+                {P::CodeProfesseur, teacher},
+                {P::Professeur, teacherName}});
 }
 
 bool TestSchool::execInFile(const QString &path, const QStringList &statements)
@@ -86,6 +229,27 @@ bool TestSchool::execInFile(const QString &path, const QStringList &statements)
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
+}
+
+QString TestSchool::passwordInFile(const QString &path, const QString &user)
+{
+    const QString name = QStringLiteral("password-reader");
+    QString stored;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(
+                QStringLiteral(R"(SELECT "Passe" FROM "Utilisateurs" WHERE "Utilisateur" = ?)"));
+            q.addBindValue(user);
+            if (q.exec() && q.next())
+                stored = q.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return stored;
 }
 
 int TestSchool::countInFile(QStringView table, const QString &where) const

@@ -2,9 +2,12 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 
 namespace tavelo::test {
@@ -30,6 +33,29 @@ inline void paste(QWidget *widget, const QString &text)
     QCoreApplication::sendEvent(widget, &selectAll);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
     QCoreApplication::sendEvent(widget, &press);
+}
+
+// Replaces what an input holds by typing, as a clerk selects it all and types over it.
+inline void retype(QLineEdit *edit, const QString &text)
+{
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    type(edit, text);
+}
+
+// Types ASCII text at the start of an input, before anything it holds.
+inline void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->home(false);
+    QTest::keyClicks(edit, text);
+}
+
+// Tells a control it gained (FocusIn) or lost (FocusOut) the focus as a Tab does, without moving
+// the real focus: the rules that run on entering or leaving run, wherever the window is.
+inline void sendFocus(QWidget *widget, QEvent::Type type)
+{
+    QFocusEvent event(type, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(widget, &event);
 }
 
 } // namespace tavelo::test

@@ -2,6 +2,7 @@
 #include "core/backup/restore.h"
 #include "core/data/fields.h"
 #include "core/startup/schoolsetup.h"
+#include "support/files.h"
 #include "support/testschool.h"
 
 #include <QDir>
@@ -19,11 +20,6 @@ using namespace tavelo;
 using namespace tavelo::test;
 
 namespace {
-
-QStringList filesIn(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
 
 QByteArray readAll(const QString &path)
 {

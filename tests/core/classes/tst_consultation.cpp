@@ -4,10 +4,10 @@
 #include "core/data/fields.h"
 #include "core/data/table.h"
 #include "core/reports/reportrunner.h"
+#include "support/files.h"
 #include "support/testschool.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,10 +84,7 @@ private:
         };
         if (printReportToPdf(r, source, pdf, &message) != ReportOutcome::Written)
             return "<non imprimé> " + message;
-        QProcess p;
-        p.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", pdf, "-"});
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return tavelo::test::pdfText(pdf);
     }
 
 private Q_SLOTS:

@@ -7,28 +7,7 @@
 #include <QTest>
 
 using namespace tavelo;
-using tavelo::test::TestSchool;
-
-namespace {
-
-bool execInFile(const QString &path, const QString &sql)
-{
-    return TestSchool::execInFile(path, {sql});
-}
-
-QList<QVariantList> rows(const Table &t)
-{
-    QList<QVariantList> all;
-    for (int p = 0; p < t.RecordCount(); ++p) {
-        QVariantList row;
-        for (int f = 0; f < int(t.def().fields.size()); ++f)
-            row << t.valueAt(p, f);
-        all << row;
-    }
-    return all;
-}
-
-} // namespace
+using namespace tavelo::test;
 
 // The tables the login needs are read first; the others while the clerk types, and whoever
 // uses one before then waits for it.
@@ -69,9 +48,9 @@ private Q_SLOTS:
         QVERIFY(db.isLoading());
 
         // Another desk pays meanwhile: the first refresh brings it in, whenever it was read.
-        QVERIFY(
-            execInFile(m_school->databasePath(),
-                       R"(INSERT INTO "Paiement" ("CodeEtudiant","Montant") VALUES (4, 4000))"));
+        QVERIFY(TestSchool::execInFile(
+            m_school->databasePath(),
+            {R"(INSERT INTO "Paiement" ("CodeEtudiant","Montant") VALUES (4, 4000))"}));
         Table &payments = db[tables::Paiement];
         QVERIFY(!db.isLoading());
         QCOMPARE(loaded.count(), 1);
@@ -86,7 +65,7 @@ private Q_SLOTS:
         QVERIFY(store.open(m_school->databasePath(), QString(), nullptr, Store::Access::ReadOnly));
         Table fresh(store, payments.def());
         QVERIFY(fresh.Open());
-        QCOMPARE(rows(payments), rows(fresh));
+        QCOMPARE(visibleRows(payments), visibleRows(fresh));
     }
 
     void theLoadEndsOnTheEventLoop()
@@ -121,7 +100,7 @@ private Q_SLOTS:
         QFETCH(bool, reportedAtOnce);
         QFETCH(QString, table);
         QFETCH(int, openTables);
-        QVERIFY(execInFile(m_school->databasePath(), damage));
+        QVERIFY(TestSchool::execInFile(m_school->databasePath(), {damage}));
         Database db;
         QString error;
         QCOMPARE(db.openInBackground(m_school->databasePath(), QString(), {tables::Utilisateurs},

@@ -7,23 +7,9 @@
 #include <QTest>
 
 using namespace tavelo;
-using tavelo::test::TestSchool;
+using namespace tavelo::test;
 
 namespace {
-
-using Rows = QList<QVariantList>;
-
-Rows rows(const Table &t)
-{
-    Rows all;
-    for (int p = 0; p < t.RecordCount(); ++p) {
-        QVariantList row;
-        for (int f = 0; f < int(t.def().fields.size()); ++f)
-            row << t.valueAt(p, f);
-        all << row;
-    }
-    return all;
-}
 
 // Every table as another program reads it from the file, through the engine.
 QMap<QString, Rows> inFile(const QString &path)
@@ -35,7 +21,7 @@ QMap<QString, Rows> inFile(const QString &path)
     for (QStringView name : Schema::openingOrder()) {
         Table t(store, *Schema::table(name));
         if (t.Open())
-            all.insert(name.toString(), rows(t));
+            all.insert(name.toString(), visibleRows(t));
     }
     return all;
 }
@@ -44,7 +30,7 @@ QMap<QString, Rows> opened(const Database &db)
 {
     QMap<QString, Rows> all;
     for (QStringView name : Schema::openingOrder())
-        all.insert(name.toString(), rows(db[name]));
+        all.insert(name.toString(), visibleRows(db[name]));
     return all;
 }
 

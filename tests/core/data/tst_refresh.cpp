@@ -7,32 +7,7 @@
 #include <QTest>
 
 using namespace tavelo;
-using tavelo::test::TestSchool;
-
-namespace {
-
-using Rows = QList<QVariantList>;
-
-// What the grids show: the visible rows, in visible order, every field.
-Rows visibleRows(const Table &t)
-{
-    Rows rows;
-    for (int p = 0; p < t.RecordCount(); ++p) {
-        QVariantList row;
-        for (int f = 0; f < int(t.def().fields.size()); ++f)
-            row << t.valueAt(p, f);
-        rows << row;
-    }
-    return rows;
-}
-
-// Another program on the same file: plain SQL on its own connection.
-bool execInFile(const QString &path, const QStringList &statements)
-{
-    return TestSchool::execInFile(path, statements);
-}
-
-} // namespace
+using namespace tavelo::test;
 
 // A refresh brings the shared table to exactly what a whole read of the file gives, reading only
 // the rows that others changed.
@@ -80,27 +55,12 @@ private:
         return visibleRows(fresh);
     }
 
-    void addCourse(Table &t, int student, const QString &name, const QString &badge, double price)
-    {
-        QVERIFY(TestSchool::add(t,
-                                {{u"CodeEtudiant", student},
-                                 {u"Etudiant", name},
-                                 {u"CodeBadge", badge},
-                                 {u"Montant", price},
-                                 {u"Cours", u"SOUTIENS"_qs}})
-                > 0);
-    }
-
 private Q_SLOTS:
     void init()
     {
         m_school = std::make_unique<TestSchool>();
         QVERIFY2(m_school->isReady(), qPrintable(m_school->error()));
-        addCourse(courses(), 1, "BENALI Karim", "AP3.FR.A", 500);
-        addCourse(courses(), 1, "BENALI Karim", "AP3.MATH.A", 600);
-        addCourse(courses(), 2, "BOUALI Amine", "AP3.FR.A", 500);
-        addCourse(courses(), 3, "HADJ Lina", "EN.2.B", 800);
-        addCourse(courses(), 2, "BOUALI Amine", "EN.2.CARTE", 1200);
+        QVERIFY(TestSchool::addFiveCourseLines(courses()));
     }
 
     void othersChangesAreReadRowByRow_data()
@@ -145,7 +105,7 @@ private Q_SLOTS:
         QVERIFY(t.SetFilter("CodeEtudiant like '1' or CodeEtudiant like '2'"));
         QVERIFY(t.SetSort("Montant DESC"));
         QVERIFY(t.locateKey(2));
-        QVERIFY(execInFile(m_school->databasePath(), sql));
+        QVERIFY(TestSchool::execInFile(m_school->databasePath(), sql));
 
         const quint64 before = rowsRead();
         QVERIFY2(t.Refresh(), qPrintable(t.lastError()));
@@ -178,7 +138,10 @@ private Q_SLOTS:
         Table &groups = (*m_school)[tables::Groupe];
         const quint64 before = rowsRead();
         QVERIFY(t.Refresh());
-        addCourse(t, 4, "ZITOUNI Islam", "EN.2.B", 800);
+        QVERIFY(TestSchool::addCourseLine(
+                    t, 4, 1,
+                    {{u"Etudiant", "ZITOUNI Islam"}, {u"CodeBadge", "EN.2.B"}, {u"Montant", 800.0}})
+                > 0);
         QVERIFY(t.updateRow(1, {{u"Montant", 550}}));
         QVERIFY(t.deleteRow(3));
         std::vector<QVariant> row(t.def().fields.size());
@@ -200,7 +163,10 @@ private Q_SLOTS:
         QVERIFY(t.updateRow(1, {{u"Montant", 550}}));
         QVERIFY(desk->courses->updateRow(2, {{u"Montant", 650}}));
         QVERIFY(t.deleteRow(4));
-        addCourse(*desk->courses, 5, "KACI Nour", "EN.2.B", 900);
+        QVERIFY(TestSchool::addCourseLine(
+                    *desk->courses, 5, 1,
+                    {{u"Etudiant", "KACI Nour"}, {u"CodeBadge", "EN.2.B"}, {u"Montant", 900.0}})
+                > 0);
         QVERIFY(desk->courses->deleteRow(5));
 
         const quint64 before = rowsRead();
@@ -216,11 +182,12 @@ private Q_SLOTS:
     void aTrimmedLogFallsBackToAWholeRead()
     {
         Table &t = courses();
-        QVERIFY(execInFile(m_school->databasePath(),
-                           {R"(UPDATE "PlanningCours" SET "Montant" = 1 WHERE "Code" = 1)",
-                            R"(UPDATE "PlanningCours" SET "Montant" = 2 WHERE "Code" = 2)",
-                            R"(DELETE FROM "JournalModifications" WHERE "N°" < )"
-                            R"((SELECT max("N°") FROM "JournalModifications"))"}));
+        QVERIFY(
+            TestSchool::execInFile(m_school->databasePath(),
+                                   {R"(UPDATE "PlanningCours" SET "Montant" = 1 WHERE "Code" = 1)",
+                                    R"(UPDATE "PlanningCours" SET "Montant" = 2 WHERE "Code" = 2)",
+                                    R"(DELETE FROM "JournalModifications" WHERE "N°" < )"
+                                    R"((SELECT max("N°") FROM "JournalModifications"))"}));
         const quint64 before = rowsRead();
         QVERIFY(t.Refresh());
         QCOMPARE(rowsRead() - before, quint64(t.count({})));
@@ -236,7 +203,7 @@ private Q_SLOTS:
         }
         const QString path = m_school->databasePath();
         m_school->db().close();
-        QVERIFY(execInFile(path, drop));
+        QVERIFY(TestSchool::execInFile(path, drop));
 
         // A reader leaves the file as it is and reads whole.
         {
@@ -244,7 +211,8 @@ private Q_SLOTS:
             QVERIFY(store.open(path, QString(), nullptr, Store::Access::ReadOnly));
             Table t(store, *Schema::table(tables::PlanningCours));
             QVERIFY(t.Open());
-            QVERIFY(execInFile(path, {R"(DELETE FROM "PlanningCours" WHERE "Code" = 1)"}));
+            QVERIFY(
+                TestSchool::execInFile(path, {R"(DELETE FROM "PlanningCours" WHERE "Code" = 1)"}));
             QVERIFY(t.Refresh());
             QCOMPARE(visibleRows(t), wholeRead(t));
             QVERIFY(!store.isLogged(t.def()));
@@ -256,7 +224,7 @@ private Q_SLOTS:
         QVERIFY2(db.open(path, QString(), &error), qPrintable(error));
         for (const TableDef &t : Schema::tables())
             QVERIFY2(db.store().isLogged(t), qPrintable(t.name.toString()));
-        QVERIFY(execInFile(path, {R"(DELETE FROM "PlanningCours" WHERE "Code" = 2)"}));
+        QVERIFY(TestSchool::execInFile(path, {R"(DELETE FROM "PlanningCours" WHERE "Code" = 2)"}));
         Table &t = db[tables::PlanningCours];
         const quint64 before = db.store().rowsRead();
         QVERIFY(t.Refresh());

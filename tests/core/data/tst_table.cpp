@@ -16,17 +16,6 @@ private:
 
     Table &courses() { return (*m_school)[tables::PlanningCours]; }
 
-    void addCourse(int student, const QString &name, const QString &badge, double price)
-    {
-        QVERIFY(TestSchool::add(courses(),
-                                {{u"CodeEtudiant", student},
-                                 {u"Etudiant", name},
-                                 {u"CodeBadge", badge},
-                                 {u"Montant", price},
-                                 {u"Cours", u"SOUTIENS"_qs}})
-                > 0);
-    }
-
     // A screen's view of the table: narrowed, sorted, on its second row.
     struct View
     {
@@ -49,11 +38,7 @@ private Q_SLOTS:
     {
         m_school = std::make_unique<TestSchool>();
         QVERIFY2(m_school->isReady(), qPrintable(m_school->error()));
-        addCourse(1, "BENALI Karim", "AP3.FR.A", 500);
-        addCourse(1, "BENALI Karim", "AP3.MATH.A", 600);
-        addCourse(2, "BOUALI Amine", "AP3.FR.A", 500);
-        addCourse(3, "HADJ Lina", "EN.2.B", 800);
-        addCourse(2, "BOUALI Amine", "EN.2.CARTE", 1200);
+        QVERIFY(TestSchool::addFiveCourseLines(courses()));
     }
 
     void walkSumsOnlyVisibleRows_data()
@@ -585,8 +570,12 @@ private Q_SLOTS:
         Table &t = courses();
         // Ten times 0.10 and 0.20 added as doubles drift away from 3.00.
         for (int i = 0; i < 10; ++i) {
-            addCourse(7, "CENTIMES", "X", 0.1);
-            addCourse(7, "CENTIMES", "X", 0.2);
+            QVERIFY(m_school->addCourseLine(
+                        7, 1, {{u"Etudiant", "CENTIMES"}, {u"CodeBadge", "X"}, {u"Montant", 0.1}})
+                    > 0);
+            QVERIFY(m_school->addCourseLine(
+                        7, 1, {{u"Etudiant", "CENTIMES"}, {u"CodeBadge", "X"}, {u"Montant", 0.2}})
+                    > 0);
         }
         QCOMPARE(t.sumCentimes(u"Montant", "CodeEtudiant like '7'"), 300);
     }

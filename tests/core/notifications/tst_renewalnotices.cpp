@@ -34,21 +34,18 @@ int addEnrolment(TestSchool &school, const QString &line)
 int addPayment(TestSchool &school, const QString &line)
 {
     const QStringList f = line.split(u'|');
-    return TestSchool::add(school[tables::Paiement],
-                           {{Pay::CodeEtudiant, f.value(0).toInt()},
-                            {Pay::Nom, QString("NOM%1").arg(f.value(0))},
-                            {Pay::Prenom, "Prénom"},
-                            {Pay::CodeCours, f.value(1).toInt()},
-                            {Pay::Cours, f.value(1) == "1" ? "SOUTIENS" : "PERFECTION"},
-                            {Pay::CodeMatiere, f.value(2).toInt()},
-                            {Pay::Matiere, QString("MATIERE%1").arg(f.value(2))},
-                            {Pay::CodeBadge, f.value(3)},
-                            {Pay::DateDebut, day(f.value(4))},
-                            {Pay::DateFin, day(f.value(5))},
-                            {Pay::DatePaiement, day(f.value(6))},
-                            {Pay::Montant, f.value(7).toDouble()},
-                            {Pay::Verse, 0.0},
-                            {Pay::Reste, f.value(7).toDouble()}});
+    return school.addPayment(f.value(0).toInt(), f.value(1).toInt(),
+                             {{Pay::Nom, QString("NOM%1").arg(f.value(0))},
+                              {Pay::Prenom, "Prénom"},
+                              {Pay::CodeMatiere, f.value(2).toInt()},
+                              {Pay::Matiere, QString("MATIERE%1").arg(f.value(2))},
+                              {Pay::CodeBadge, f.value(3)},
+                              {Pay::DateDebut, day(f.value(4))},
+                              {Pay::DateFin, day(f.value(5))},
+                              {Pay::DatePaiement, day(f.value(6))},
+                              {Pay::Montant, f.value(7).toDouble()},
+                              {Pay::Verse, 0.0},
+                              {Pay::Reste, f.value(7).toDouble()}});
 }
 
 // The notices as "student|class|end|amount", in table order.
@@ -239,8 +236,10 @@ private Q_SLOTS:
         QCOMPARE(noticeLines(notifications()),
                  (QStringList{"8|AP3.FR.A|01/02/2026|2", "9|AP3.FR.A|01/03/2026|3"}));
         QCOMPARE(m_school->countInFile(tables::Notifications), 2);
-        QCOMPARE(m_school->countInFile(tables::Notifications, "\"CodeEtudiant\" = 8 AND "
-                                                              "\"Code\" = " + kept.toString()),
+        QCOMPARE(m_school->countInFile(tables::Notifications,
+                                       "\"CodeEtudiant\" = 8 AND "
+                                       "\"Code\" = "
+                                           + kept.toString()),
                  1);
     }
 

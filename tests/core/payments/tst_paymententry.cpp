@@ -15,30 +15,8 @@ namespace {
 
 namespace P = fields::PlanningCours;
 
-// A student and a course line of his, as the registration leaves them.
-int addStudent(TestSchool &school, const QString &nom, const QString &prenom)
-{
-    return TestSchool::add(school[tables::Etudiant],
-                           {{u"Nom", nom},
-                            {u"Prénom", prenom},
-                            {u"NomPrénom", nom + " " + prenom},
-                            {u"NBadge", "0042"},
-                            {u"Catégorie", "ET"},
-                            {u"NiveauScolaire", "AP3"}});
-}
-
-int addLine(TestSchool &school, int student, int courseCode, const QString &subject,
-            const QString &classCode, double price, int subjectKey = 3)
-{
-    return TestSchool::add(school[tables::PlanningCours],
-                           {{P::CodeEtudiant, student},
-                            {P::CodeCours, courseCode},
-                            {P::Cours, courseCode == 1 ? "SOUTIENS" : "PERFECTION"},
-                            {P::Matiere, subject},
-                            {P::CodeMatiere, subjectKey},
-                            {P::CodeBadge, classCode},
-                            {P::Montant, price}});
-}
+// What the payment entry reads of a student besides the names and the badge.
+const tavelo::test::Fields Enrolled = {{u"Catégorie", "ET"}, {u"NiveauScolaire", "AP3"}};
 
 QStringList texts(const std::vector<PaymentCourse> &courses)
 {
@@ -169,13 +147,13 @@ private Q_SLOTS:
 
     void coursesOfTheStudentOfOneType()
     {
-        const int s = addStudent(*m_school, "BENALI", "Karim");
-        const int other = addStudent(*m_school, "SAADI", "Lina");
-        const int fr = addLine(*m_school, s, 1, "FRANÇAIS", "AP3.FR.A", 400);
-        addLine(*m_school, s, 2, "ANGLAIS", "EN.2.A", 900);
-        const int arabic = addLine(*m_school, s, 1, "ARABE", "AP3.AR.A", 350);
-        addLine(*m_school, other, 1, "MATHS", "AP3.MA.A", 500);
-        addLine(*m_school, s, 1, "", "AP3.XX.A", 500);
+        const int s = m_school->addStudent("BENALI", "Karim", "0042", Enrolled);
+        const int other = m_school->addStudent("SAADI", "Lina", "0042", Enrolled);
+        const int fr = m_school->addPricedLine(s, 1, "FRANÇAIS", "AP3.FR.A", 400, 3);
+        m_school->addPricedLine(s, 2, "ANGLAIS", "EN.2.A", 900, 3);
+        const int arabic = m_school->addPricedLine(s, 1, "ARABE", "AP3.AR.A", 350, 3);
+        m_school->addPricedLine(other, 1, "MATHS", "AP3.MA.A", 500, 3);
+        m_school->addPricedLine(s, 1, "", "AP3.XX.A", 500, 3);
         // A screen's filter and current row on the course lines are not the rule's business.
         Table &planning = (*m_school)[tables::PlanningCours];
         QVERIFY(planning.SetFilter("CodeEtudiant like '" + QString::number(other) + "'"));
@@ -193,12 +171,12 @@ private Q_SLOTS:
 
     void oneSubjectInTwoClassesIsOfferedPerClass()
     {
-        const int s = addStudent(*m_school, "BENALI", "Karim");
-        const int groupB = addLine(*m_school, s, 2, "ANGLAIS", "EN.2.B", 900);
-        addLine(*m_school, s, 2, "ALLEMAND", "DE.1.A", 700);
-        const int groupA = addLine(*m_school, s, 2, "ANGLAIS", "EN.2.A", 1100);
+        const int s = m_school->addStudent("BENALI", "Karim", "0042", Enrolled);
+        const int groupB = m_school->addPricedLine(s, 2, "ANGLAIS", "EN.2.B", 900, 3);
+        m_school->addPricedLine(s, 2, "ALLEMAND", "DE.1.A", 700, 3);
+        const int groupA = m_school->addPricedLine(s, 2, "ANGLAIS", "EN.2.A", 1100, 3);
         // The same class twice is offered once.
-        addLine(*m_school, s, 2, "ANGLAIS", "EN.2.A", 1100);
+        m_school->addPricedLine(s, 2, "ANGLAIS", "EN.2.A", 1100, 3);
         Table &planning = (*m_school)[tables::PlanningCours];
         const auto inTable = PaymentCourses(planning, s, 2, CourseOrder::TableOrder);
         QCOMPARE(texts(inTable),
@@ -212,9 +190,9 @@ private Q_SLOTS:
 
     void saveStoresEveryFieldOfTheChosenClass()
     {
-        const int s = addStudent(*m_school, "O'NEIL", "Sarah");
-        addLine(*m_school, s, 2, "ANGLAIS", "EN.2.A", 1100, 7);
-        const int groupB = addLine(*m_school, s, 2, "ANGLAIS", "EN.2.B", 500, 7);
+        const int s = m_school->addStudent("O'NEIL", "Sarah", "0042", Enrolled);
+        m_school->addPricedLine(s, 2, "ANGLAIS", "EN.2.A", 1100, 7);
+        const int groupB = m_school->addPricedLine(s, 2, "ANGLAIS", "EN.2.B", 500, 7);
         PaymentInput in;
         in.studentKey = s;
         in.courseCode = 2;
@@ -282,10 +260,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, change);
         QFETCH(QString, refusal);
-        const int s = addStudent(*m_school, "BENALI", "Karim");
-        const int line = addLine(*m_school, s, 1, "FRANÇAIS", "AP3.FR.A", 400);
+        const int s = m_school->addStudent("BENALI", "Karim", "0042", Enrolled);
+        const int line = m_school->addPricedLine(s, 1, "FRANÇAIS", "AP3.FR.A", 400, 3);
         // Another line of the student that a careless save would fall back on.
-        addLine(*m_school, s, 1, "ARABE", "AP3.AR.A", 350);
+        m_school->addPricedLine(s, 1, "ARABE", "AP3.AR.A", 350, 3);
         PaymentInput in{s, 1,       line, "FRANÇAIS",       QDate(2026, 3, 1), QDate(2026, 3, 29),
                         4, Money(), {},   QDate(2026, 3, 1)};
         Table &planning = (*m_school)[tables::PlanningCours];

@@ -5,6 +5,8 @@
 #include "core/registration/picture.h"
 #include "core/registration/registrationrules.h"
 #include "core/registration/saveregistration.h"
+#include "support/files.h"
+#include "support/linechoice.h"
 #include "support/testschool.h"
 
 #include <QBuffer>
@@ -14,6 +16,7 @@
 #include <QTest>
 
 using namespace tavelo;
+using tavelo::test::supportGroupChoice;
 using tavelo::test::TestSchool;
 using vocabulary::CourseType;
 
@@ -21,17 +24,8 @@ namespace {
 
 LineChoice supportChoice()
 {
-    LineChoice c;
-    c.type = CourseType::Support;
-    c.subject = QStringLiteral("FRANÇAIS");
-    c.level = QStringLiteral("AP3");
-    c.schoolLevel = QStringLiteral("AP3");
-    c.bookingType = vocabulary::GroupBooking;
-    c.group = QStringLiteral("B");
-    c.day1 = QStringLiteral("DIMANCHE");
-    c.hour1 = QStringLiteral("08:00");
-    c.category = QStringLiteral("AD");
-    return c;
+    return supportGroupChoice(QStringLiteral("FRANÇAIS"), QStringLiteral("AP3"),
+                              QStringLiteral("B"), QStringLiteral("AD"));
 }
 
 LineChoice improvementChoice()
@@ -586,9 +580,7 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QTemporaryDir dir;
         const QString path = dir.filePath("photo." + QString::fromLatin1(format).toLower());
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(QColor(200, 40, 40));
-        QVERIFY(image.save(path, format.constData()));
+        QVERIFY(tavelo::test::writePicture(path, size, QColor(200, 40, 40), format.constData()));
 
         const picture::Loaded loaded = picture::LoadPictureFile(path);
         QVERIFY2(loaded.error.isEmpty(), qPrintable(loaded.error));

@@ -5,6 +5,7 @@
 #include "core/reports/reportcatalogue.h"
 #include "core/reports/reportrunner.h"
 #include "core/reports/studentfile.h"
+#include "support/files.h"
 #include "support/testschool.h"
 
 #include <QBuffer>
@@ -18,6 +19,7 @@
 #include <zip.h>
 
 using namespace tavelo;
+using tavelo::test::pdfText;
 using tavelo::test::TestSchool;
 
 namespace P = tavelo::fields::Parametres;
@@ -42,17 +44,6 @@ private:
         r.workFolderReports = m_school->folder().reportsFolder();
         r.programReports = QStringLiteral(TAVELO_SHIPPED_REPORTS);
         return r;
-    }
-
-    static QString pdfText(const QString &pdf, bool layout = true)
-    {
-        const QString tool = QStandardPaths::findExecutable("pdftotext");
-        if (tool.isEmpty())
-            return "pdftotext manquant : lancez scripts/install-deps.sh";
-        QProcess p;
-        p.start(tool, (layout ? QStringList{"-layout"} : QStringList{}) + QStringList{pdf, "-"});
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput());
     }
 
     // Prints a report and returns its text; empty when nothing was written.

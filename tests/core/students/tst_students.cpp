@@ -4,11 +4,13 @@
 #include "core/students/studentdeletion.h"
 #include "core/students/studentfile.h"
 #include "core/students/studentsearch.h"
+#include "support/linechoice.h"
 #include "support/testschool.h"
 
 #include <QTest>
 
 using namespace tavelo;
+using tavelo::test::supportGroupChoice;
 using tavelo::test::TestSchool;
 using vocabulary::CourseType;
 
@@ -28,34 +30,30 @@ private:
 
     Table &table(QStringView name) { return (*m_school)[name]; }
 
-    int addStudent(const QString &name, const QString &givenName, const QString &telephone,
-                   const QString &category = QStringLiteral("EN"),
-                   const QString &level = QStringLiteral("AP5"))
+    // A student at an address whose badge number is his key, as the registration gives it.
+    int addBadgedStudent(const QString &name, const QString &givenName, const QString &telephone,
+                         const QString &category = QStringLiteral("EN"),
+                         const QString &level = QStringLiteral("AP5"))
     {
-        const int key = TestSchool::add(table(tables::Etudiant),
-                                        {{E::Nom, name},
-                                         {E::Prenom, givenName},
-                                         {E::NomPrenom, name + u' ' + givenName},
-                                         {E::Adresse, QStringLiteral("12 RUE DES PINS")},
-                                         {E::Telephone, telephone},
-                                         {E::Categorie, category},
-                                         {E::NiveauScolaire, level}});
+        const int key = m_school->addStudent(name, givenName, QString(),
+                                             {{E::Adresse, QStringLiteral("12 RUE DES PINS")},
+                                              {E::Telephone, telephone},
+                                              {E::Categorie, category},
+                                              {E::NiveauScolaire, level}});
         table(tables::Etudiant)
             .updateRow(key, {{E::NBadge, QStringLiteral("%1").arg(key, 4, 10, QLatin1Char('0'))}});
         return key;
     }
 
-    int addLine(int student, CourseType type, int subject, const QString &level,
-                const QString &booking, const QString &group, const QString &classCode,
-                const QString &schoolLevel = QString())
+    // An active, unpaid line in MATHS (support) or ANGLAIS (improvement) on Sunday at 8.
+    int addActiveLine(int student, CourseType type, int subject, const QString &level,
+                      const QString &booking, const QString &group, const QString &classCode,
+                      const QString &schoolLevel = QString())
     {
         const bool support = type == CourseType::Support;
-        return TestSchool::add(
-            table(tables::PlanningCours),
-            {{P::CodeEtudiant, student},
-             {P::Etudiant, QStringLiteral("X Y")},
-             {P::CodeCours, int(type)},
-             {P::Cours, vocabulary::storedCourse(type)},
+        return m_school->addCourseLine(
+            student, int(type),
+            {{P::Etudiant, QStringLiteral("X Y")},
              {P::CodeMatiere, subject},
              {P::Matiere, support ? QStringLiteral("MATHS") : QStringLiteral("ANGLAIS")},
              {P::NiveauScolaire, support ? level : schoolLevel},
@@ -71,38 +69,28 @@ private:
              {P::Paiement, vocabulary::No}});
     }
 
-    int addPayment(int student, CourseType type, int subject, const QString &classCode)
-    {
-        namespace Pay = fields::Paiement;
-        return TestSchool::add(table(tables::Paiement),
-                               {{Pay::CodeEtudiant, student},
-                                {Pay::Nom, QStringLiteral("HADJ")},
-                                {Pay::Prenom, QStringLiteral("Ali")},
-                                {Pay::NomPrenom, QStringLiteral("HADJ Ali")},
-                                {Pay::CodeCours, int(type)},
-                                {Pay::CodeMatiere, subject},
-                                {Pay::CodeBadge, classCode},
-                                {Pay::Montant, 3200.0}});
-    }
-
     QVariant fileValue(QStringView tableName, qint64 key, const QString &field)
     {
         return m_school->rowInFile(tableName, key).value(field);
     }
 
-    LineChoice supportChoice()
+    // A payment of 3200 in the name of HADJ Ali.
+    int addAliPayment(int student, CourseType type, int subject, const QString &classCode)
     {
-        LineChoice c;
-        c.type = CourseType::Support;
-        c.subject = QStringLiteral("MATHS");
-        c.level = QStringLiteral("AP5");
-        c.schoolLevel = QStringLiteral("AP5");
-        c.bookingType = vocabulary::GroupBooking;
-        c.group = QStringLiteral("A");
-        c.day1 = QStringLiteral("DIMANCHE");
-        c.hour1 = QStringLiteral("08:00");
-        c.category = QStringLiteral("EN");
-        return c;
+        namespace Pay = fields::Paiement;
+        return m_school->addPayment(student, int(type),
+                                    {{Pay::Nom, QStringLiteral("HADJ")},
+                                     {Pay::Prenom, QStringLiteral("Ali")},
+                                     {Pay::NomPrenom, QStringLiteral("HADJ Ali")},
+                                     {Pay::CodeMatiere, subject},
+                                     {Pay::CodeBadge, classCode},
+                                     {Pay::Montant, 3200.0}});
+    }
+
+    static LineChoice supportChoice()
+    {
+        return supportGroupChoice(QStringLiteral("MATHS"), QStringLiteral("AP5"),
+                                  QStringLiteral("A"), QStringLiteral("EN"));
     }
 
 private Q_SLOTS:
@@ -157,9 +145,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QStringList, shown);
         QFETCH(bool, unchanged);
-        addStudent("HADJ", "Ali", "0550 11 22 33");
-        addStudent("BENALI", "Sara", "0661 00 00 00", "AD", "AP3");
-        addStudent("KACI", "Malik", "+213 770 12 12 12", "ET", "AS2");
+        addBadgedStudent("HADJ", "Ali", "0550 11 22 33");
+        addBadgedStudent("BENALI", "Sara", "0661 00 00 00", "AD", "AP3");
+        addBadgedStudent("KACI", "Malik", "+213 770 12 12 12", "ET", "AS2");
         Table &students = table(tables::Etudiant);
         // A filter of the other kind first: the step under test replaces it, or keeps it.
         QVERIFY(students.SetFilter(QStringLiteral("Catégorie like 'EN'")));
@@ -222,8 +210,8 @@ private Q_SLOTS:
         QCOMPARE(StudentFilterValues(StudentFilterMode::Category),
                  (QStringList{"AD", "EN", "ET", "AL", "EP"}));
         // No student and no course line: the courses of "no student" show nothing.
-        addLine(addStudent("HADJ", "Ali", "0550"), CourseType::Support, m_maths, "AP5", "Groupe",
-                "A", "AP5.MA.A");
+        addActiveLine(addBadgedStudent("HADJ", "Ali", "0550"), CourseType::Support, m_maths, "AP5",
+                      "Groupe", "A", "AP5.MA.A");
         QCOMPARE(table(tables::PlanningCours).count(StudentCoursesExpression(0)), 0);
     }
 
@@ -329,12 +317,12 @@ private Q_SLOTS:
         QFETCH(QString, newLevel);
         QFETCH(QString, newClassCode);
         QFETCH(bool, refused);
-        const int student = addStudent("HADJ", "Ali", "0550");
+        const int student = addBadgedStudent("HADJ", "Ali", "0550");
         const bool support = type == int(CourseType::Support);
         const int subject = support ? m_maths : m_english;
-        const int line
-            = addLine(student, CourseType(type), subject, level, booking, "A", classCode, "AP5");
-        const int payment = addPayment(student, CourseType(type), subject, classCode);
+        const int line = addActiveLine(student, CourseType(type), subject, level, booking, "A",
+                                       classCode, "AP5");
+        const int payment = addAliPayment(student, CourseType(type), subject, classCode);
 
         const LevelStepOutcome outcome = promote ? PromoteCourseLine(m_school->db(), line)
                                                  : ReturnCourseLine(m_school->db(), line);
@@ -351,9 +339,9 @@ private Q_SLOTS:
 
     void stepLineOfGoneSubject()
     {
-        const int student = addStudent("HADJ", "Ali", "0550");
-        const int line
-            = addLine(student, CourseType::Support, m_maths, "AP5", "Groupe", "A", "AP5.MA.A");
+        const int student = addBadgedStudent("HADJ", "Ali", "0550");
+        const int line = addActiveLine(student, CourseType::Support, m_maths, "AP5", "Groupe", "A",
+                                       "AP5.MA.A");
         QVERIFY(table(tables::MatiereSoutiens).deleteRow(m_maths));
         const LevelStepOutcome outcome = PromoteCourseLine(m_school->db(), line);
         QCOMPARE(outcome.refusal, leveltexts::SubjectGone);
@@ -366,7 +354,7 @@ private Q_SLOTS:
     void addCourseLine()
     {
         Database &db = m_school->db();
-        const int student = addStudent("HADJ", "Ali", "0550 11");
+        const int student = addBadgedStudent("HADJ", "Ali", "0550 11");
         QVERIFY(TestSchool::add(table(tables::ListeMatiere),
                                 {{fields::ListeMatiere::CodeMatiere, m_maths},
                                  {fields::ListeMatiere::CodeCours, 1},
@@ -427,13 +415,14 @@ private Q_SLOTS:
 
     void classStatusCoversTheClass()
     {
-        const int ali = addStudent("HADJ", "Ali", "0550");
-        const int sara = addStudent("BENALI", "Sara", "0661");
-        const int a1 = addLine(ali, CourseType::Support, m_maths, "AP5", "Groupe", "A", "AP5.MA.A");
+        const int ali = addBadgedStudent("HADJ", "Ali", "0550");
+        const int sara = addBadgedStudent("BENALI", "Sara", "0661");
+        const int a1
+            = addActiveLine(ali, CourseType::Support, m_maths, "AP5", "Groupe", "A", "AP5.MA.A");
         const int a2
-            = addLine(sara, CourseType::Support, m_maths, "AP5", "Groupe", "A", "AP5.MA.A");
+            = addActiveLine(sara, CourseType::Support, m_maths, "AP5", "Groupe", "A", "AP5.MA.A");
         const int other
-            = addLine(sara, CourseType::Support, m_maths, "AP5", "Groupe", "B", "AP5.MA.B");
+            = addActiveLine(sara, CourseType::Support, m_maths, "AP5", "Groupe", "B", "AP5.MA.B");
         Table &lines = table(tables::PlanningCours);
         QVERIFY(lines.SetFilter(StudentCoursesExpression(ali)));
 
@@ -464,10 +453,10 @@ private Q_SLOTS:
     void saveDetailsCopiesTheName()
     {
         Database &db = m_school->db();
-        const int ali = addStudent("HADJ", "Alli", "0550");
+        const int ali = addBadgedStudent("HADJ", "Alli", "0550");
         const int line
-            = addLine(ali, CourseType::Support, m_maths, "AP5", "Groupe", "A", "AP5.MA.A");
-        const int payment = addPayment(ali, CourseType::Support, m_maths, "AP5.MA.A");
+            = addActiveLine(ali, CourseType::Support, m_maths, "AP5", "Groupe", "A", "AP5.MA.A");
+        const int payment = addAliPayment(ali, CourseType::Support, m_maths, "AP5.MA.A");
         const int notice
             = TestSchool::add(table(tables::Notifications),
                               {{fields::Notifications::CodeEtudiant, ali},
@@ -530,15 +519,15 @@ private Q_SLOTS:
         Database &db = m_school->db();
         DeletionRegistry registry;
         addStudentDeletions(registry);
-        const int paid = addStudent("HADJ", "Ali", "0550");
-        const int unpaid = addStudent("BENALI", "Sara", "0661");
+        const int paid = addBadgedStudent("HADJ", "Ali", "0550");
+        const int unpaid = addBadgedStudent("BENALI", "Sara", "0661");
         const int paidLine
-            = addLine(paid, CourseType::Support, m_maths, "AP5", "Groupe", "A", "AP5.MA.A");
+            = addActiveLine(paid, CourseType::Support, m_maths, "AP5", "Groupe", "A", "AP5.MA.A");
         const int otherLine
-            = addLine(paid, CourseType::Improvement, m_english, "2", "Groupe", "A", "EN.2.A");
-        addLine(unpaid, CourseType::Support, m_maths, "AP5", "Groupe", "A", "AP5.MA.A");
-        addLine(unpaid, CourseType::Support, m_maths, "AP5", "Groupe", "B", "AP5.MA.B");
-        addPayment(paid, CourseType::Support, m_maths, "AP5.MA.A");
+            = addActiveLine(paid, CourseType::Improvement, m_english, "2", "Groupe", "A", "EN.2.A");
+        addActiveLine(unpaid, CourseType::Support, m_maths, "AP5", "Groupe", "A", "AP5.MA.A");
+        addActiveLine(unpaid, CourseType::Support, m_maths, "AP5", "Groupe", "B", "AP5.MA.B");
+        addAliPayment(paid, CourseType::Support, m_maths, "AP5.MA.A");
 
         QVERIFY(StudentHasPayment(db, paid));
         QVERIFY(!StudentHasPayment(db, unpaid));

@@ -66,41 +66,6 @@ private:
     std::unique_ptr<TestSchool> m_school;
     Table &table(QStringView name) { return (*m_school)[name]; }
 
-    qint64 addTeacher(const QString &name, const QString &givenName)
-    {
-        return TestSchool::add(table(tables::Professeurs),
-                               {{F::Nom, name},
-                                {F::Prenom, givenName},
-                                {F::NomPrenom, name + u' ' + givenName},
-                                {F::Adresse, QStringLiteral("RUE")},
-                                {F::TelMobile, QStringLiteral("0550")}});
-    }
-    qint64 addTeacherSubject(qint64 teacher, const QString &fullName, int course, qint64 subject,
-                             const QString &name, const QString &level)
-    {
-        return TestSchool::add(
-            table(tables::ListeMatiere),
-            {{L::CodeProfesseurs, teacher},
-             {L::Professeurs, fullName},
-             {L::CodeCours, course},
-             {L::Cours, course == 1 ? QStringLiteral("SOUTIENS") : QStringLiteral("PERFECTION")},
-             {L::CodeMatiere, subject},
-             {L::Matiere, name},
-             {L::NiveauScolaire, course == 1 ? QVariant(level) : QVariant()},
-             {L::Niveau, level}});
-    }
-    qint64 addEnrolment(qint64 teacher, const QString &teacherName, int course, qint64 subject)
-    {
-        return TestSchool::add(table(tables::PlanningCours),
-                               {{P::CodeEtudiant, 1},
-                                {P::Etudiant, QStringLiteral("BENALI Amina")},
-                                {P::CodeCours, course},
-                                {P::CodeMatiere, subject},
-                                {P::Matiere, QStringLiteral("MATHS")},
-                                {P::CodeProfesseur, teacher},
-                                {P::Professeur, teacherName}});
-    }
-
 private Q_SLOTS:
     void init()
     {
@@ -269,7 +234,7 @@ private Q_SLOTS:
 
     void saveWritesTeacherAndSubjects()
     {
-        const qint64 earlier = addTeacher(QStringLiteral("ZED"), QStringLiteral("Ali"));
+        const qint64 earlier = m_school->addTeacher(QStringLiteral("ZED"), QStringLiteral("Ali"));
         Table &teachers = table(tables::Professeurs);
         Table &subjects = table(tables::ListeMatiere);
         teachers.SetFilter(QStringLiteral("NomPrénom like '*ZED*'"));
@@ -329,15 +294,18 @@ private Q_SLOTS:
 
     void renameReachesCopies()
     {
-        const qint64 teacher = addTeacher(QStringLiteral("HADDAD"), QStringLiteral("Karim"));
-        const qint64 other = addTeacher(QStringLiteral("HADDAD"), QStringLiteral("Karim"));
+        const qint64 teacher
+            = m_school->addTeacher(QStringLiteral("HADDAD"), QStringLiteral("Karim"));
+        const qint64 other
+            = m_school->addTeacher(QStringLiteral("HADDAD"), QStringLiteral("Karim"));
         const QString old = QStringLiteral("HADDAD Karim");
-        const qint64 mine
-            = addTeacherSubject(teacher, old, 1, 1, QStringLiteral("MATHS"), QStringLiteral("AP3"));
-        const qint64 theirs
-            = addTeacherSubject(other, old, 1, 1, QStringLiteral("MATHS"), QStringLiteral("AP3"));
-        const qint64 taught = addEnrolment(teacher, old, 1, 1);
-        const qint64 otherTaught = addEnrolment(other, old, 1, 1);
+        const qint64 mine = m_school->addTeacherSubject(teacher, old, 1, 1, QStringLiteral("MATHS"),
+                                                        QStringLiteral("AP3"));
+        const qint64 theirs = m_school->addTeacherSubject(other, old, 1, 1, QStringLiteral("MATHS"),
+                                                          QStringLiteral("AP3"));
+        const qint64 taught = m_school->addTaughtLine(teacher, old, 1, 1, QStringLiteral("MATHS"));
+        const qint64 otherTaught
+            = m_school->addTaughtLine(other, old, 1, 1, QStringLiteral("MATHS"));
         Table &enrolments = table(tables::PlanningCours);
         enrolments.SetFilter(like(P::CodeProfesseur, other));
 
@@ -390,7 +358,8 @@ private Q_SLOTS:
 
     void fileAddsSubjectOnce()
     {
-        const qint64 teacher = addTeacher(QStringLiteral("HADDAD"), QStringLiteral("Karim"));
+        const qint64 teacher
+            = m_school->addTeacher(QStringLiteral("HADDAD"), QStringLiteral("Karim"));
         const SubjectAdded first
             = AddTeacherSubject(m_school->db(), teacher, support("MATHS", "AP3"));
         QCOMPARE(first.outcome, AddSubjectOutcome::Added);
@@ -409,10 +378,14 @@ private Q_SLOTS:
 
     void assignmentPicksTheChosenNamesake()
     {
-        const qint64 first = addTeacher(QStringLiteral("HADDAD"), QStringLiteral("Karim"));
-        const qint64 second = addTeacher(QStringLiteral("HADDAD"), QStringLiteral("Karim"));
-        const qint64 enrolment = addEnrolment(0, QStringLiteral("RIEN !"), 1, 1);
-        const qint64 untouched = addEnrolment(0, QStringLiteral("RIEN !"), 1, 1);
+        const qint64 first
+            = m_school->addTeacher(QStringLiteral("HADDAD"), QStringLiteral("Karim"));
+        const qint64 second
+            = m_school->addTeacher(QStringLiteral("HADDAD"), QStringLiteral("Karim"));
+        const qint64 enrolment
+            = m_school->addTaughtLine(0, QStringLiteral("RIEN !"), 1, 1, QStringLiteral("MATHS"));
+        const qint64 untouched
+            = m_school->addTaughtLine(0, QStringLiteral("RIEN !"), 1, 1, QStringLiteral("MATHS"));
         const std::vector<TeacherChoice> choices = FillTeacherChooser(table(tables::Professeurs));
         QCOMPARE(int(choices.size()), 2);
         QCOMPARE(choices[0].label,
@@ -441,15 +414,18 @@ private Q_SLOTS:
     {
         DeletionRegistry registry;
         addTeacherDeletions(registry);
-        const qint64 teacher = addTeacher(QStringLiteral("HADDAD"), QStringLiteral("Karim"));
-        const qint64 other = addTeacher(QStringLiteral("SAIDI"), QStringLiteral("Lina"));
-        addTeacherSubject(teacher, QStringLiteral("HADDAD Karim"), 1, 1, QStringLiteral("MATHS"),
-                          QStringLiteral("AP3"));
-        addTeacherSubject(teacher, QStringLiteral("HADDAD Karim"), 2, 1, QStringLiteral("ANGLAIS"),
-                          QStringLiteral("1"));
-        const qint64 kept = addTeacherSubject(other, QStringLiteral("SAIDI Lina"), 1, 1,
-                                              QStringLiteral("MATHS"), QStringLiteral("AP3"));
-        const qint64 taught = addEnrolment(teacher, QStringLiteral("HADDAD Karim"), 1, 1);
+        const qint64 teacher
+            = m_school->addTeacher(QStringLiteral("HADDAD"), QStringLiteral("Karim"));
+        const qint64 other = m_school->addTeacher(QStringLiteral("SAIDI"), QStringLiteral("Lina"));
+        m_school->addTeacherSubject(teacher, QStringLiteral("HADDAD Karim"), 1, 1,
+                                    QStringLiteral("MATHS"), QStringLiteral("AP3"));
+        m_school->addTeacherSubject(teacher, QStringLiteral("HADDAD Karim"), 2, 1,
+                                    QStringLiteral("ANGLAIS"), QStringLiteral("1"));
+        const qint64 kept
+            = m_school->addTeacherSubject(other, QStringLiteral("SAIDI Lina"), 1, 1,
+                                          QStringLiteral("MATHS"), QStringLiteral("AP3"));
+        const qint64 taught = m_school->addTaughtLine(teacher, QStringLiteral("HADDAD Karim"), 1, 1,
+                                                      QStringLiteral("MATHS"));
 
         DeletionRequest request;
         request.kind = DeletionKind::Teacher;
@@ -472,16 +448,21 @@ private Q_SLOTS:
     {
         DeletionRegistry registry;
         addTeacherDeletions(registry);
-        const qint64 teacher = addTeacher(QStringLiteral("HADDAD"), QStringLiteral("Karim"));
-        const qint64 other = addTeacher(QStringLiteral("SAIDI"), QStringLiteral("Lina"));
-        const qint64 used = addTeacherSubject(teacher, QStringLiteral("HADDAD Karim"), 1, 7,
-                                              QStringLiteral("MATHS"), QStringLiteral("AP3"));
-        const qint64 free = addTeacherSubject(teacher, QStringLiteral("HADDAD Karim"), 2, 7,
-                                              QStringLiteral("ANGLAIS"), QStringLiteral("1"));
-        const qint64 othersUse = addTeacherSubject(other, QStringLiteral("SAIDI Lina"), 2, 7,
-                                                   QStringLiteral("ANGLAIS"), QStringLiteral("1"));
-        addEnrolment(teacher, QStringLiteral("HADDAD Karim"), 1, 7);
-        addEnrolment(other, QStringLiteral("SAIDI Lina"), 1, 9);
+        const qint64 teacher
+            = m_school->addTeacher(QStringLiteral("HADDAD"), QStringLiteral("Karim"));
+        const qint64 other = m_school->addTeacher(QStringLiteral("SAIDI"), QStringLiteral("Lina"));
+        const qint64 used
+            = m_school->addTeacherSubject(teacher, QStringLiteral("HADDAD Karim"), 1, 7,
+                                          QStringLiteral("MATHS"), QStringLiteral("AP3"));
+        const qint64 free
+            = m_school->addTeacherSubject(teacher, QStringLiteral("HADDAD Karim"), 2, 7,
+                                          QStringLiteral("ANGLAIS"), QStringLiteral("1"));
+        const qint64 othersUse
+            = m_school->addTeacherSubject(other, QStringLiteral("SAIDI Lina"), 2, 7,
+                                          QStringLiteral("ANGLAIS"), QStringLiteral("1"));
+        m_school->addTaughtLine(teacher, QStringLiteral("HADDAD Karim"), 1, 7,
+                                QStringLiteral("MATHS"));
+        m_school->addTaughtLine(other, QStringLiteral("SAIDI Lina"), 1, 9, QStringLiteral("MATHS"));
 
         QVERIFY(isTeacherSubjectInUse(m_school->db(), used));
         QVERIFY(!isTeacherSubjectInUse(m_school->db(), free));

@@ -7,6 +7,7 @@
 #include "gui/backup/savewindow.h"
 #include "gui/main/mainwindow.h"
 #include "gui/widgets/messages.h"
+#include "support/files.h"
 #include "support/testschool.h"
 
 #include <QApplication>
@@ -19,15 +20,7 @@
 #include <atomic>
 
 using namespace tavelo;
-
-namespace {
-
-QStringList filesIn(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
-
-} // namespace
+using namespace tavelo::test;
 
 // The backup screens over a real school in a fresh working folder, as the clerk uses them.
 class TestBackupScreens : public QObject
@@ -47,10 +40,9 @@ private:
     void addStudents(int n, const QString &prefix)
     {
         for (int i = 0; i < n; ++i) {
-            QVERIFY(
-                test::TestSchool::add(table(tables::Etudiant),
-                                      {{fields::Etudiant::NomPrenom, prefix + QString::number(i)}})
-                > 0);
+            QVERIFY(TestSchool::add(table(tables::Etudiant),
+                                    {{fields::Etudiant::NomPrenom, prefix + QString::number(i)}})
+                    > 0);
         }
     }
     // The manual backup with the clerk closing `Save` once `closeWhen` holds.

@@ -7,6 +7,7 @@
 #include "gui/catalogue/supportsubjecteditor.h"
 #include "gui/catalogue/supportsubjectwindow.h"
 #include "gui/widgets/messages.h"
+#include "support/controls.h"
 #include "support/testschool.h"
 #include "support/typing.h"
 
@@ -19,45 +20,7 @@
 #include <QTest>
 
 using namespace tavelo;
-using tavelo::test::TestSchool;
-
-namespace {
-
-template<typename T> T *child(QWidget &screen, const char *name)
-{
-    return screen.findChild<T *>(QString::fromLatin1(name));
-}
-
-QStringList items(const QComboBox *list)
-{
-    QStringList all;
-    for (int i = 0; i < list->count(); ++i)
-        all << list->itemText(i);
-    return all;
-}
-
-// Replaces what an input holds by typing, as a clerk selects it all and types over it.
-void retype(QLineEdit *edit, const QString &text)
-{
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    tavelo::test::type(edit, text);
-}
-
-void choose(QComboBox *list, const QString &item)
-{
-    list->setCurrentIndex(list->findText(item, Qt::MatchExactly));
-}
-
-// What a grid shows in the column of a field, on a row.
-QString shown(const QTableView *grid, int row, QStringView field)
-{
-    const auto *model = static_cast<const TableModel *>(grid->model());
-    const int column = model->columnOf(model->table().fieldIndex(field));
-    return model->index(row, column).data().toString();
-}
-
-} // namespace
+using namespace tavelo::test;
 
 // The four subject screens, driven through their controls.
 class TestSubjectScreens : public QObject
@@ -69,17 +32,14 @@ private:
 
     Table &support() { return (*m_school)[tables::MatiereSoutiens]; }
     Table &improvement() { return (*m_school)[tables::MatierePerfectionnement]; }
-    int addSupport(const char *level, const char *code, const char *name, double price)
-    {
-        return m_school->addSupportSubject(level, code, name, price);
-    }
-    int addImprovement(const char *code, const char *name, double adult, double card)
-    {
-        return m_school->addImprovementSubject(code, name, adult, card);
-    }
     int rowsInFile(QStringView table, const QString &where = {}) const
     {
         return m_school->countInFile(table, where);
+    }
+    // What a grid shows in the column of a field, on a row.
+    static QString shown(const QTableView *grid, int row, QStringView field)
+    {
+        return fieldTexts(grid, field).value(row);
     }
 
     // Fills Form3 as a clerk would.
@@ -240,7 +200,7 @@ private Q_SLOTS:
 
     void existingSubjectIsRefusedOnTheScreen()
     {
-        QVERIFY(addSupport("AP2", "FR", "FRANÇAIS", 450) > 0);
+        QVERIFY(m_school->addSupportSubject("AP2", "FR", "FRANÇAIS", 450) > 0);
         SupportSubjectWindow form(m_school->db());
         MessageScript script;
         form.show();
@@ -372,7 +332,7 @@ private Q_SLOTS:
 
     void addingImprovementSubjects()
     {
-        QVERIFY(addImprovement("EN", "ANGLAIS", 1500, 2500) > 0);
+        QVERIFY(m_school->addImprovementSubject("EN", "ANGLAIS", 1500, 2500) > 0);
         ImprovementSubjectWindow form(m_school->db());
         MessageScript script;
         form.OpenNewImprovementSubject();
@@ -404,9 +364,9 @@ private Q_SLOTS:
 
     void supportEditorStoresWhatIsShown()
     {
-        const int ap2 = addSupport("AP2", "FR", "FRANÇAIS", 450);
-        const int ap3 = addSupport("AP3", "FR", "FRANÇAIS", 1500.5);
-        QVERIFY(addSupport("AP3", "MA", "MATHS", 700) > 0);
+        const int ap2 = m_school->addSupportSubject("AP2", "FR", "FRANÇAIS", 450);
+        const int ap3 = m_school->addSupportSubject("AP3", "FR", "FRANÇAIS", 1500.5);
+        QVERIFY(m_school->addSupportSubject("AP3", "MA", "MATHS", 700) > 0);
         SupportSubjectEditor editor(m_school->db());
         MessageScript script;
         script.answerDialog([&](QDialog &dialog) {
@@ -460,8 +420,8 @@ private Q_SLOTS:
 
     void closingAnEditorDropsWhatWasNotStored()
     {
-        const int ap3 = addSupport("AP3", "FR", "FRANÇAIS", 1500.5);
-        QVERIFY(addImprovement("EN", "ANGLAIS", 1500, 2500) > 0);
+        const int ap3 = m_school->addSupportSubject("AP3", "FR", "FRANÇAIS", 1500.5);
+        QVERIFY(m_school->addImprovementSubject("EN", "ANGLAIS", 1500, 2500) > 0);
         TableModel supportGrid(support());
         TableModel improvementGrid(improvement());
         const int montant = supportGrid.columnOf(support().fieldIndex(u"Montant"));
@@ -501,8 +461,8 @@ private Q_SLOTS:
     // the table's current row; a subject deleted meanwhile is refused, not replaced.
     void editorKeepsTheSubjectItOpenedOn()
     {
-        const int french = addSupport("AP3", "FR", "FRANÇAIS", 400);
-        const int maths = addSupport("AP3", "MA", "MATHS", 500);
+        const int french = m_school->addSupportSubject("AP3", "FR", "FRANÇAIS", 400);
+        const int maths = m_school->addSupportSubject("AP3", "MA", "MATHS", 500);
         SupportSubjectEditor editor(m_school->db());
         QVERIFY(LocateSupportSubject(support(), "FRANÇAIS", "AP3"));
         editor.show();
@@ -532,8 +492,8 @@ private Q_SLOTS:
 
     void supportEditorKeepsALevelItsListDoesNotOffer()
     {
-        const int drawing = addSupport("GS", "DE", "DESSIN", 200);
-        QVERIFY(addSupport("AP1", "FR", "FRANÇAIS", 300) > 0);
+        const int drawing = m_school->addSupportSubject("GS", "DE", "DESSIN", 200);
+        QVERIFY(m_school->addSupportSubject("AP1", "FR", "FRANÇAIS", 300) > 0);
         SupportSubjectEditor editor(m_school->db());
         QVERIFY(LocateSupportSubject(support(), "DESSIN", "GS"));
         editor.show();
@@ -550,8 +510,8 @@ private Q_SLOTS:
 
     void improvementEditorStoresWhatIsShown()
     {
-        QVERIFY(addImprovement("EN", "ANGLAIS", 1500, 2500) > 0);
-        const int german = addImprovement("DE", "ALLEMAND", 1600, 3000);
+        QVERIFY(m_school->addImprovementSubject("EN", "ANGLAIS", 1500, 2500) > 0);
+        const int german = m_school->addImprovementSubject("DE", "ALLEMAND", 1600, 3000);
         ImprovementSubjectEditor editor(m_school->db());
         MessageScript script;
         script.answerDialog([&](QDialog &dialog) {

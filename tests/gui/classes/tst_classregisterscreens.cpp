@@ -1,4 +1,3 @@
-#include "app/subsystems.h"
 #include "core/data/clock.h"
 #include "core/data/fields.h"
 #include "gui/classes/classregisterscreens.h"
@@ -6,6 +5,7 @@
 #include "gui/main/mainwindow.h"
 #include "gui/session/session.h"
 #include "gui/widgets/messages.h"
+#include "support/schoolwindow.h"
 #include "support/testschool.h"
 
 #include <QGuiApplication>
@@ -15,7 +15,7 @@
 #include <QTest>
 
 using namespace tavelo;
-using tavelo::test::TestSchool;
+using namespace tavelo::test;
 
 namespace P = tavelo::fields::PlanningCours;
 namespace C = tavelo::fields::Classes;
@@ -46,13 +46,6 @@ private:
         }
     }
 
-    void openWindow()
-    {
-        m_school->db().close();
-        m_window = std::make_unique<MainWindow>(m_school->folder(), installSubsystems);
-        m_window->session().OpenSession("DIRECTEUR", 1);
-    }
-
 private Q_SLOTS:
     void init()
     {
@@ -73,7 +66,7 @@ private Q_SLOTS:
         enrol("F.1.A", 2, 4);
         enrol("A.1.A", 1, 7);
         enrol("X.1.A", 2, 5);
-        openWindow();
+        m_window = openSchoolWindow(*m_school);
         MessageScript script;
         QStringList shown;
         for (int i = 0; i < 2; ++i) {
@@ -99,7 +92,7 @@ private Q_SLOTS:
     {
         const char *code = "AS3.MATHEMATIQUES-APPROFONDIES.GROUPE-DU-SOIR";
         enrol(code, 2, 5);
-        openWindow();
+        m_window = openSchoolWindow(*m_school);
         MessageScript script;
         QString shown;
         bool fits = false;
@@ -122,7 +115,7 @@ private Q_SLOTS:
     void noAlertBehindTheLogin()
     {
         enrol("W.1.A", 2, 5);
-        openWindow();
+        m_window = openSchoolWindow(*m_school);
         m_window->hide();
         MessageScript script;
         screens().ClassRegisterTick();

@@ -1,4 +1,3 @@
-#include "app/subsystems.h"
 #include "core/classes/classview.h"
 #include "core/data/clock.h"
 #include "core/data/fields.h"
@@ -10,6 +9,9 @@
 #include "gui/main/mainwindow.h"
 #include "gui/session/session.h"
 #include "gui/widgets/messages.h"
+#include "support/controls.h"
+#include "support/rowmenu.h"
+#include "support/schoolwindow.h"
 #include "support/testschool.h"
 
 #include <QAbstractButton>
@@ -27,7 +29,7 @@
 #include <QToolButton>
 
 using namespace tavelo;
-using tavelo::test::TestSchool;
+using namespace tavelo::test;
 
 namespace P = tavelo::fields::PlanningCours;
 namespace Par = tavelo::fields::Parametres;
@@ -42,13 +44,7 @@ private:
     std::unique_ptr<MainWindow> m_window;
     ConsultationPanel *m_panel = nullptr;
 
-    template<typename T> T *find(const char *name)
-    {
-        T *w = m_panel->findChild<T *>(name);
-        if (!w)
-            qWarning() << "missing" << name;
-        return w;
-    }
+    template<typename T> T *find(const char *name) { return child<T>(m_panel, name); }
 
     void enrol(const QString &student, int course, const QString &level, const QString &subject,
                const QString &group, const QString &code, int status, const QString &day)
@@ -83,25 +79,9 @@ private:
         return box->currentIndex() < 0 ? QString() : box->currentText();
     }
 
-    QAction *action(QMenu *menu, const QString &text)
-    {
-        for (QAction *a : menu->actions()) {
-            if (a->text() == text)
-                return a;
-            if (a->menu())
-                if (QAction *inner = action(a->menu(), text))
-                    return inner;
-        }
-        return nullptr;
-    }
-
     QStringList gridColumn(const char *grid, int column)
     {
-        QTableView *view = find<QTableView>(grid);
-        QStringList cells;
-        for (int r = 0; r < view->model()->rowCount(); ++r)
-            cells << view->model()->index(r, column).data().toString();
-        return cells;
+        return columnTexts(find<QTableView>(grid), column);
     }
 
 private Q_SLOTS:
@@ -131,9 +111,7 @@ private Q_SLOTS:
                  .entryList({"Consultation.json", "Classes*.json", "FeuillePrésence*.json"}))
             QVERIFY(QFile::copy(QString(TAVELO_SHIPPED_REPORTS) + '/' + name,
                                 m_school->folder().reportsFolder() + '/' + name));
-        m_school->db().close();
-        m_window = std::make_unique<MainWindow>(m_school->folder(), installSubsystems);
-        m_window->session().OpenSession("DIRECTEUR", 1);
+        m_window = openSchoolWindow(*m_school);
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         m_window->navigation().item("itemConsultation")->click();
@@ -199,7 +177,7 @@ private Q_SLOTS:
             preview = dialog.windowTitle();
             return int(QDialog::Rejected);
         });
-        action(m_panel->studentMenu(), "Imprimer cette liste . . .")->trigger();
+        menuEntry(m_panel->studentMenu(), "Imprimer cette liste . . .")->trigger();
         QCOMPARE(preview, QString("Aperçu avant impression — Consultation"));
         QCOMPARE(m_window->database()[tables::Parametres].findValue(QString(), Par::NT5).toString(),
                  QString("Agrément 42"));
@@ -224,7 +202,7 @@ private Q_SLOTS:
             preview = dialog.windowTitle();
             return int(QDialog::Rejected);
         });
-        action(m_panel->studentMenu(), "Imprimer la feuille de présence . . .")->trigger();
+        menuEntry(m_panel->studentMenu(), "Imprimer la feuille de présence . . .")->trigger();
         QVERIFY(eighthHiddenAtFirst);
         QCOMPARE(shownDates,
                  (QStringList{"28/01/2026", "04/02/2026", "11/02/2026", "18/02/2026", "25/02/2026",
@@ -264,14 +242,14 @@ private Q_SLOTS:
         m_window->findChild<ClassRegisterScreens *>("ClassRegisterScreens")->ClassRegisterTick();
         QCOMPARE(m_school->countInFile(tables::Classes), 4);
         QCOMPARE(gridColumn("classGrid", 3), (QStringList{"DIMANCHE", "LUNDI", "SAMEDI"}));
-        action(m_panel->classMenu(), "En attente . . .")->trigger();
+        menuEntry(m_panel->classMenu(), "En attente . . .")->trigger();
         QCOMPARE(gridColumn("classGrid", 0), QStringList{"AP1.FR.B"});
-        action(m_panel->classMenu(), "SAMEDI")->trigger();
+        menuEntry(m_panel->classMenu(), "SAMEDI")->trigger();
         QCOMPARE(gridColumn("classGrid", 0), QStringList{"AP1.MA.A"});
-        action(m_panel->classMenu(), "VENDREDI")->trigger();
+        menuEntry(m_panel->classMenu(), "VENDREDI")->trigger();
         QCOMPARE(find<QLabel>("countLabel")->text(), QString("0"));
         QVERIFY(!find<QWidget>("classResultBox")->isVisible());
-        action(m_panel->classMenu(), "Tous les statu")->trigger();
+        menuEntry(m_panel->classMenu(), "Tous les statu")->trigger();
         QCOMPARE(find<QLabel>("countLabel")->text(), QString("3"));
 
         MessageScript script;
@@ -280,7 +258,7 @@ private Q_SLOTS:
             preview = dialog.windowTitle();
             return int(QDialog::Rejected);
         });
-        action(m_panel->classMenu(), "Imprimer la liste des classes . . .")->trigger();
+        menuEntry(m_panel->classMenu(), "Imprimer la liste des classes . . .")->trigger();
         QCOMPARE(preview, QString("Aperçu avant impression — Classes1"));
 
         find<QPushButton>("classCancelButton")->click();

@@ -1,4 +1,3 @@
-#include "app/subsystems.h"
 #include "core/data/clock.h"
 #include "core/data/fields.h"
 #include "core/data/formats.h"
@@ -11,7 +10,9 @@
 #include "gui/session/session.h"
 #include "gui/widgets/inputnote.h"
 #include "gui/widgets/messages.h"
+#include "support/controls.h"
 #include "support/rowmenu.h"
+#include "support/schoolwindow.h"
 #include "support/testschool.h"
 #include "support/typing.h"
 
@@ -34,25 +35,10 @@
 #include <QToolButton>
 
 using namespace tavelo;
-using tavelo::test::TestSchool;
+using namespace tavelo::test;
 namespace F = tavelo::fields::Frais;
 
 namespace {
-
-QStringList items(const QComboBox *list)
-{
-    QStringList all;
-    for (int i = 0; i < list->count(); ++i)
-        all << list->itemText(i);
-    return all;
-}
-
-void choose(QComboBox *list, const QString &item)
-{
-    const int index = list->findText(item, Qt::MatchExactly);
-    QVERIFY2(index >= 0, qPrintable(item));
-    list->setCurrentIndex(index);
-}
 
 QString money(qint64 centimes)
 {
@@ -72,13 +58,7 @@ private:
     ExpensesPanel *m_panel = nullptr;
     const QDate m_today{2026, 3, 15};
 
-    template<typename T> T *part(const char *name)
-    {
-        T *found = m_panel->findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no %s", name);
-        return found;
-    }
+    template<typename T> T *part(const char *name) { return child<T>(m_panel, name); }
     QComboBox *list(const char *name) { return part<QComboBox>(name); }
     QLineEdit *edit(const char *name) { return part<QLineEdit>(name); }
     QTableView *grid() { return part<QTableView>("expenseGrid"); }
@@ -95,20 +75,8 @@ private:
                                 {F::Mois, day.toString("MM")},
                                 {F::Annee, day.toString("yyyy")}});
     }
-    QStringList gridColumn(QStringView field)
-    {
-        const auto *model = static_cast<const TableModel *>(grid()->model());
-        const int column = model->columnOf(model->table().fieldIndex(field));
-        QStringList texts;
-        for (int row = 0; row < model->rowCount(); ++row)
-            texts << model->index(row, column).data().toString();
-        return texts;
-    }
-    bool dateColumnShown()
-    {
-        const auto *model = static_cast<const TableModel *>(grid()->model());
-        return model->columnOf(model->table().fieldIndex(F::Date)) >= 0;
-    }
+    QStringList gridColumn(QStringView field) { return fieldTexts(grid(), field); }
+    bool dateColumnShown() { return fieldColumn(grid(), F::Date) >= 0; }
     // Gives the focus to a list as a click does: the list fills.
     void enter(QWidget *w)
     {
@@ -151,9 +119,7 @@ private Q_SLOTS:
         QVERIFY(addExpense("SALAIRES", m_today, "ÉCOLE", 0.20) > 0);
         QVERIFY(addExpense("LOYER", QDate(2026, 3, 2), "SCI EL BARAKA", 0.70) > 0);
         QVERIFY(addExpense("LOYER", QDate(2026, 2, 2), "SCI EL BARAKA", 24000.00) > 0);
-        s.db().close();
-        m_window = std::make_unique<MainWindow>(s.folder(), installSubsystems);
-        m_window->session().OpenSession("DIRECTEUR", 1);
+        m_window = openSchoolWindow(s);
         QVERIFY(m_window->isDatabaseOpen());
         m_window->show();
         m_window->activateWindow();

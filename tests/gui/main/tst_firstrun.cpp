@@ -9,6 +9,7 @@
 #include "gui/session/loginwindow.h"
 #include "gui/session/session.h"
 #include "gui/widgets/messages.h"
+#include "support/controls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <QTimer>
 
 using namespace tavelo;
+using tavelo::test::child;
 
 namespace {
 
@@ -65,17 +67,12 @@ FirstRunWindow *shownFirstRunWindow()
     return nullptr;
 }
 
-template<typename T> T *part(QWidget *window, const char *name)
-{
-    return window->findChild<T *>(QString::fromLatin1(name));
-}
-
 void fill(FirstRunWindow *window, const QString &name, const QString &password,
           const QString &confirmation)
 {
     for (auto [edit, text] : {std::pair{"adminNameEdit", name}, std::pair{"passwordEdit", password},
                               std::pair{"confirmEdit", confirmation}}) {
-        QLineEdit *input = part<QLineEdit>(window, edit);
+        QLineEdit *input = child<QLineEdit>(window, edit);
         input->clear();
         QTest::keyClicks(input, text);
     }
@@ -117,12 +114,12 @@ private Q_SLOTS:
         FirstRunWindow *firstRun = shownFirstRunWindow();
         QVERIFY(firstRun);
         QVERIFY(!window.isVisible());
-        QCOMPARE(part<QLabel>(firstRun, "pathLabel")->text(),
+        QCOMPARE(child<QLabel>(firstRun, "pathLabel")->text(),
                  QDir::toNativeSeparators(folder.databasePath()));
-        QVERIFY(part<QPushButton>(firstRun, "createButton")->isEnabled());
-        QVERIFY(part<QPushButton>(firstRun, "quitButton")->isEnabled());
-        QVERIFY(part<QPushButton>(firstRun, "restoreButton")->isEnabled());
-        QVERIFY(!part<QLabel>(firstRun, "messageLabel")->isVisible());
+        QVERIFY(child<QPushButton>(firstRun, "createButton")->isEnabled());
+        QVERIFY(child<QPushButton>(firstRun, "quitButton")->isEnabled());
+        QVERIFY(child<QPushButton>(firstRun, "restoreButton")->isEnabled());
+        QVERIFY(!child<QLabel>(firstRun, "messageLabel")->isVisible());
     }
 
     void typedNamesBecomeCapitals_data()
@@ -144,7 +141,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         FirstRunWindow firstRun{WorkFolder(m_dir->path())};
-        QLineEdit *name = part<QLineEdit>(&firstRun, "adminNameEdit");
+        QLineEdit *name = child<QLineEdit>(&firstRun, "adminNameEdit");
         QTest::keyClicks(name, typed);
         QCOMPARE(name->text(), shown);
         QCOMPARE(name->cursorPosition(), shown.size());
@@ -161,14 +158,14 @@ private Q_SLOTS:
         // A slip first, as a clerk makes one: nothing is created, the window says why.
         fill(firstRun, QStringLiteral("karim"), QStringLiteral("s3cret!"),
              QStringLiteral("s3cret"));
-        QTest::mouseClick(part<QPushButton>(firstRun, "createButton"), Qt::LeftButton);
-        QCOMPARE(part<QLabel>(firstRun, "messageLabel")->text(),
+        QTest::mouseClick(child<QPushButton>(firstRun, "createButton"), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(firstRun, "messageLabel")->text(),
                  QStringLiteral("Les deux mots de passe ne sont pas identiques."));
         QVERIFY(!QFile::exists(folder.databasePath()));
 
         fill(firstRun, QStringLiteral("karim"), QStringLiteral("s3cret!"),
              QStringLiteral("s3cret!"));
-        QTest::mouseClick(part<QPushButton>(firstRun, "createButton"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(firstRun, "createButton"), Qt::LeftButton);
 
         QVERIFY(QFile::exists(folder.databasePath()));
         QVERIFY(!firstRun->isVisible());
@@ -180,9 +177,9 @@ private Q_SLOTS:
         window.session().OpenSession(QStringLiteral("KARIM"), 1);
         QVERIFY(window.isVisible());
         // The new school opens on its home summary, under its first administrator.
-        QCOMPARE(part<QLabel>(&window, "studentsLabel")->text(), QStringLiteral("0"));
+        QCOMPARE(child<QLabel>(&window, "studentsLabel")->text(), QStringLiteral("0"));
         QCOMPARE(window.session().userName(), QStringLiteral("KARIM"));
-        QCOMPARE(part<QLabel>(&window, "dateLabel")->text(), QStringLiteral("dim. 14 sept. 2025"));
+        QCOMPARE(child<QLabel>(&window, "dateLabel")->text(), QStringLiteral("dim. 14 sept. 2025"));
 
         const QString path = folder.databasePath();
         const QStringList users = rowsInFile(
@@ -241,9 +238,9 @@ private Q_SLOTS:
 
         fill(firstRun, name, password, confirmation);
         // Enter on the last input is the same request as the button.
-        QTest::keyClick(part<QLineEdit>(firstRun, "confirmEdit"), Qt::Key_Return);
+        QTest::keyClick(child<QLineEdit>(firstRun, "confirmEdit"), Qt::Key_Return);
 
-        QLabel *label = part<QLabel>(firstRun, "messageLabel");
+        QLabel *label = child<QLabel>(firstRun, "messageLabel");
         QCOMPARE(label->text(), message);
         QVERIFY(label->isVisible());
         QVERIFY(firstRun->isVisible());
@@ -276,16 +273,16 @@ private Q_SLOTS:
         QVERIFY(firstRun);
         MessageScript script;
         script.answerFileName(notArchive);
-        QTest::mouseClick(part<QPushButton>(firstRun, "restoreButton"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(firstRun, "restoreButton"), Qt::LeftButton);
         QTRY_VERIFY(!firstRun->isRestoring());
-        QCOMPARE(part<QLabel>(firstRun, "messageLabel")->text(),
+        QCOMPARE(child<QLabel>(firstRun, "messageLabel")->text(),
                  QStringLiteral("Restauration refusée, rien n'a été changé. Ce fichier n'est pas "
                                 "une archive zip valide."));
         QVERIFY(firstRun->isVisible());
         QVERIFY(!QFile::exists(folder.databasePath()));
 
         script.answerFileName(archive);
-        QTest::mouseClick(part<QPushButton>(firstRun, "restoreButton"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(firstRun, "restoreButton"), Qt::LeftButton);
         QTRY_VERIFY(!firstRun->isVisible());
         // The archive's date is when its entry was written, by the machine's clock.
         QVERIFY2(script.texts().last().startsWith(
@@ -325,23 +322,23 @@ private Q_SLOTS:
         window.showStartScreen();
         FirstRunWindow *firstRun = shownFirstRunWindow();
         QVERIFY(firstRun);
-        QCOMPARE(part<QLabel>(firstRun, "titleLabel")->text(),
+        QCOMPARE(child<QLabel>(firstRun, "titleLabel")->text(),
                  QStringLiteral("Base de données illisible"));
-        QVERIFY2(part<QLabel>(firstRun, "subtitleLabel")
+        QVERIFY2(child<QLabel>(firstRun, "subtitleLabel")
                      ->text()
                      .contains(QStringLiteral("n'est pas une base de données Tavelo")),
-                 qPrintable(part<QLabel>(firstRun, "subtitleLabel")->text()));
-        QVERIFY(!part<QWidget>(firstRun, "createGroup")->isVisible());
-        QVERIFY(!part<QPushButton>(firstRun, "createButton")->isVisible());
-        QVERIFY(part<QPushButton>(firstRun, "quitButton")->isVisible());
-        auto *list = part<QListWidget>(firstRun, "archiveList");
+                 qPrintable(child<QLabel>(firstRun, "subtitleLabel")->text()));
+        QVERIFY(!child<QWidget>(firstRun, "createGroup")->isVisible());
+        QVERIFY(!child<QPushButton>(firstRun, "createButton")->isVisible());
+        QVERIFY(child<QPushButton>(firstRun, "quitButton")->isVisible());
+        auto *list = child<QListWidget>(firstRun, "archiveList");
         QCOMPARE(list->count(), 2);
         QVERIFY(list->item(0)->text().startsWith(QFileInfo(newer).fileName()));
         QVERIFY(list->item(1)->text().startsWith(QFileInfo(older).fileName()));
         QCOMPARE(list->currentRow(), 0);
 
         MessageScript script;
-        QTest::mouseClick(part<QPushButton>(firstRun, "restoreButton"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(firstRun, "restoreButton"), Qt::LeftButton);
         QTRY_VERIFY(!firstRun->isVisible());
         QVERIFY2(script.texts().last().startsWith(QStringLiteral("Restauration réussie")),
                  qPrintable(script.texts().last()));
@@ -360,7 +357,7 @@ private Q_SLOTS:
         fill(firstRun, QStringLiteral("karim"), QStringLiteral("abc"), QStringLiteral("abc"));
 
         QTimer::singleShot(0, firstRun, [firstRun] {
-            QTest::mouseClick(part<QPushButton>(firstRun, "quitButton"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(firstRun, "quitButton"), Qt::LeftButton);
         });
         QTimer stuck;
         stuck.setSingleShot(true);

@@ -1,10 +1,11 @@
-#include "app/subsystems.h"
 #include "core/data/clock.h"
 #include "gui/frame/navigationbar.h"
 #include "gui/frame/workpanel.h"
 #include "gui/main/mainwindow.h"
 #include "gui/session/session.h"
 #include "gui/widgets/messages.h"
+#include "support/controls.h"
+#include "support/schoolwindow.h"
 #include "support/testschool.h"
 
 #include <QAction>
@@ -17,7 +18,7 @@
 #include <QToolButton>
 
 using namespace tavelo;
-using tavelo::test::TestSchool;
+using namespace tavelo::test;
 
 // The main window as a clerk uses it: navigation, panels, search, summary, clock.
 class TestMainWindow : public QObject
@@ -28,10 +29,7 @@ private:
     std::unique_ptr<TestSchool> m_school;
     std::unique_ptr<MainWindow> m_window;
 
-    QString figure(const char *name)
-    {
-        return m_window->findChild<QLabel *>(QString::fromLatin1(name))->text();
-    }
+    QString figure(const char *name) { return labelText(m_window.get(), name); }
     QLineEdit *searchBox() { return m_window->findChild<QLineEdit *>("searchEdit"); }
     QComboBox *searchMode() { return m_window->findChild<QComboBox *>("searchModeList"); }
     void click(const char *item) { m_window->navigation().item(item)->click(); }
@@ -55,9 +53,7 @@ private Q_SLOTS:
                     (*m_school)[tables::Paiement],
                     {{u"Montant", 1500.0}, {u"MoisPaiement", "01"}, {u"AnnéePaiement", "2027"}})
                 > 0);
-        m_school->db().close();
-        m_window = std::make_unique<MainWindow>(m_school->folder(), installSubsystems);
-        m_window->session().OpenSession("DIRECTEUR", 1);
+        m_window = openSchoolWindow(*m_school);
     }
 
     void cleanup()

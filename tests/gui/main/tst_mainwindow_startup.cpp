@@ -6,6 +6,7 @@
 #include "gui/session/loginwindow.h"
 #include "gui/session/session.h"
 #include "gui/widgets/messages.h"
+#include "support/controls.h"
 #include "support/testschool.h"
 
 #include <QApplication>
@@ -20,19 +21,9 @@
 #include <QWindow>
 
 using namespace tavelo;
-using tavelo::test::TestSchool;
+using namespace tavelo::test;
 
 namespace {
-
-bool execInFile(const QString &path, const QString &sql)
-{
-    return TestSchool::execInFile(path, {sql});
-}
-
-QString figure(MainWindow &window, const char *name)
-{
-    return window.findChild<QLabel *>(QString::fromLatin1(name))->text();
-}
 
 void addStudents(TestSchool &school)
 {
@@ -91,9 +82,9 @@ private Q_SLOTS:
                                 "| 2016 | Utilisateur : DIRECTEUR"));
         // It opens on the home summary, figures computed.
         QCOMPARE(window.visiblePanel(), std::optional<PanelId>());
-        QCOMPARE(figure(window, "studentsLabel"), QStringLiteral("2"));
-        QCOMPARE(figure(window, "teachersLabel"), QStringLiteral("0"));
-        QCOMPARE(figure(window, "revenueTotalLabel"), QStringLiteral("0,00 DA"));
+        QCOMPARE(labelText(&window, "studentsLabel"), QStringLiteral("2"));
+        QCOMPARE(labelText(&window, "teachersLabel"), QStringLiteral("0"));
+        QCOMPARE(labelText(&window, "revenueTotalLabel"), QStringLiteral("0,00 DA"));
     }
 
     void aClerkQuickerThanTheLoadWaitsForIt()
@@ -110,7 +101,7 @@ private Q_SLOTS:
         QVERIFY(!window.database().isLoading());
         QVERIFY(window.isVisible());
         QVERIFY(window.isDatabaseOpen());
-        QCOMPARE(figure(window, "studentsLabel"), QStringLiteral("2"));
+        QCOMPARE(labelText(&window, "studentsLabel"), QStringLiteral("2"));
         QCOMPARE(script.texts(), QStringList());
     }
 
@@ -119,8 +110,9 @@ private Q_SLOTS:
         TestSchool school;
         QVERIFY2(school.isReady(), qPrintable(school.error()));
         addStudents(school);
-        QVERIFY(execInFile(school.databasePath(),
-                           R"(UPDATE "Etudiant" SET "DateInscription" = 'hier' WHERE "Code" = 2)"));
+        QVERIFY(TestSchool::execInFile(
+            school.databasePath(),
+            {R"(UPDATE "Etudiant" SET "DateInscription" = 'hier' WHERE "Code" = 2)"}));
 
         MessageScript script;
         MainWindow window(school.folder(), installSubsystems);
@@ -189,7 +181,7 @@ private Q_SLOTS:
         TestSchool school;
         QVERIFY2(school.isReady(), qPrintable(school.error()));
         addStudents(school);
-        QVERIFY(execInFile(school.databasePath(), damage));
+        QVERIFY(TestSchool::execInFile(school.databasePath(), {damage}));
 
         MessageScript script;
         MainWindow window(school.folder(), installSubsystems);
@@ -203,7 +195,7 @@ private Q_SLOTS:
         window.session().OpenSession(QStringLiteral("DIRECTEUR"), 1);
         QVERIFY(window.isVisible());
         QVERIFY(!window.isDatabaseOpen());
-        QCOMPARE(figure(window, "studentsLabel"), QString());
+        QCOMPARE(labelText(&window, "studentsLabel"), QString());
         QCOMPARE(script.texts(), QStringList{message});
         // The screens that need the missing tables say so instead of opening.
         window.navigation().item(QStringLiteral("itemSuppliers"))->click();

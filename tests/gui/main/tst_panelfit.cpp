@@ -1,10 +1,10 @@
-#include "app/subsystems.h"
 #include "cli/demoschool.h"
 #include "core/data/clock.h"
 #include "gui/frame/navigationbar.h"
 #include "gui/main/mainwindow.h"
 #include "gui/session/session.h"
 #include "gui/widgets/messages.h"
+#include "support/schoolwindow.h"
 #include "support/testschool.h"
 
 #include <QAbstractItemView>
@@ -21,7 +21,7 @@
 #include <QToolButton>
 
 using namespace tavelo;
-using tavelo::test::TestSchool;
+using namespace tavelo::test;
 
 // Each work panel of the demo school, with a payment and an expense of seven figures, laid out
 // at the smallest screen the program runs on and at a common one: every column title, figure,
@@ -155,9 +155,7 @@ private Q_SLOTS:
                                  {u"Mois", "03"},
                                  {u"Année", "2026"}})
                 > 0);
-        m_school->db().close();
-        m_window = std::make_unique<MainWindow>(m_school->folder(), installSubsystems);
-        m_window->session().OpenSession("DIRECTEUR", 1);
+        m_window = openSchoolWindow(*m_school);
         m_window->show();
     }
 

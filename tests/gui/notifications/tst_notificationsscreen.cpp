@@ -1,4 +1,3 @@
-#include "app/subsystems.h"
 #include "core/data/clock.h"
 #include "core/data/fields.h"
 #include "gui/frame/navigationbar.h"
@@ -8,6 +7,7 @@
 #include "gui/notifications/notificationsscreen.h"
 #include "gui/session/session.h"
 #include "gui/widgets/messages.h"
+#include "support/schoolwindow.h"
 #include "support/testschool.h"
 
 #include <QComboBox>
@@ -24,7 +24,7 @@
 #include <QToolButton>
 
 using namespace tavelo;
-using tavelo::test::TestSchool;
+using namespace tavelo::test;
 
 namespace P = tavelo::fields::PlanningCours;
 namespace Pay = tavelo::fields::Paiement;
@@ -48,43 +48,20 @@ private:
     }
     QString label(const char *name) { return child<QLabel>(name)->text(); }
 
-    int addStudent(const char *name, const char *badge)
-    {
-        return TestSchool::add((*m_school)[tables::Etudiant],
-                               {{E::NomPrenom, name},
-                                {E::NBadge, badge},
-                                {E::Adresse, "12 rue des Oliviers"},
-                                {E::DateDebut, QDate(2025, 9, 1)},
-                                {E::Categorie, "ET"},
-                                {E::Observation, "Vient le soir."}});
-    }
     void enrolAndPay(int student, const char *classCode, const char *subject, QDate end)
     {
-        QVERIFY(TestSchool::add((*m_school)[tables::PlanningCours],
-                                {{P::CodeEtudiant, student},
-                                 {P::CodeCours, 1},
-                                 {P::CodeMatiere, 3},
-                                 {P::CodeBadge, classCode},
-                                 {P::CodeStatu, 1}})
+        QVERIFY(m_school->addCourseLine(
+                    student, 1, {{P::CodeMatiere, 3}, {P::CodeBadge, classCode}, {P::CodeStatu, 1}})
                 > 0);
-        QVERIFY(TestSchool::add((*m_school)[tables::Paiement],
-                                {{Pay::CodeEtudiant, student},
-                                 {Pay::Nom, "NOM"},
-                                 {Pay::CodeCours, 1},
-                                 {Pay::CodeMatiere, 3},
-                                 {Pay::Cours, "SOUTIENS"},
-                                 {Pay::Matiere, subject},
-                                 {Pay::CodeBadge, classCode},
-                                 {Pay::DateFin, end},
-                                 {Pay::DatePaiement, end.addMonths(-1)},
-                                 {Pay::Montant, 4000.0}})
+        QVERIFY(m_school->addPayment(student, 1,
+                                     {{Pay::Nom, "NOM"},
+                                      {Pay::CodeMatiere, 3},
+                                      {Pay::Matiere, subject},
+                                      {Pay::CodeBadge, classCode},
+                                      {Pay::DateFin, end},
+                                      {Pay::DatePaiement, end.addMonths(-1)},
+                                      {Pay::Montant, 4000.0}})
                 > 0);
-    }
-    void openWindow()
-    {
-        m_school->db().close();
-        m_window = std::make_unique<MainWindow>(m_school->folder(), installSubsystems);
-        m_window->session().OpenSession("DIRECTEUR", 1);
     }
     bool activate()
     {
@@ -101,8 +78,12 @@ private Q_SLOTS:
         QVERIFY(m_school->addSupportSubject("AP3", "FR", "FRANÇAIS", 400) > 0);
         QVERIFY(m_school->addSupportSubject("AP3", "MA", "MATHS", 400) > 0);
         QVERIFY(m_school->addImprovementSubject("AN", "ANGLAIS") > 0);
-        m_amel = addStudent("BENALI Amel", "0001");
-        m_karim = addStudent("SAADI Karim", "0002");
+        const Fields seen = {{E::Adresse, "12 rue des Oliviers"},
+                             {E::DateDebut, QDate(2025, 9, 1)},
+                             {E::Categorie, "ET"},
+                             {E::Observation, "Vient le soir."}};
+        m_amel = m_school->addStudent("BENALI", "Amel", "0001", seen);
+        m_karim = m_school->addStudent("SAADI", "Karim", "0002", seen);
         QVERIFY(m_amel > 0 && m_karim > 0);
     }
 
@@ -117,7 +98,7 @@ private Q_SLOTS:
         enrolAndPay(m_karim, "AP3.FR.A", "FRANÇAIS", QDate(2026, 3, 1));
         enrolAndPay(m_amel, "AP3.MA.A", "MATHS", QDate(2026, 3, 15));
         enrolAndPay(m_amel, "AP3.FR.A", "FRANÇAIS", QDate(2026, 3, 16));
-        openWindow();
+        m_window = openSchoolWindow(*m_school);
         m_window->navigation().item("itemNotifications")->click();
         QCOMPARE(m_window->visiblePanel(), std::optional(PanelId::Notifications));
         auto *grid = child<QTableView>("notificationGrid");
@@ -150,7 +131,7 @@ private Q_SLOTS:
     {
         enrolAndPay(m_karim, "AP3.FR.A", "FRANÇAIS", QDate(2026, 3, 1));
         enrolAndPay(m_amel, "AP3.MA.A", "MATHS", QDate(2026, 3, 2));
-        openWindow();
+        m_window = openSchoolWindow(*m_school);
         m_window->navigation().item("itemNotifications")->click();
         auto *subjects = child<QComboBox>("subjectList");
         screen().FillNotificationSubjects();
@@ -169,7 +150,7 @@ private Q_SLOTS:
     void noNoticeHidesTheListAndAlertsNobody()
     {
         enrolAndPay(m_amel, "AP3.MA.A", "MATHS", QDate(2026, 3, 16));
-        openWindow();
+        m_window = openSchoolWindow(*m_school);
         QVERIFY(activate());
         QVERIFY(screen().NotificationTick());
         QVERIFY(!screen().alerter().isVisible());
@@ -180,7 +161,7 @@ private Q_SLOTS:
     void aNoticeOfAStudentGoneShowsNobody()
     {
         enrolAndPay(4242, "AP3.MA.A", "MATHS", QDate(2026, 3, 1));
-        openWindow();
+        m_window = openSchoolWindow(*m_school);
         m_window->navigation().item("itemNotifications")->click();
         QVERIFY(screen().isGridShown());
         QVERIFY(!screen().areDetailsShown());
@@ -190,7 +171,7 @@ private Q_SLOTS:
     void theTickWaitsForTheMainWindow()
     {
         enrolAndPay(m_amel, "AP3.MA.A", "MATHS", QDate(2026, 3, 1));
-        openWindow();
+        m_window = openSchoolWindow(*m_school);
         // Behind the login the main window is hidden.
         m_window->hide();
         QVERIFY(!screen().NotificationTick());
@@ -216,7 +197,7 @@ private Q_SLOTS:
     void theAlertAndItsDetails()
     {
         enrolAndPay(m_amel, "AP3.MA.A", "MATHS", QDate(2026, 3, 1));
-        openWindow();
+        m_window = openSchoolWindow(*m_school);
         QVERIFY(activate());
         QVERIFY(screen().NotificationTick());
         Alerter &alert = screen().alerter();

@@ -1,4 +1,3 @@
-#include "app/subsystems.h"
 #include "core/data/clock.h"
 #include "core/data/fields.h"
 #include "core/data/formats.h"
@@ -13,7 +12,9 @@
 #include "gui/session/session.h"
 #include "gui/widgets/inputnote.h"
 #include "gui/widgets/messages.h"
+#include "support/controls.h"
 #include "support/rowmenu.h"
+#include "support/schoolwindow.h"
 #include "support/testschool.h"
 #include "support/typing.h"
 
@@ -37,34 +38,9 @@
 #include <QToolButton>
 
 using namespace tavelo;
-using tavelo::test::TestSchool;
-
-namespace {
+using namespace tavelo::test;
 
 namespace P = fields::PlanningCours;
-
-QStringList items(const QComboBox *list)
-{
-    QStringList all;
-    for (int i = 0; i < list->count(); ++i)
-        all << list->itemText(i);
-    return all;
-}
-
-void retype(QLineEdit *edit, const QString &text)
-{
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    tavelo::test::type(edit, text);
-}
-
-void focus(QWidget *w, QEvent::Type type)
-{
-    QFocusEvent event(type, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(w, &event);
-}
-
-} // namespace
 
 // The payment entry and the payment control, driven through their controls in the main window.
 class TestPaymentScreens : public QObject
@@ -79,13 +55,7 @@ private:
     int m_groupA = 0;
     int m_groupB = 0;
 
-    template<typename T> T *find(const char *name)
-    {
-        T *found = m_window->findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qWarning("no control %s", name);
-        return found;
-    }
+    template<typename T> T *find(const char *name) { return child<T>(m_window.get(), name); }
     QWidget *entry() { return find<QWidget>("paymentEntry"); }
     QWidget *control() { return find<QWidget>("paymentControl"); }
     template<typename T> T *inEntry(const char *name)
@@ -98,29 +68,6 @@ private:
     }
     Table &table(QStringView name) { return m_window->database()[name]; }
 
-    int addStudent(const QString &nom, const QString &prenom, const QString &badge)
-    {
-        return TestSchool::add((*m_school)[tables::Etudiant],
-                               {{u"Nom", nom},
-                                {u"Prénom", prenom},
-                                {u"NomPrénom", nom + " " + prenom},
-                                {u"NBadge", badge},
-                                {u"Catégorie", "ET"},
-                                {u"NiveauScolaire", "AS2"}});
-    }
-    int addLine(int student, int type, const QString &subject, const QString &classCode,
-                double price)
-    {
-        return TestSchool::add((*m_school)[tables::PlanningCours],
-                               {{P::CodeEtudiant, student},
-                                {P::CodeCours, type},
-                                {P::Cours, type == 1 ? "SOUTIENS" : "PERFECTION"},
-                                {P::Matiere, subject},
-                                {P::CodeMatiere, 4},
-                                {P::CodeBadge, classCode},
-                                {P::Montant, price}});
-    }
-
     // Finds the student and walks into and out of the subject list, as a clerk tabs through.
     void chooseStudentAndCourse(const QString &search, int type, const QString &subject)
     {
@@ -128,9 +75,9 @@ private:
         auto *types = inEntry<QComboBox>("courseTypeList");
         types->setCurrentIndex(type - 1);
         auto *subjects = inEntry<QComboBox>("subjectList");
-        focus(subjects, QEvent::FocusIn);
+        sendFocus(subjects, QEvent::FocusIn);
         subjects->setCurrentIndex(subjects->findText(subject));
-        focus(subjects, QEvent::FocusOut);
+        sendFocus(subjects, QEvent::FocusOut);
     }
 
 private Q_SLOTS:
@@ -139,16 +86,16 @@ private Q_SLOTS:
         Clock::setNow(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
         m_school = std::make_unique<TestSchool>();
         QVERIFY(m_school->isReady());
-        m_karim = addStudent("BENALI", "Karim", "0001");
-        m_lina = addStudent("SAADI", "Lina", "0002");
-        addLine(m_karim, 1, "PHYSIQUE", "AS2.PH.A", 600);
-        m_groupB = addLine(m_karim, 2, "ANGLAIS", "EN.2.B", 500);
-        addLine(m_karim, 1, "MATHS", "AS2.MA.A", 700);
-        m_groupA = addLine(m_karim, 2, "ANGLAIS", "EN.2.A", 900);
-        addLine(m_lina, 1, "ARABE", "AS2.AR.A", 400);
-        m_school->db().close();
-        m_window = std::make_unique<MainWindow>(m_school->folder(), installSubsystems);
-        m_window->session().OpenSession("DIRECTEUR", 1);
+        m_karim = m_school->addStudent("BENALI", "Karim", "0001",
+                                       {{u"Catégorie", "ET"}, {u"NiveauScolaire", "AS2"}});
+        m_lina = m_school->addStudent("SAADI", "Lina", "0002",
+                                      {{u"Catégorie", "ET"}, {u"NiveauScolaire", "AS2"}});
+        m_school->addPricedLine(m_karim, 1, "PHYSIQUE", "AS2.PH.A", 600, 4);
+        m_groupB = m_school->addPricedLine(m_karim, 2, "ANGLAIS", "EN.2.B", 500, 4);
+        m_school->addPricedLine(m_karim, 1, "MATHS", "AS2.MA.A", 700, 4);
+        m_groupA = m_school->addPricedLine(m_karim, 2, "ANGLAIS", "EN.2.A", 900, 4);
+        m_school->addPricedLine(m_lina, 1, "ARABE", "AS2.AR.A", 400, 4);
+        m_window = openSchoolWindow(*m_school);
         m_window->navigation().item("itemPaymentEntry")->click();
     }
 
@@ -190,13 +137,13 @@ private Q_SLOTS:
 
         // Entering the list fills it sorted; the first choice leaves the button waiting.
         auto *subjects = inEntry<QComboBox>("subjectList");
-        focus(subjects, QEvent::FocusIn);
+        sendFocus(subjects, QEvent::FocusIn);
         QCOMPARE(items(subjects), QStringList({"MATHS", "PHYSIQUE"}));
         QCOMPARE(inEntry<QLabel>("courseLabel")->text(), QString("SOUTIENS"));
         QVERIFY(!save->isEnabled());
         QCOMPARE(inEntry<DatePickerEdit>("startEdit")->text(), QString("02/03/2026"));
         QCOMPARE(inEntry<DatePickerEdit>("endEdit")->text(), QString("30/03/2026"));
-        focus(subjects, QEvent::FocusOut);
+        sendFocus(subjects, QEvent::FocusOut);
         QVERIFY(save->isEnabled());
 
         inEntry<QComboBox>("sessionsList")->setCurrentIndex(19);
@@ -306,10 +253,10 @@ private Q_SLOTS:
         inEntry<QComboBox>("courseTypeList")->setCurrentIndex(1);
         auto *subjects = inEntry<QComboBox>("subjectList");
         QCOMPARE(items(subjects), QStringList({"ANGLAIS ( EN.2.B )", "ANGLAIS ( EN.2.A )"}));
-        focus(subjects, QEvent::FocusIn);
+        sendFocus(subjects, QEvent::FocusIn);
         QCOMPARE(items(subjects), QStringList({"ANGLAIS ( EN.2.A )", "ANGLAIS ( EN.2.B )"}));
         subjects->setCurrentIndex(1);
-        focus(subjects, QEvent::FocusOut);
+        sendFocus(subjects, QEvent::FocusOut);
         auto *entryPanel = static_cast<PaymentEntryPanel *>(entry());
         QCOMPARE(entryPanel->lineKey(), qint64(m_groupB));
         inEntry<QComboBox>("sessionsList")->setCurrentIndex(9);
@@ -581,9 +528,9 @@ private Q_SLOTS:
             auto *types = inEntry<QComboBox>("courseTypeList");
             types->setCurrentIndex(0);
             auto *subjects = inEntry<QComboBox>("subjectList");
-            focus(subjects, QEvent::FocusIn);
+            sendFocus(subjects, QEvent::FocusIn);
             subjects->setCurrentIndex(subjects->findText("MATHS"));
-            focus(subjects, QEvent::FocusOut);
+            sendFocus(subjects, QEvent::FocusOut);
             retype(inEntry<QLineEdit>("paidEdit"), "100");
             inEntry<QPushButton>("saveButton")->click();
         }

@@ -1,4 +1,3 @@
-#include "app/subsystems.h"
 #include "core/data/clock.h"
 #include "core/data/fields.h"
 #include "core/registration/draftcourses.h"
@@ -7,13 +6,16 @@
 #include "gui/registration/registrationpanel.h"
 #include "gui/session/session.h"
 #include "gui/widgets/messages.h"
+#include "support/controls.h"
+#include "support/files.h"
 #include "support/rowmenu.h"
+#include "support/schoolwindow.h"
 #include "support/testschool.h"
+#include "support/typing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,7 +27,7 @@
 #include <QToolButton>
 
 using namespace tavelo;
-using tavelo::test::TestSchool;
+using namespace tavelo::test;
 
 // The registration panel in the main window, typed into as a clerk does.
 class TestRegistrationPanel : public QObject
@@ -37,39 +39,17 @@ private:
     std::unique_ptr<MainWindow> m_window;
     RegistrationPanel *m_panel = nullptr;
 
-    template<typename T> T *find(const char *name)
-    {
-        T *w = m_panel->findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no %s", name);
-        return w;
-    }
+    template<typename T> T *find(const char *name) { return child<T>(m_panel, name); }
     QLineEdit *edit(const char *name) { return find<QLineEdit>(name); }
     QComboBox *list(const char *name) { return find<QComboBox>(name); }
     QPushButton *button(const char *name) { return find<QPushButton>(name); }
-
-    static void typeInto(QLineEdit *edit, const QString &text)
-    {
-        edit->home(false);
-        QTest::keyClicks(edit, text);
-    }
-    static void enter(QWidget *w)
-    {
-        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(w, &in);
-    }
-    static void leave(QWidget *w)
-    {
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(w, &out);
-    }
 
     void fillStudent()
     {
         typeInto(edit("nameEdit"), "benali");
         typeInto(edit("givenNameEdit"), "amina sara");
         typeInto(edit("birthDateEdit"), "14032012");
-        leave(edit("birthDateEdit"));
+        sendFocus(edit("birthDateEdit"), QEvent::FocusOut);
         typeInto(edit("addressEdit"), "12 rue des pins");
         typeInto(edit("telephoneEdit"), "05a50 12");
     }
@@ -77,7 +57,7 @@ private:
     void chooseSupportLine(const QString &subject, const QString &hour)
     {
         QComboBox *subjects = list("supportSubjectList");
-        enter(subjects);
+        sendFocus(subjects, QEvent::FocusIn);
         subjects->setCurrentIndex(subjects->findText(subject));
         edit("supportHour1Edit")->clear();
         typeInto(edit("supportHour1Edit"), hour);
@@ -92,17 +72,13 @@ private Q_SLOTS:
         QVERIFY(TestSchool::add((*m_school)[tables::Utilisateurs],
                                 {{u"Utilisateur", "DIRECTEUR"}, {u"Numéro", 1}})
                 > 0);
-        QVERIFY(m_school->addSupportSubject("AP1", "FR", "FRANÇAIS", 400) > 0);
-        QVERIFY(m_school->addSupportSubject("AP1", "MATH", "MATHÉMATIQUES", 500) > 0);
-        QVERIFY(m_school->addImprovementSubject("EN", "ANGLAIS", 1500, 2500) > 0);
+        QVERIFY(m_school->addFirstYearSubjects());
         for (const char *g : {"A", "B"})
             QVERIFY(TestSchool::add((*m_school)[tables::Groupe], {{u"Groupe", g}}) > 0);
         for (const char *l : {"0", "1"})
             QVERIFY(TestSchool::add((*m_school)[tables::Niveau], {{u"Niveau", l}}) > 0);
-        m_school->db().close();
-        m_window = std::make_unique<MainWindow>(m_school->folder(), installSubsystems);
-        QVERIFY(m_window->database().awaitLoad());
-        m_window->session().OpenSession("DIRECTEUR", 1);
+        m_window = openSchoolWindow(*m_school, Tables::Loaded);
+        QVERIFY(m_window);
         m_panel = m_window->findChild<RegistrationPanel *>();
         QVERIFY(m_panel);
         m_window->navigation().item("itemStudentRegistration")->click();
@@ -154,10 +130,10 @@ private Q_SLOTS:
     void futureBirthDateIsCleared()
     {
         typeInto(edit("birthDateEdit"), "16122026");
-        leave(edit("birthDateEdit"));
+        sendFocus(edit("birthDateEdit"), QEvent::FocusOut);
         QCOMPARE(edit("birthDateEdit")->displayText(), QString("  /  /    "));
         typeInto(edit("birthDateEdit"), "15122026");
-        leave(edit("birthDateEdit"));
+        sendFocus(edit("birthDateEdit"), QEvent::FocusOut);
         QCOMPARE(edit("birthDateEdit")->displayText(), QString("15/12/2026"));
     }
 
@@ -187,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(find<QStackedWidget>("courseBlocks")->currentWidget()->objectName(),
                  QString("improvementBlock"));
         QComboBox *subjects = list("improvementSubjectList");
-        enter(subjects);
+        sendFocus(subjects, QEvent::FocusIn);
         QCOMPARE(subjects->currentText(), QString("ANGLAIS"));
         list("improvementLevelList")->setCurrentIndex(1);
         typeInto(edit("improvementHour1Edit"), "1400");
@@ -323,9 +299,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString photo = dir.filePath("photo.png");
-        QImage image(60, 80, QImage::Format_RGB32);
-        image.fill(Qt::darkRed);
-        QVERIFY(image.save(photo));
+        QVERIFY(writePicture(photo, QSize(60, 80), Qt::darkRed));
         MessageScript script;
         script.answerFileName(photo);
         button("choosePictureButton")->click();
@@ -339,9 +313,8 @@ private Q_SLOTS:
 
         auto restart = [this] {
             m_window.reset();
-            m_window = std::make_unique<MainWindow>(m_school->folder(), installSubsystems);
-            QVERIFY(m_window->database().awaitLoad());
-            m_window->session().OpenSession("DIRECTEUR", 1);
+            m_window = openSchoolWindow(*m_school, Tables::Loaded);
+            QVERIFY(m_window);
             m_panel = m_window->findChild<RegistrationPanel *>();
             m_window->navigation().item("itemStudentRegistration")->click();
         };
@@ -388,14 +361,14 @@ private Q_SLOTS:
         // Enter opens the chosen subject; without a choice it opens nothing.
         QComboBox *subjects = list("supportSubjectList");
         QTest::keyClick(subjects, Qt::Key_Return);
-        enter(subjects);
+        sendFocus(subjects, QEvent::FocusIn);
         subjects->setCurrentIndex(subjects->findText("MATHÉMATIQUES"));
         QTest::keyClick(subjects, Qt::Key_Return);
         QCOMPARE(m_window->database()[tables::MatiereSoutiens].text(u"Matiere"),
                  QString("MATHÉMATIQUES"));
         list("courseTypeList")->setCurrentIndex(1);
         find<QToolButton>("improvementNewSubjectButton")->click();
-        enter(list("improvementSubjectList"));
+        sendFocus(list("improvementSubjectList"), QEvent::FocusIn);
         QTest::keyClick(list("improvementSubjectList"), Qt::Key_Enter);
         QCOMPARE(script.dialogs(), QStringList({"Form3", "Form12", "Form11", "Form13"}));
     }
@@ -404,9 +377,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString photo = dir.filePath("photo.jpg");
-        QImage image(1200, 900, QImage::Format_RGB32);
-        image.fill(Qt::darkGreen);
-        QVERIFY(image.save(photo, "JPEG"));
+        QVERIFY(writePicture(photo, QSize(1200, 900), Qt::darkGreen, "JPEG"));
         const QString broken = dir.filePath("broken.png");
         QFile file(broken);
         QVERIFY(file.open(QIODevice::WriteOnly));

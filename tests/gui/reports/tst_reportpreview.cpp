@@ -4,6 +4,7 @@
 #include "gui/reports/printfromscreen.h"
 #include "gui/reports/reportpreview.h"
 #include "gui/widgets/messages.h"
+#include "support/files.h"
 #include "support/testschool.h"
 
 #include <QAction>
@@ -12,8 +13,6 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPrinter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,10 +92,7 @@ private Q_SLOTS:
         printer.setOutputFileName(out.filePath("printer.pdf"));
         QCOMPARE(renderReport(prepared.definition, prepared.inputs, printer, &message),
                  RenderResult::Done);
-        QProcess p;
-        p.start(QStandardPaths::findExecutable("pdftotext"), {out.filePath("printer.pdf"), "-"});
-        p.waitForFinished(60000);
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        const QString text = tavelo::test::pdfText(out.filePath("printer.pdf"), false);
         QVERIFY2(text.contains("KACI") && text.contains("Page 1 / 1"), qPrintable(text));
     }
 

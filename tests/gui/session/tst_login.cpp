@@ -13,8 +13,6 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 
@@ -46,19 +44,7 @@ private:
 
     QString storedPassword(const QString &user)
     {
-        QString stored;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "read");
-            db.setDatabaseName(m_school->databasePath());
-            db.open();
-            QSqlQuery q(db);
-            q.prepare("SELECT \"Passe\" FROM \"Utilisateurs\" WHERE \"Utilisateur\" = ?");
-            q.addBindValue(user);
-            if (q.exec() && q.next())
-                stored = q.value(0).toString();
-        }
-        QSqlDatabase::removeDatabase("read");
-        return stored;
+        return TestSchool::passwordInFile(m_school->databasePath(), user);
     }
 
     bool itemEnabled(const char *item) { return m_window->navigation().item(item)->isEnabled(); }

@@ -1,4 +1,3 @@
-#include "app/subsystems.h"
 #include "core/data/fields.h"
 #include "gui/frame/navigationbar.h"
 #include "gui/main/mainwindow.h"
@@ -6,7 +5,10 @@
 #include "gui/students/courseassignmenthook.h"
 #include "gui/students/studentfilewindow.h"
 #include "gui/widgets/messages.h"
+#include "support/controls.h"
+#include "support/files.h"
 #include "support/rowmenu.h"
+#include "support/schoolwindow.h"
 #include "support/testschool.h"
 #include "support/typing.h"
 
@@ -17,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFocusEvent>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,48 +30,10 @@
 #include <QToolButton>
 
 using namespace tavelo;
-using tavelo::test::TestSchool;
-
-namespace {
+using namespace tavelo::test;
 
 namespace E = fields::Etudiant;
 namespace P = fields::PlanningCours;
-
-void retype(QLineEdit *edit, const QString &text)
-{
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    tavelo::test::type(edit, text);
-}
-
-void focus(QWidget *w, QEvent::Type type)
-{
-    QFocusEvent event(type, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(w, &event);
-}
-
-QAction *action(QMenu *menu, const QString &text)
-{
-    for (QAction *a : menu->actions()) {
-        if (a->text() == text)
-            return a;
-        if (a->menu()) {
-            if (QAction *inner = action(a->menu(), text))
-                return inner;
-        }
-    }
-    return nullptr;
-}
-
-QStringList column(const QTableView *grid, int column)
-{
-    QStringList texts;
-    for (int r = 0; r < grid->model()->rowCount(); ++r)
-        texts << grid->model()->index(r, column).data().toString();
-    return texts;
-}
-
-} // namespace
 
 // The student list and the student file, driven through their controls in the main window.
 class TestStudentScreens : public QObject
@@ -86,46 +49,8 @@ private:
     int m_aliLine = 0;
 
     QWidget *list() { return m_window->findChild<QWidget *>("ListeEtudiants"); }
-    template<typename T> T *inList(const char *name)
-    {
-        T *found = list()->findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qWarning("no control %s", name);
-        return found;
-    }
+    template<typename T> T *inList(const char *name) { return child<T>(list(), name); }
     Table &table(QStringView name) { return m_window->database()[name]; }
-
-    int addStudent(const QString &nom, const QString &prenom, const QString &badge,
-                   const QString &telephone, const QString &category, const QString &level)
-    {
-        return TestSchool::add((*m_school)[tables::Etudiant],
-                               {{E::Nom, nom},
-                                {E::Prenom, prenom},
-                                {E::NomPrenom, nom + " " + prenom},
-                                {E::NBadge, badge},
-                                {E::Adresse, "1 RUE"},
-                                {E::Telephone, telephone},
-                                {E::Categorie, category},
-                                {E::NiveauScolaire, level}});
-    }
-    int addLine(int student, const QString &level, const QString &group, int subject)
-    {
-        return TestSchool::add((*m_school)[tables::PlanningCours],
-                               {{P::CodeEtudiant, student},
-                                {P::CodeCours, 1},
-                                {P::Cours, "SOUTIENS"},
-                                {P::CodeMatiere, subject},
-                                {P::Matiere, "MATHS"},
-                                {P::NiveauScolaire, level},
-                                {P::Niveau, level},
-                                {P::Type, "Groupe"},
-                                {P::Groupe, group},
-                                {P::Jours1, "DIMANCHE"},
-                                {P::Heure1, "08:00"},
-                                {P::CodeBadge, level + ".MA." + group},
-                                {P::Statu, "Actif"},
-                                {P::Montant, 800.0}});
-    }
 
 private Q_SLOTS:
     void init()
@@ -134,18 +59,42 @@ private Q_SLOTS:
         QVERIFY(m_school->isReady());
         const int maths = m_school->addSupportSubject("AP5", "MA", "MATHS", 800);
         m_school->addSupportSubject("AS2", "MA", "MATHS", 900);
-        m_ali = addStudent("HADJ", "Ali", "0001", "0550 11", "EN", "AP5");
-        m_sara = addStudent("BENALI", "Sara", "0002", "0661 22", "AD", "AS2");
-        m_malik = addStudent("KACI", "Malik", "0003", "+213 77", "ET", "AS2");
-        m_aliLine = addLine(m_ali, "AP5", "A", maths);
-        addLine(m_sara, "AS2", "A", maths);
-        addLine(m_sara, "AS2", "B", maths);
+        m_ali = m_school->addStudent("HADJ", "Ali", "0001",
+                                     {{E::Adresse, "1 RUE"},
+                                      {E::Telephone, "0550 11"},
+                                      {E::Categorie, "EN"},
+                                      {E::NiveauScolaire, "AP5"}});
+        m_sara = m_school->addStudent("BENALI", "Sara", "0002",
+                                      {{E::Adresse, "1 RUE"},
+                                       {E::Telephone, "0661 22"},
+                                       {E::Categorie, "AD"},
+                                       {E::NiveauScolaire, "AS2"}});
+        m_malik = m_school->addStudent("KACI", "Malik", "0003",
+                                       {{E::Adresse, "1 RUE"},
+                                        {E::Telephone, "+213 77"},
+                                        {E::Categorie, "ET"},
+                                        {E::NiveauScolaire, "AS2"}});
+        const auto addMathsLine = [&](int student, const QString &level, const QString &group) {
+            return m_school->addCourseLine(student, 1,
+                                           {{P::CodeMatiere, maths},
+                                            {P::Matiere, "MATHS"},
+                                            {P::NiveauScolaire, level},
+                                            {P::Niveau, level},
+                                            {P::Type, "Groupe"},
+                                            {P::Groupe, group},
+                                            {P::Jours1, "DIMANCHE"},
+                                            {P::Heure1, "08:00"},
+                                            {P::CodeBadge, level + ".MA." + group},
+                                            {P::Statu, "Actif"},
+                                            {P::Montant, 800.0}});
+        };
+        m_aliLine = addMathsLine(m_ali, "AP5", "A");
+        addMathsLine(m_sara, "AS2", "A");
+        addMathsLine(m_sara, "AS2", "B");
         TestSchool::add((*m_school)[tables::Groupe], {{u"Groupe", "A"}});
         TestSchool::add((*m_school)[tables::Paiement],
                         {{u"CodeEtudiant", m_sara}, {u"CodeCours", 1}, {u"CodeMatiere", maths}});
-        m_school->db().close();
-        m_window = std::make_unique<MainWindow>(m_school->folder(), installSubsystems);
-        m_window->session().OpenSession("DIRECTEUR", 1);
+        m_window = openSchoolWindow(*m_school);
         m_window->show();
         m_window->navigation().item("itemStudentList")->click();
     }
@@ -172,7 +121,7 @@ private Q_SLOTS:
         students->setFocus();
         QTest::keyClick(students, Qt::Key_Down);
         QCOMPARE(inList<QLabel>("nameValue")->text(), QString("BENALI Sara"));
-        QCOMPARE(column(courses, 0), QStringList({"AS2.MA.A", "AS2.MA.B"}));
+        QCOMPARE(columnTexts(courses, 0), QStringList({"AS2.MA.A", "AS2.MA.B"}));
 
         auto *search = inList<QLineEdit>("searchEdit");
         tavelo::test::type(search, "hadj");
@@ -251,8 +200,8 @@ private Q_SLOTS:
             d.reject();
             return int(QDialog::Rejected);
         });
-        action(list()->findChild<QMenu *>("studentMenu"),
-               "Modifier les informations d'étudiant . . .")
+        menuEntry(list()->findChild<QMenu *>("studentMenu"),
+                  "Modifier les informations d'étudiant . . .")
             ->trigger();
         QCOMPARE(m_school->rowInFile(tables::Etudiant, m_ali).value("Nom").toString(),
                  QString("HADJ"));
@@ -266,9 +215,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString picture = dir.filePath("photo.png");
-        QImage image(60, 80, QImage::Format_RGB32);
-        image.fill(Qt::darkBlue);
-        QVERIFY(image.save(picture));
+        QVERIFY(writePicture(picture, QSize(60, 80), Qt::darkBlue));
 
         MessageScript script;
         script.answerFileName(picture);
@@ -320,7 +267,7 @@ private Q_SLOTS:
             auto *level = d.findChild<QComboBox *>("supportLevelList");
             level->setCurrentIndex(level->findText("AP5"));
             auto *subject = d.findChild<QComboBox *>("supportSubjectList");
-            focus(subject, QEvent::FocusIn);
+            sendFocus(subject, QEvent::FocusIn);
             auto *hour = d.findChild<QLineEdit *>("supportHour1Edit");
             hour->setFocus();
             QTest::keyClick(hour, Qt::Key_Home);
@@ -361,7 +308,7 @@ private Q_SLOTS:
         setCourseAssignmentHook(nullptr);
         Q_EMIT menu->aboutToShow();
         QVERIFY(
-            !action(menu, "Ajouter/Modifier le professeur pour cette cours . . .")->isEnabled());
+            !menuEntry(menu, "Ajouter/Modifier le professeur pour cette cours . . .")->isEnabled());
         qint64 assigned = 0;
         setCourseAssignmentHook([&](QWidget *, qint64 key) { assigned = key; });
         const auto chooseLine = [courses] {
@@ -369,18 +316,18 @@ private Q_SLOTS:
         };
         chooseLine();
         Q_EMIT menu->aboutToShow();
-        action(menu, "Ajouter/Modifier le professeur pour cette cours . . .")->trigger();
+        menuEntry(menu, "Ajouter/Modifier le professeur pour cette cours . . .")->trigger();
         QCOMPARE(assigned, qint64(m_aliLine));
 
-        action(menu, "Passer au prochain niveau . . .")->trigger();
+        menuEntry(menu, "Passer au prochain niveau . . .")->trigger();
         QCOMPARE(
             m_school->rowInFile(tables::PlanningCours, m_aliLine).value("CodeBadge").toString(),
             QString("AM1.MA.A"));
-        QCOMPARE(column(courses, 0), QStringList({"AM1.MA.A"}));
+        QCOMPARE(columnTexts(courses, 0), QStringList({"AM1.MA.A"}));
         // AM1 has no MATHS in the price list, but the line keeps its subject row: it comes back.
         chooseLine();
-        action(menu, "Retour au niveau précédent . . .")->trigger();
-        QCOMPARE(column(courses, 0), QStringList({"AP5.MA.A"}));
+        menuEntry(menu, "Retour au niveau précédent . . .")->trigger();
+        QCOMPARE(columnTexts(courses, 0), QStringList({"AP5.MA.A"}));
 
         // Sara paid for her support MATHS: neither she nor those lines can go.
         MessageScript script;
@@ -391,16 +338,18 @@ private Q_SLOTS:
         auto *students = inList<QTableView>("studentGrid");
         students->setCurrentIndex(students->model()->index(1, 0));
         QCOMPARE(inList<QLabel>("nameValue")->text(), QString("BENALI Sara"));
-        action(list()->findChild<QMenu *>("studentMenu"), "Supprimer l'étudiants . . .")->trigger();
+        menuEntry(list()->findChild<QMenu *>("studentMenu"), "Supprimer l'étudiants . . .")
+            ->trigger();
         chooseLine();
-        action(menu, "Supprimer . . .")->trigger();
+        menuEntry(menu, "Supprimer . . .")->trigger();
         QCOMPARE(m_school->countInFile(tables::Etudiant), 3);
         QCOMPARE(m_school->countInFile(tables::PlanningCours), 3);
 
         // Ali goes with his line, and the list moves to the next student.
         students->setCurrentIndex(students->model()->index(0, 0));
         script.answerDialog(yes);
-        action(list()->findChild<QMenu *>("studentMenu"), "Supprimer l'étudiants . . .")->trigger();
+        menuEntry(list()->findChild<QMenu *>("studentMenu"), "Supprimer l'étudiants . . .")
+            ->trigger();
         QCOMPARE(m_school->countInFile(tables::Etudiant), 2);
         QCOMPARE(
             m_school->countInFile(tables::PlanningCours, QString("CodeEtudiant = %1").arg(m_ali)),
@@ -442,7 +391,7 @@ private Q_SLOTS:
         students->setCurrentIndex(students->model()->index(2, 0));
         QCOMPARE(inList<QLabel>("nameValue")->text(), QString("KACI Malik"));
         auto *courses = inList<QTableView>("courseGrid");
-        QCOMPARE(column(courses, 0), QStringList({"AS2.MA.A", "AS2.MA.B"}));
+        QCOMPARE(columnTexts(courses, 0), QStringList({"AS2.MA.A", "AS2.MA.B"}));
 
         qint64 assigned = 0;
         setCourseAssignmentHook([&](QWidget *, qint64 key) { assigned = key; });
@@ -464,8 +413,8 @@ private Q_SLOTS:
             d.reject();
             return int(QDialog::Rejected);
         });
-        action(list()->findChild<QMenu *>("studentMenu"),
-               "Modifier les informations d'étudiant . . .")
+        menuEntry(list()->findChild<QMenu *>("studentMenu"),
+                  "Modifier les informations d'étudiant . . .")
             ->trigger();
         QVERIFY(acted);
         QCOMPARE(badge(lines[1]), QString("AS2.MA.B"));
@@ -512,7 +461,7 @@ private Q_SLOTS:
         auto *courses = inList<QTableView>("courseGrid");
         courses->setCurrentIndex(courses->model()->index(0, 0));
         Q_EMIT menu->aboutToShow();
-        action(menu, "Ajouter/Modifier le professeur pour cette cours . . .")->trigger();
+        menuEntry(menu, "Ajouter/Modifier le professeur pour cette cours . . .")->trigger();
         QCOMPARE(script.dialogs(), QStringList({"Form17"}));
         const QVariantMap line = m_school->rowInFile(tables::PlanningCours, m_aliLine);
         QCOMPARE(line.value("CodeProfesseur").toInt(), karim);
@@ -556,7 +505,7 @@ private Q_SLOTS:
                     save->trigger();
                 return int(QDialog::Rejected);
             });
-            action(list()->findChild<QMenu *>("studentMenu"), entry)->trigger();
+            menuEntry(list()->findChild<QMenu *>("studentMenu"), entry)->trigger();
             QFile text(out.filePath(file));
             return text.open(QIODevice::ReadOnly) ? QString::fromUtf8(text.readAll()) : QString();
         };

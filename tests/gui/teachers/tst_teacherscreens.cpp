@@ -1,4 +1,3 @@
-#include "app/subsystems.h"
 #include "core/data/clock.h"
 #include "core/data/fields.h"
 #include "core/registration/draftcourses.h"
@@ -10,8 +9,12 @@
 #include "gui/teachers/teacherlistpanel.h"
 #include "gui/teachers/teacherregistrationpanel.h"
 #include "gui/widgets/messages.h"
+#include "support/controls.h"
+#include "support/files.h"
 #include "support/rowmenu.h"
+#include "support/schoolwindow.h"
 #include "support/testschool.h"
+#include "support/typing.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -29,35 +32,9 @@
 #include <QToolButton>
 
 using namespace tavelo;
-using tavelo::test::TestSchool;
+using namespace tavelo::test;
 
 namespace F = fields::Professeurs;
-namespace L = fields::ListeMatiere;
-namespace P = fields::PlanningCours;
-
-namespace {
-
-void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->home(false);
-    QTest::keyClicks(edit, text);
-}
-
-void focus(QWidget *w, QEvent::Type type)
-{
-    QFocusEvent event(type, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(w, &event);
-}
-
-template<typename T> T *child(QObject *parent, const char *name)
-{
-    T *w = parent->findChild<T *>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no %s", name);
-    return w;
-}
-
-} // namespace
 
 // The teacher screens in the main window, driven as a clerk does.
 class TestTeacherScreens : public QObject
@@ -70,47 +47,10 @@ private:
     TeacherRegistrationPanel *m_registration = nullptr;
     TeacherListPanel *m_list = nullptr;
 
-    qint64 addTeacher(const char *name, const char *given)
-    {
-        const QString n = QString::fromUtf8(name), g = QString::fromUtf8(given);
-        return TestSchool::add((*m_school)[tables::Professeurs],
-                               {{F::Nom, n},
-                                {F::Prenom, g},
-                                {F::NomPrenom, n + u' ' + g},
-                                {F::Adresse, "RUE"},
-                                {F::TelMobile, "0550"},
-                                {F::DateInscription, "01/09/2025"}});
-    }
-    qint64 addSubjectRow(qint64 teacher, const char *full, int course, qint64 subject,
-                         const char *name, const char *level)
-    {
-        return TestSchool::add((*m_school)[tables::ListeMatiere],
-                               {{L::CodeProfesseurs, teacher},
-                                {L::Professeurs, full},
-                                {L::CodeCours, course},
-                                {L::Cours, course == 1 ? "SOUTIENS" : "PERFECTION"},
-                                {L::CodeMatiere, subject},
-                                {L::Matiere, name},
-                                {L::NiveauScolaire, course == 1 ? QVariant(level) : QVariant()},
-                                {L::Niveau, level}});
-    }
-    qint64 addEnrolment(qint64 teacher, const char *name, int course, qint64 subject)
-    {
-        return TestSchool::add((*m_school)[tables::PlanningCours],
-                               {{P::CodeEtudiant, 1},
-                                {P::Etudiant, "BENALI Amina"},
-                                {P::CodeCours, course},
-                                {P::CodeMatiere, subject},
-                                {P::Matiere, "FRANÇAIS"},
-                                {P::CodeProfesseur, teacher},
-                                {P::Professeur, name}});
-    }
     void openWindow()
     {
-        m_school->db().close();
-        m_window = std::make_unique<MainWindow>(m_school->folder(), installSubsystems);
-        QVERIFY(m_window->database().awaitLoad());
-        m_window->session().OpenSession("DIRECTEUR", 1);
+        m_window = openSchoolWindow(*m_school, Tables::Loaded);
+        QVERIFY(m_window);
         m_registration = m_window->findChild<TeacherRegistrationPanel *>();
         m_list = m_window->findChild<TeacherListPanel *>();
         QVERIFY(m_registration && m_list);
@@ -136,9 +76,7 @@ private Q_SLOTS:
         QVERIFY(TestSchool::add((*m_school)[tables::Utilisateurs],
                                 {{u"Utilisateur", "DIRECTEUR"}, {u"Numéro", 1}})
                 > 0);
-        QVERIFY(m_school->addSupportSubject("AP1", "FR", "FRANÇAIS", 400) > 0);
-        QVERIFY(m_school->addSupportSubject("AP1", "MATH", "MATHÉMATIQUES", 500) > 0);
-        QVERIFY(m_school->addImprovementSubject("EN", "ANGLAIS", 1500, 2500) > 0);
+        QVERIFY(m_school->addFirstYearSubjects());
         for (const char *l : {"1", "2"})
             QVERIFY(TestSchool::add((*m_school)[tables::Niveau], {{u"Niveau", l}}) > 0);
     }
@@ -175,17 +113,17 @@ private Q_SLOTS:
         // A recruitment date after today is cleared on leaving.
         date->clear();
         typeInto(date, "16122026");
-        focus(date, QEvent::FocusOut);
+        sendFocus(date, QEvent::FocusOut);
         QCOMPARE(date->displayText(), QString("  /  /    "));
         typeInto(date, "01092025");
-        focus(date, QEvent::FocusOut);
+        sendFocus(date, QEvent::FocusOut);
         QVERIFY(!save->isEnabled()); // no subject yet
 
         auto *subjects = child<QComboBox>(m_registration, "supportSubjectList");
         auto *add = child<QPushButton>(m_registration, "supportAddButton");
         auto *grid = child<QTableView>(m_registration, "draftGrid");
         QVERIFY(grid->isHidden());
-        focus(subjects, QEvent::FocusIn);
+        sendFocus(subjects, QEvent::FocusIn);
         QCOMPARE(subjects->count(), 2);
         subjects->setCurrentIndex(subjects->findText("MATHÉMATIQUES"));
         QVERIFY(add->isEnabled());
@@ -204,7 +142,7 @@ private Q_SLOTS:
         // An improvement subject at a level.
         child<QComboBox>(m_registration, "courseTypeList")->setCurrentIndex(1);
         auto *improvement = child<QComboBox>(m_registration, "improvementSubjectList");
-        focus(improvement, QEvent::FocusIn);
+        sendFocus(improvement, QEvent::FocusIn);
         QCOMPARE(improvement->currentText(), QString("ANGLAIS"));
         child<QComboBox>(m_registration, "improvementLevelList")->setCurrentIndex(1);
         child<QPushButton>(m_registration, "improvementAddButton")->click();
@@ -231,7 +169,8 @@ private Q_SLOTS:
     void listSearchesByMode()
     {
         for (int i = 0; i < 12; ++i)
-            addTeacher(i == 11 ? "SAIDI" : "HADDAD", "Lina");
+            m_school->addTeacher(i == 11 ? "SAIDI" : "HADDAD", "Lina",
+                                 {{F::DateInscription, "01/09/2025"}});
         openWindow();
         openList();
         auto *mode = child<QComboBox>(m_list, "searchModeList");
@@ -259,9 +198,11 @@ private Q_SLOTS:
 
     void fileRenamesAddsAndKeepsSubjectsInUse()
     {
-        const qint64 teacher = addTeacher("HADDAD", "Karim");
-        const qint64 used = addSubjectRow(teacher, "HADDAD Karim", 1, 1, "FRANÇAIS", "AP1");
-        const qint64 enrolment = addEnrolment(teacher, "HADDAD Karim", 1, 1);
+        const qint64 teacher
+            = m_school->addTeacher("HADDAD", "Karim", {{F::DateInscription, "01/09/2025"}});
+        const qint64 used
+            = m_school->addTeacherSubject(teacher, "HADDAD Karim", 1, 1, "FRANÇAIS", "AP1");
+        const qint64 enrolment = m_school->addTaughtLine(teacher, "HADDAD Karim", 1, 1, "FRANÇAIS");
         openWindow();
         openList();
         TeacherFileWindow &file = m_list->teacherFile();
@@ -282,7 +223,7 @@ private Q_SLOTS:
 
                 // The same support subject at the same level only warns.
                 auto *subjects = child<QComboBox>(&d, "supportSubjectList");
-                focus(subjects, QEvent::FocusIn);
+                sendFocus(subjects, QEvent::FocusIn);
                 subjects->setCurrentIndex(subjects->findText("FRANÇAIS"));
                 child<QPushButton>(&d, "supportAddButton")->click();
                 QCOMPARE(child<QLabel>(&d, "subjectHintLabel")->text(),
@@ -329,12 +270,11 @@ private Q_SLOTS:
 
     void pictureIsStoredAtOnceWithTheFieldsTypedBefore()
     {
-        const qint64 teacher = addTeacher("HADDAD", "Karim");
+        const qint64 teacher
+            = m_school->addTeacher("HADDAD", "Karim", {{F::DateInscription, "01/09/2025"}});
         QTemporaryDir dir;
         const QString png = dir.filePath("photo.png");
-        QImage image(300, 200, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QVERIFY(image.save(png));
+        QVERIFY(writePicture(png, QSize(300, 200), Qt::darkCyan));
         openWindow();
         openList();
         MessageScript script;
@@ -371,12 +311,15 @@ private Q_SLOTS:
 
     void deletionsAskAndKeepWhatIsUsed()
     {
-        const qint64 first = addTeacher("HADDAD", "Karim");
-        const qint64 second = addTeacher("SAIDI", "Lina");
-        addSubjectRow(first, "HADDAD Karim", 1, 1, "FRANÇAIS", "AP1");
-        const qint64 kept = addSubjectRow(second, "SAIDI Lina", 1, 1, "FRANÇAIS", "AP1");
-        const qint64 free = addSubjectRow(second, "SAIDI Lina", 2, 1, "ANGLAIS", "1");
-        addEnrolment(second, "SAIDI Lina", 1, 1);
+        const qint64 first
+            = m_school->addTeacher("HADDAD", "Karim", {{F::DateInscription, "01/09/2025"}});
+        const qint64 second
+            = m_school->addTeacher("SAIDI", "Lina", {{F::DateInscription, "01/09/2025"}});
+        m_school->addTeacherSubject(first, "HADDAD Karim", 1, 1, "FRANÇAIS", "AP1");
+        const qint64 kept
+            = m_school->addTeacherSubject(second, "SAIDI Lina", 1, 1, "FRANÇAIS", "AP1");
+        const qint64 free = m_school->addTeacherSubject(second, "SAIDI Lina", 2, 1, "ANGLAIS", "1");
+        m_school->addTaughtLine(second, "SAIDI Lina", 1, 1, "FRANÇAIS");
         openWindow();
         openList();
         auto *teacherGrid = child<QTableView>(m_list, "teacherGrid");
@@ -435,9 +378,10 @@ private Q_SLOTS:
 
     void assignmentStoresTheChosenNamesake()
     {
-        addTeacher("HADDAD", "Karim");
-        const qint64 second = addTeacher("HADDAD", "Karim");
-        const qint64 enrolment = addEnrolment(0, "RIEN !", 1, 1);
+        m_school->addTeacher("HADDAD", "Karim", {{F::DateInscription, "01/09/2025"}});
+        const qint64 second
+            = m_school->addTeacher("HADDAD", "Karim", {{F::DateInscription, "01/09/2025"}});
+        const qint64 enrolment = m_school->addTaughtLine(0, "RIEN !", 1, 1, "FRANÇAIS");
         openWindow();
         MessageScript script;
         script.answerDialog([&](QDialog &d) {

@@ -1,4 +1,5 @@
 #include "gui/widgets/namelistdialog.h"
+#include "support/controls.h"
 #include "support/testschool.h"
 #include "support/typing.h"
 
@@ -9,6 +10,7 @@
 #include <QTimer>
 
 using namespace tavelo;
+using tavelo::test::items;
 using tavelo::test::TestSchool;
 
 // The name-list dialog opened directly, typed into as a clerk would.
@@ -24,13 +26,6 @@ private:
 
     QLineEdit *edit() { return m_dialog->findChild<QLineEdit *>("nameEdit"); }
     QLabel *exists() { return m_dialog->findChild<QLabel *>("existsLabel"); }
-    QStringList items(const QComboBox &list)
-    {
-        QStringList all;
-        for (int i = 0; i < list.count(); ++i)
-            all << list.itemText(i);
-        return all;
-    }
 
 private Q_SLOTS:
     void init()
@@ -76,13 +71,13 @@ private Q_SLOTS:
         QVERIFY(!exists()->isVisible());
         QTest::keyClick(edit(), Qt::Key_Return);
         QCOMPARE(m_school->countInFile(tables::Groupe, "Groupe = 'C2'"), 1);
-        QCOMPARE(items(m_groups), (QStringList{"A", "b", "C2"}));
+        QCOMPARE(items(&m_groups), (QStringList{"A", "b", "C2"}));
         QCOMPARE(m_groups.currentText(), QString("C2"));
         // Closing resets the dialog for the next caller.
         QVERIFY(!m_dialog->isVisible());
         QCOMPARE(m_dialog->kind(), NameListDialog::None);
         QVERIFY(edit()->text().isEmpty());
-        QVERIFY(items(m_levels).isEmpty());
+        QVERIFY(items(&m_levels).isEmpty());
     }
 
     void keyRules_data()
@@ -113,7 +108,7 @@ private Q_SLOTS:
         QTest::keyClick(edit(), Qt::Key_Return);
         QCOMPARE(m_school->countInFile(tables::Niveau), rowsAfterEnter);
         if (rowsAfterEnter)
-            QCOMPARE(items(m_levels), QStringList{shown});
+            QCOMPARE(items(&m_levels), QStringList{shown});
     }
 
     void escapeClosesAndResets()
