@@ -21,22 +21,21 @@ expect() {
   fi
 }
 
+# Each include planted in turn must be refused, naming the planted file; the copy is then clean.
+plant() {
+  local planted=$1
+  shift
+  for include in "$@"; do
+    printf '#pragma once\n%s\n' "$include" > "$planted"
+    expect 1 "$include"
+    grep -q "planted.h" "$work/out" || { echo "ÉCHEC : le fichier planté n'est pas nommé" >&2; exit 1; }
+  done
+  rm "$planted"
+  expect 0 "copie nettoyée"
+}
+
 expect 0 "copie intacte"
-planted="$work/core/data/planted.h"
-for include in '#include <QWidget>' '#include <QtWidgets/QLabel>' '#include <QPrinter>' \
-  '#include "gui/widgets/messages.h"' '#include "ui_mainwindow.h"'; do
-  printf '#pragma once\n%s\n' "$include" > "$planted"
-  expect 1 "$include"
-  grep -q "planted.h" "$work/out" || { echo "ÉCHEC : le fichier planté n'est pas nommé" >&2; exit 1; }
-done
-rm "$planted"
-expect 0 "copie nettoyée"
+plant "$work/core/data/planted.h" '#include <QWidget>' '#include <QtWidgets/QLabel>' \
+  '#include <QPrinter>' '#include "gui/widgets/messages.h"' '#include "ui_mainwindow.h"'
 # A subsystem's screen reaching the main window or the composition root.
-planted="$work/gui/expenses/planted.h"
-for include in '#include "gui/main/mainwindow.h"' '#include "app/subsystems.h"'; do
-  printf '#pragma once\n%s\n' "$include" > "$planted"
-  expect 1 "$include"
-  grep -q "planted.h" "$work/out" || { echo "ÉCHEC : le fichier planté n'est pas nommé" >&2; exit 1; }
-done
-rm "$planted"
-expect 0 "copie nettoyée"
+plant "$work/gui/expenses/planted.h" '#include "gui/main/mainwindow.h"' '#include "app/subsystems.h"'

@@ -1,55 +1,47 @@
 #include "gui/frame/workspace.h"
 
+#include <iterator>
+
 namespace tavelo {
+
+namespace {
+
+struct PanelNames
+{
+    PanelId id;
+    const char16_t *objectName;
+    const char *navigationItem;
+};
+
+// In PanelId's order.
+constexpr PanelNames Names[] = {
+    {PanelId::StudentRegistration, u"InscriptionEtudiants", "itemStudentRegistration"},
+    {PanelId::StudentList, u"ListeEtudiants", "itemStudentList"},
+    {PanelId::Consultation, u"ConsultationAvencé", "itemConsultation"},
+    {PanelId::Notifications, u"Notifications", "itemNotifications"},
+    {PanelId::TeacherRegistration, u"InscriptionProfesseurs", "itemTeacherRegistration"},
+    {PanelId::TeacherList, u"ListeProfesseurs", "itemTeacherList"},
+    {PanelId::PaymentEntry, u"Paiement", "itemPaymentEntry"},
+    {PanelId::PaymentControl, u"ContrôlerPaiement", "itemPaymentControl"},
+    {PanelId::Expenses, u"LesFrais", "itemExpenses"},
+};
+static_assert(std::size(Names) == std::size(AllPanels));
+
+const PanelNames &namesOf(PanelId id)
+{
+    return Names[size_t(id)];
+}
+
+} // namespace
 
 QString panelObjectName(PanelId id)
 {
-    switch (id) {
-    case PanelId::StudentRegistration:
-        return QStringLiteral("InscriptionEtudiants");
-    case PanelId::StudentList:
-        return QStringLiteral("ListeEtudiants");
-    case PanelId::Consultation:
-        return QStringLiteral("ConsultationAvencé");
-    case PanelId::Notifications:
-        return QStringLiteral("Notifications");
-    case PanelId::TeacherRegistration:
-        return QStringLiteral("InscriptionProfesseurs");
-    case PanelId::TeacherList:
-        return QStringLiteral("ListeProfesseurs");
-    case PanelId::PaymentEntry:
-        return QStringLiteral("Paiement");
-    case PanelId::PaymentControl:
-        return QStringLiteral("ContrôlerPaiement");
-    case PanelId::Expenses:
-        return QStringLiteral("LesFrais");
-    }
-    return {};
+    return QString::fromUtf16(namesOf(id).objectName);
 }
 
 QString panelNavigationItem(PanelId id)
 {
-    switch (id) {
-    case PanelId::StudentRegistration:
-        return QStringLiteral("itemStudentRegistration");
-    case PanelId::StudentList:
-        return QStringLiteral("itemStudentList");
-    case PanelId::Consultation:
-        return QStringLiteral("itemConsultation");
-    case PanelId::Notifications:
-        return QStringLiteral("itemNotifications");
-    case PanelId::TeacherRegistration:
-        return QStringLiteral("itemTeacherRegistration");
-    case PanelId::TeacherList:
-        return QStringLiteral("itemTeacherList");
-    case PanelId::PaymentEntry:
-        return QStringLiteral("itemPaymentEntry");
-    case PanelId::PaymentControl:
-        return QStringLiteral("itemPaymentControl");
-    case PanelId::Expenses:
-        return QStringLiteral("itemExpenses");
-    }
-    return {};
+    return QString::fromLatin1(namesOf(id).navigationItem);
 }
 
 } // namespace tavelo
