@@ -2,7 +2,7 @@
 
 #include "core/data/database.h"
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
+#include "core/data/where.h"
 
 namespace tavelo {
 
@@ -10,7 +10,7 @@ namespace {
 
 // The subject named in the list, looked for in the whole price list without moving what a
 // screen shows of it, and deleted by its key.
-DeletionOutcome deleteFound(Table &table, const QString &where)
+DeletionOutcome deleteFound(Table &table, const Where &where)
 {
     DeletionOutcome outcome;
     const std::optional<qint64> key = table.findKey(where);
@@ -24,11 +24,6 @@ DeletionOutcome deleteFound(Table &table, const QString &where)
     return outcome;
 }
 
-QString equals(QStringView field, const QString &value)
-{
-    return field.toString() + QStringLiteral(" = ") + FilterExpression::quoted(value);
-}
-
 } // namespace
 
 DeletionOutcome DeleteSupportSubject(Database &db, const DeletionRequest &request)
@@ -37,8 +32,8 @@ DeletionOutcome DeleteSupportSubject(Database &db, const DeletionRequest &reques
         return {};
     namespace F = fields::MatiereSoutiens;
     return deleteFound(db[tables::MatiereSoutiens],
-                       equals(F::Matiere, request.listText) + QStringLiteral(" and ")
-                           + equals(F::NiveauScolaire, request.schoolLevel));
+                       where::equals(F::Matiere, request.listText)
+                           && where::equals(F::NiveauScolaire, request.schoolLevel));
 }
 
 DeletionOutcome DeleteImprovementSubject(Database &db, const DeletionRequest &request)
@@ -46,7 +41,7 @@ DeletionOutcome DeleteImprovementSubject(Database &db, const DeletionRequest &re
     if (request.listText.isEmpty())
         return {};
     return deleteFound(db[tables::MatierePerfectionnement],
-                       equals(fields::MatierePerfectionnement::Matiere, request.listText));
+                       where::equals(fields::MatierePerfectionnement::Matiere, request.listText));
 }
 
 void addSubjectDeletions(DeletionRegistry &registry)

@@ -2,7 +2,7 @@
 
 #include "core/data/database.h"
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
+#include "core/data/where.h"
 
 namespace tavelo {
 
@@ -21,12 +21,6 @@ QStringList names(const Table &table, QStringView field)
     return all;
 }
 
-// Equality ignoring case, as every filter compares, with "*" only a character.
-QString equals(QStringView field, const QString &value)
-{
-    return field.toString() + QStringLiteral(" = ") + FilterExpression::quoted(value);
-}
-
 NameDeleted deleteUnusedName(Database &db, QStringView expenseField, QStringView table,
                              QStringView field, const QString &name)
 {
@@ -41,11 +35,12 @@ NameDeleted deleteUnusedName(Database &db, QStringView expenseField, QStringView
         deleted.error = !expenses.lastError().isEmpty() ? expenses.lastError() : names.lastError();
         return deleted;
     }
-    if (expenses.count(equals(expenseField, name)) > 0) {
+    // Equality ignoring case, as every filter compares, with "*" only a character.
+    if (expenses.count(where::equals(expenseField, name)) > 0) {
         deleted.result = NameDeletion::InUse;
         return deleted;
     }
-    const std::optional<qint64> key = names.findKey(equals(field, name));
+    const std::optional<qint64> key = names.findKey(where::equals(field, name));
     if (!key)
         return deleted;
     if (!names.deleteRow(*key)) {

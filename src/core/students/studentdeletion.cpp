@@ -2,7 +2,7 @@
 
 #include "core/data/database.h"
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
+#include "core/data/where.h"
 #include "core/students/rowbatch.h"
 #include "core/students/studentsearch.h"
 
@@ -11,34 +11,22 @@ namespace tavelo {
 namespace P = fields::PlanningCours;
 namespace Pay = fields::Paiement;
 
-namespace {
-
-QString like(QStringView field, const QVariant &value)
-{
-    return field.toString() + QStringLiteral(" like ") + FilterExpression::quoted(value.toString());
-}
-
-} // namespace
-
 bool StudentHasPayment(const Database &db, qint64 studentKey)
 {
-    return db[tables::Paiement].count(like(Pay::CodeEtudiant, studentKey)) > 0;
+    return db[tables::Paiement].count(where::key(Pay::CodeEtudiant, studentKey)) > 0;
 }
 
 bool CourseLineHasPayment(const Database &db, qint64 lineKey)
 {
     const Table &lines = db[tables::PlanningCours];
-    QString where;
-    lines.visit(lines.def().key().name.toString() + QStringLiteral(" = ")
-                    + FilterExpression::quoted(QString::number(lineKey)),
-                [&where](const RowRef &row) {
-                    where = like(Pay::CodeEtudiant, row.value(P::CodeEtudiant))
-                        + QStringLiteral(" and ") + like(Pay::CodeCours, row.value(P::CodeCours))
-                        + QStringLiteral(" and ")
-                        + like(Pay::CodeMatiere, row.value(P::CodeMatiere));
-                    return false;
-                });
-    return !where.isEmpty() && db[tables::Paiement].count(where) > 0;
+    std::optional<Where> paid;
+    lines.visit(where::key(lines.def().key().name, lineKey), [&paid](const RowRef &row) {
+        paid = where::like(Pay::CodeEtudiant, row.text(P::CodeEtudiant))
+            && where::like(Pay::CodeCours, row.text(P::CodeCours))
+            && where::like(Pay::CodeMatiere, row.text(P::CodeMatiere));
+        return false;
+    });
+    return paid && db[tables::Paiement].count(*paid) > 0;
 }
 
 DeletionOutcome DeleteStudent(Database &db, const DeletionRequest &request)

@@ -2,21 +2,21 @@
 
 #include "core/data/database.h"
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
 #include "core/data/rowbuilder.h"
+#include "core/data/where.h"
 #include "core/teachers/saveteacher.h"
 
 namespace tavelo {
 
 namespace {
 
-QString like(QStringView field, const QVariant &value)
+Where like(QStringView field, const QVariant &value)
 {
-    return field.toString() + QStringLiteral(" like ") + FilterExpression::quoted(value.toString());
+    return where::like(field, value.toString());
 }
 
 // The keys of the rows of `where` whose `field` is not already `text`.
-std::vector<qint64> staleCopies(const Table &table, const QString &where, QStringView field,
+std::vector<qint64> staleCopies(const Table &table, const Where &where, QStringView field,
                                 const QString &text)
 {
     std::vector<qint64> keys;
@@ -119,7 +119,7 @@ SubjectAdded AddTeacherSubject(Database &db, qint64 teacherKey, const SubjectCho
         return added;
     }
     namespace F = fields::Professeurs;
-    const QString where = like(F::Code, teacherKey);
+    const Where where = like(F::Code, teacherKey);
     RowBuilder row(subjects.def());
     row.set(L::CodeProfesseurs, teacherKey);
     row.set(L::Professeurs,
@@ -153,9 +153,9 @@ bool isTeacherSubjectInUse(Database &db, qint64 subjectRowKey)
     const Table &subjects = db[tables::ListeMatiere];
     bool used = false;
     subjects.visit(like(L::Code, subjectRowKey), [&](const RowRef &row) {
-        const QString where = like(P::CodeProfesseur, row.value(L::CodeProfesseurs))
-            + QStringLiteral(" and ") + like(P::CodeCours, row.value(L::CodeCours))
-            + QStringLiteral(" and ") + like(P::CodeMatiere, row.value(L::CodeMatiere));
+        const Where where = like(P::CodeProfesseur, row.value(L::CodeProfesseurs))
+            && like(P::CodeCours, row.value(L::CodeCours))
+            && like(P::CodeMatiere, row.value(L::CodeMatiere));
         used = db[tables::PlanningCours].count(where) > 0;
         return false;
     });
