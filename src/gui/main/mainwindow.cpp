@@ -9,6 +9,7 @@
 #include "core/session/login.h"
 #include "core/startup/programfiles.h"
 #include "core/startup/yearlist.h"
+#include "gui/frame/globalsearchbox.h"
 #include "gui/frame/navigationbar.h"
 #include "gui/frame/workpanel.h"
 #include "gui/main/aboutwindow.h"
@@ -70,10 +71,10 @@ MainWindow::MainWindow(const WorkFolder &folder, const Installer &install, QWidg
     m_ui->quitButton->setIcon(appIcon("close"));
     connect(m_ui->switchUserButton, &QToolButton::clicked, this, [this] { m_session->Lock(); });
     connect(m_ui->quitButton, &QToolButton::clicked, this, &MainWindow::close);
-    connect(m_ui->searchEdit, &QLineEdit::textChanged, this, &MainWindow::RunGlobalSearch);
-    connect(m_ui->searchEdit, &QLineEdit::returnPressed, this, &MainWindow::OpenSearchResult);
-    connect(m_ui->searchModeList, &QComboBox::currentIndexChanged, this,
-            &MainWindow::SetSearchMode);
+    m_search = new GlobalSearchBox(
+        m_db,
+        {m_ui->searchEdit, m_ui->searchModeList, m_ui->studentModeIcon, m_ui->teacherModeIcon},
+        [this] { return isDatabaseOpen(); }, this);
     connect(m_summary, &HomeSummaryPanel::showResultsRequested, this,
             &MainWindow::ShowSummaryResults);
     connect(m_summary, &HomeSummaryPanel::hideResultsRequested, this,
@@ -316,8 +317,7 @@ void MainWindow::ShowHomeSummary()
 {
     hideAllPanels();
     m_navigation->openLastSection();
-    m_ui->searchModeList->setCurrentIndex(0);
-    m_ui->searchEdit->clear();
+    m_search->reset();
     if (!isDatabaseOpen())
         return;
     m_summary->ShowHomeSummary(ComputeHomeSummary(m_db, Clock::today(), m_session->rightsLevel()));
@@ -344,48 +344,20 @@ void MainWindow::HideSummaryResults()
     ShowHomeSummary();
 }
 
-SearchMode MainWindow::searchMode() const
-{
-    return SearchMode(m_ui->searchModeList->currentIndex());
-}
-
-void MainWindow::RunGlobalSearch()
-{
-    if (!isDatabaseOpen())
-        return;
-    const GlobalSearchResult result
-        = tavelo::RunGlobalSearch(m_db, searchMode(), m_ui->searchEdit->text());
-    Q_EMIT globalSearchChanged(searchMode(), result);
-}
-
-void MainWindow::OpenSearchResult()
-{
-    if (!isDatabaseOpen())
-        return;
-    const bool students = searchMode() == SearchMode::Students;
-    if (m_db[students ? tables::Etudiant : tables::Professeurs].RecordCount() == 0)
-        return;
-    const auto &open = students ? m_openStudentFile : m_openTeacherFile;
-    if (open)
-        open();
-}
-
 void MainWindow::followGlobalSearch(QObject *receiver,
                                     std::function<void(SearchMode, GlobalSearchResult)> follow)
 {
-    connect(this, &MainWindow::globalSearchChanged, receiver, std::move(follow));
+    connect(m_search, &GlobalSearchBox::changed, receiver, std::move(follow));
 }
 
-void MainWindow::SetSearchMode(int mode)
+void MainWindow::setStudentFileOpener(std::function<void()> open)
 {
-    m_ui->studentModeIcon->setVisible(mode == 0);
-    m_ui->teacherModeIcon->setVisible(mode == 1);
-    // Emptying the box searches the new mode with no text, which shows all its rows.
-    {
-        const QSignalBlocker quiet(m_ui->searchEdit);
-        m_ui->searchEdit->clear();
-    }
-    RunGlobalSearch();
+    m_search->setStudentFileOpener(std::move(open));
+}
+
+void MainWindow::setTeacherFileOpener(std::function<void()> open)
+{
+    m_search->setTeacherFileOpener(std::move(open));
 }
 
 void MainWindow::UpdateClock()

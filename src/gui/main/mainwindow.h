@@ -23,6 +23,7 @@ namespace tavelo {
 
 class DeletionDialog;
 class FirstRunWindow;
+class GlobalSearchBox;
 class HomeSummaryPanel;
 class NameListDialog;
 class NavigationBar;
@@ -78,21 +79,12 @@ public:
     void ShowSummaryResults();
     void HideSummaryResults();
 
-    // Global search of the top bar.
-    void RunGlobalSearch();
-    void OpenSearchResult();
-    void SetSearchMode(int mode);
-    SearchMode searchMode() const;
+    // The top bar's search.
+    GlobalSearchBox &globalSearch() { return *m_search; }
     void followGlobalSearch(QObject *receiver,
                             std::function<void(SearchMode, GlobalSearchResult)> follow) override;
-    void setStudentFileOpener(std::function<void()> open) override
-    {
-        m_openStudentFile = std::move(open);
-    }
-    void setTeacherFileOpener(std::function<void()> open) override
-    {
-        m_openTeacherFile = std::move(open);
-    }
+    void setStudentFileOpener(std::function<void()> open) override;
+    void setTeacherFileOpener(std::function<void()> open) override;
 
     // The clock's tick, every second.
     void UpdateClock();
@@ -121,11 +113,6 @@ public:
 
     QTimer &addTimer(int intervalMs, std::function<void()> tick) override;
 
-Q_SIGNALS:
-    // The shared tables were narrowed by the top bar's search: the list panels show or hide
-    // their grids by it.
-    void globalSearchChanged(tavelo::SearchMode mode, tavelo::GlobalSearchResult result);
-
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -148,6 +135,7 @@ private:
     QString m_damage;
 
     NavigationBar *m_navigation = nullptr;
+    GlobalSearchBox *m_search = nullptr;
     HomeSummaryPanel *m_summary = nullptr;
     std::map<PanelId, WorkPanel *> m_panels;
     std::map<QString, std::function<void()>> m_navigationActions;
@@ -159,8 +147,6 @@ private:
     Session *m_session = nullptr;
     bool m_ended = false;
 
-    std::function<void()> m_openStudentFile;
-    std::function<void()> m_openTeacherFile;
     std::function<bool(const QUrl &)> m_openDocument;
     std::vector<std::function<void()>> m_escapeHooks;
     std::vector<std::function<bool()>> m_escapeInputs;

@@ -1,4 +1,5 @@
 #include "core/data/clock.h"
+#include "gui/frame/globalsearchbox.h"
 #include "gui/frame/navigationbar.h"
 #include "gui/frame/workpanel.h"
 #include "gui/main/mainwindow.h"
@@ -168,7 +169,7 @@ private Q_SLOTS:
     void globalSearch()
     {
         QLineEdit *box = searchBox();
-        QSignalSpy changed(m_window.get(), &MainWindow::globalSearchChanged);
+        QSignalSpy changed(&m_window->globalSearch(), &GlobalSearchBox::changed);
         QTest::keyClicks(box, "o'n");
         Table &students = m_window->database()[tables::Etudiant];
         QCOMPARE(students.RecordCount(), 1);
@@ -192,7 +193,7 @@ private Q_SLOTS:
         box->setText("o'n");
         searchMode()->setCurrentIndex(1);
         QVERIFY(box->text().isEmpty());
-        QCOMPARE(m_window->searchMode(), SearchMode::Teachers);
+        QCOMPARE(m_window->globalSearch().mode(), SearchMode::Teachers);
         QVERIFY(m_window->findChild<QLabel *>("teacherModeIcon")->isVisible());
         QVERIFY(!m_window->findChild<QLabel *>("studentModeIcon")->isVisible());
         QCOMPARE(students.RecordCount(), 1);
