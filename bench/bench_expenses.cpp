@@ -68,16 +68,16 @@ void runView(benchmark::State &state, ViewStep step, const char *where)
     Table &expenses = database()[tables::Frais];
     const ExpenseView checked = step(expenses);
     const qint64 expected = sqliteCentimes(where);
-    if (!checked.error.isEmpty() || checked.totalCentimes != expected) {
+    if (!checked.error.isEmpty() || checked.total.centimes() != expected) {
         state.SkipWithError("the view's total differs from SQLite's sum");
         return;
     }
     for (auto _ : state) {
         const ExpenseView view = step(expenses);
-        benchmark::DoNotOptimize(view.totalCentimes);
+        benchmark::DoNotOptimize(view.total);
     }
     state.counters["rows"] = expenses.RecordCount();
-    state.counters["total_DA"] = double(checked.totalCentimes) / 100.0;
+    state.counters["total_DA"] = checked.total.toStored();
 }
 
 void dayView(benchmark::State &state)

@@ -81,10 +81,11 @@ bool sameTotals(benchmark::State &state, const PaymentTotals &totals, const std:
     const qint64 amount = sqliteCentimes("Montant", where);
     const qint64 paid = sqliteCentimes("Versé", where);
     const qint64 remainder = sqliteCentimes("Reste", where);
-    if (totals.amount == amount && totals.paid == paid && totals.remainder == remainder)
+    if (totals.amount.centimes() == amount && totals.paid.centimes() == paid
+        && totals.remainder.centimes() == remainder)
         return true;
     static std::string message;
-    message = "totals differ from SQLite: " + std::to_string(totals.amount) + " against "
+    message = "totals differ from SQLite: " + std::to_string(totals.amount.centimes()) + " against "
         + std::to_string(amount);
     state.SkipWithError(message.c_str());
     return false;

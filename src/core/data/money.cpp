@@ -62,11 +62,6 @@ MoneyReading readMoney(QStringView text)
             QString()};
 }
 
-Money Money::fromStored(double amount)
-{
-    return Money(toCentimes(amount));
-}
-
 Money Money::fromStored(const QVariant &value)
 {
     return fromStored(value.toDouble());

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include <cmath>
 #include <compare>
 #include <optional>
 
@@ -27,7 +28,17 @@ public:
     constexpr Money() = default;
     static constexpr Money fromCentimes(qint64 centimes) { return Money(centimes); }
     // A stored REAL, rounded to the centime (halves away from zero).
-    static Money fromStored(double amount);
+    static Money fromStored(double amount)
+    {
+        // llround's own result without its library call: a total may add a million amounts.
+        // x - trunc(x) is exact for any x of that size.
+        const double x = amount * 100.0;
+        if (!(std::fabs(x) < 4.0e18))
+            return Money(std::llround(x));
+        const auto whole = qint64(x);
+        const double fraction = x - double(whole);
+        return Money(whole + (fraction >= 0.5 ? 1 : 0) - (fraction <= -0.5 ? 1 : 0));
+    }
     static Money fromStored(const QVariant &value);
 
     constexpr qint64 centimes() const { return m_centimes; }

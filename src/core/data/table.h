@@ -2,6 +2,7 @@
 
 #include "column.h"
 #include "filterexpression.h"
+#include "money.h"
 #include "schema.h"
 #include "sortorder.h"
 #include "where.h"
@@ -127,11 +128,11 @@ public:
     // sort, and leave filter, sort, current row and a pending edit as they were. A malformed
     // `where` finds nothing and sets lastError().
     int count(const Where &where) const;
-    // The field added over the matches in whole centimes, exact however many rows.
-    qint64 sumCentimes(QStringView field, const Where &where) const;
+    // The field added over the matches, exact to the centime however many rows.
+    Money sum(QStringView field, const Where &where) const;
     std::optional<qint64> findKey(const Where &where) const;
-    // The field added over the rows the filter shows, in whole centimes: a screen's total.
-    qint64 visibleSumCentimes(QStringView field) const;
+    // The field added over the rows the filter shows: a screen's total.
+    Money visibleSum(QStringView field) const;
     // The first match's value of the field; invalid when nothing matches.
     QVariant findValue(const Where &where, QStringView field) const;
     // Calls `visit` for each match until it returns false.

@@ -58,7 +58,7 @@ qint64 centimesAt(const Column &c, size_t row)
     if (c.isNull(row))
         return 0;
     if (c.type() == FieldType::Float)
-        return toCentimes(c.reals()[row]);
+        return Money::fromStored(c.reals()[row]).centimes();
     if (c.type() == FieldType::Integer)
         return qint64(c.integers()[row]) * 100;
     return 0;
@@ -66,19 +66,19 @@ qint64 centimesAt(const Column &c, size_t row)
 
 } // namespace
 
-qint64 Table::sumCentimes(QStringView field, const Where &where) const
+Money Table::sum(QStringView field, const Where &where) const
 {
     const int index = fieldIndex(field);
     std::vector<uint8_t> match;
     if (index < 0 || !matchRows(where, match))
-        return 0;
+        return {};
     const Column &c = m_columns[size_t(index)];
     qint64 sum = 0;
     for (size_t r = 0; r < match.size(); ++r) {
         if (match[r])
             sum += centimesAt(c, r);
     }
-    return sum;
+    return Money::fromCentimes(sum);
 }
 
 namespace {
@@ -104,11 +104,11 @@ void forVisibleRows(const std::vector<int32_t> &visible, size_t rows, bool scatt
 
 } // namespace
 
-qint64 Table::visibleSumCentimes(QStringView field) const
+Money Table::visibleSum(QStringView field) const
 {
     const int index = fieldIndex(field);
     if (index < 0)
-        return 0;
+        return {};
     const Column &c = m_columns[size_t(index)];
     const bool scattered = m_order.active();
     qint64 sum = 0;
@@ -118,7 +118,7 @@ qint64 Table::visibleSumCentimes(QStringView field) const
         forVisibleRows(m_visible, m_alive.size(), scattered, [&](size_t row) {
             const double v = reals[row];
             if (!std::isnan(v))
-                sum += toCentimes(v);
+                sum += Money::fromStored(v).centimes();
         });
     } else if (c.type() == FieldType::Integer) {
         const int64_t *ints = c.integers().data();
@@ -128,7 +128,7 @@ qint64 Table::visibleSumCentimes(QStringView field) const
                 sum += qint64(ints[row]) * 100;
         });
     }
-    return sum;
+    return Money::fromCentimes(sum);
 }
 
 void Table::visit(const Where &where, const std::function<bool(const RowRef &)> &visit) const

@@ -31,7 +31,7 @@ ExpenseView applyView(Table &expenses, ExpenseViewKind kind, const QString &filt
         view.error = expenses.lastError();
         return view;
     }
-    view.totalCentimes = expenses.sumCentimes(fields::Frais::Montant, filter);
+    view.total = expenses.sum(fields::Frais::Montant, filter);
     return view;
 }
 
@@ -90,7 +90,7 @@ QString expenseReportName(const ExpenseView &view)
 
 QVariantMap expenseReportValues(const ExpenseView &view)
 {
-    QVariantMap values{{QStringLiteral("TotalFraisMois"), fromCentimes(view.totalCentimes)}};
+    QVariantMap values{{QStringLiteral("TotalFraisMois"), view.total.toStored()}};
     if (view.kind == ExpenseViewKind::Month && view.month >= 1 && view.month <= 12)
         values.insert(QStringLiteral("Mois"), expensetexts::Months.value(view.month - 1).trimmed());
     return values;
@@ -101,10 +101,10 @@ ExpenseView ShowAllExpenses(Table &expenses)
     return applyView(expenses, ExpenseViewKind::All, QString());
 }
 
-qint64 shownExpensesTotal(const Table &expenses)
+Money shownExpensesTotal(const Table &expenses)
 {
-    return expenses.sumCentimes(fields::Frais::Montant,
-                                expenses.isFiltered() ? expenses.filterText() : QString());
+    return expenses.sum(fields::Frais::Montant,
+                        expenses.isFiltered() ? expenses.filterText() : QString());
 }
 
 } // namespace tavelo

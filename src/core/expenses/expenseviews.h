@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/money.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
@@ -9,8 +11,7 @@ namespace tavelo {
 class Table;
 
 // The three ways the expense panel lists `Frais`. The view narrows the shared table, which the
-// grid shows; its total is added here in whole centimes and kept by the panel, never written
-// into a row.
+// grid shows; its total is added here and kept by the panel, never written into a row.
 enum class ExpenseViewKind { None, Day, Month, All };
 
 struct ExpenseView
@@ -19,7 +20,7 @@ struct ExpenseView
     QString filter; // what `Frais` is narrowed by; empty for every expense
     int month = 0; // the month view's month, 1 to 12, and its category as chosen
     QString category;
-    qint64 totalCentimes = 0;
+    Money total;
     QString error; // a failed read, in words
     // The column "DATE" shows in the month and overall views, where rows span several days.
     bool showsDate() const
@@ -52,6 +53,6 @@ QString expenseReportName(const ExpenseView &view);
 QVariantMap expenseReportValues(const ExpenseView &view);
 
 // The total of the rows `Frais` shows now, as after a deletion.
-qint64 shownExpensesTotal(const Table &expenses);
+Money shownExpensesTotal(const Table &expenses);
 
 } // namespace tavelo

@@ -38,18 +38,19 @@ HomeSummary ComputeHomeSummary(Database &db, const QDate &today, int rightsLevel
     using where::like;
     const Where unpaid = like(P::Etat, QStringLiteral("NON"));
     s.revenueMonth
-        = payments.sumCentimes(P::Montant, like(P::AnneePaiement, y) && like(P::MoisPaiement, m));
-    s.revenueTotal = payments.sumCentimes(P::Montant, like(P::AnneePaiement, y));
-    s.expensesMonth = expenses.sumCentimes(E::Montant, like(E::Annee, y) && like(E::Mois, m));
-    s.expensesTotal = expenses.sumCentimes(E::Montant, like(E::Annee, y));
-    s.debtsMonth = payments.sumCentimes(
-        P::Reste, unpaid && like(P::MoisPaiement, m) && like(P::AnneePaiement, y));
-    s.debtsOverall = payments.sumCentimes(P::Reste, unpaid);
+        = payments.sum(P::Montant, like(P::AnneePaiement, y) && like(P::MoisPaiement, m));
+    s.revenueTotal = payments.sum(P::Montant, like(P::AnneePaiement, y));
+    s.expensesMonth = expenses.sum(E::Montant, like(E::Annee, y) && like(E::Mois, m));
+    s.expensesTotal = expenses.sum(E::Montant, like(E::Annee, y));
+    s.debtsMonth
+        = payments.sum(P::Reste, unpaid && like(P::MoisPaiement, m) && like(P::AnneePaiement, y));
+    s.debtsOverall = payments.sum(P::Reste, unpaid);
     return s;
 }
 
-QString summaryFigure(const HomeSummary &summary, qint64 centimes)
+QString summaryFigure(const HomeSummary &summary, Money amount)
 {
+    const qint64 centimes = amount.centimes();
     if (!summary.moneyShown)
         return HiddenFigure;
     QLocale locale = schoolLocale();
@@ -64,14 +65,14 @@ QString summaryFigure(const HomeSummary &summary, qint64 centimes)
 
 QString profitMonthHint(const HomeSummary &summary)
 {
-    return summary.moneyShown && summary.profitMonth() < 0
+    return summary.moneyShown && summary.profitMonth() < Money()
         ? QStringLiteral("Pertes estimés mois-ci")
         : QStringLiteral("Bénéfices estimés mois-ci");
 }
 
 QString profitTotalHint(const HomeSummary &summary)
 {
-    return summary.moneyShown && summary.profitTotal() < 0
+    return summary.moneyShown && summary.profitTotal() < Money()
         ? QStringLiteral("Pertes estimés TOTAL")
         : QStringLiteral("Bénéfices estimés TOTAL");
 }

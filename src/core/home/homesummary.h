@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/money.h"
+
 #include <QDate>
 #include <QString>
 
@@ -7,24 +9,23 @@ namespace tavelo {
 
 class Database;
 
-// The figures of the home summary. Money is in whole centimes, so that the sums and the profit
-// are exact.
+// The figures of the home summary, the money exact to the centime.
 struct HomeSummary
 {
     int students = 0;
     int teachers = 0;
     // At rights level 1 only; otherwise the money reads "CACHÉ !".
     bool moneyShown = false;
-    qint64 revenueMonth = 0;
-    qint64 revenueTotal = 0;
-    qint64 expensesMonth = 0;
-    qint64 expensesTotal = 0;
-    qint64 debtsMonth = 0;
-    qint64 debtsOverall = 0;
+    Money revenueMonth;
+    Money revenueTotal;
+    Money expensesMonth;
+    Money expensesTotal;
+    Money debtsMonth;
+    Money debtsOverall;
 
     // Revenue less expenses less debts; below zero is a loss.
-    qint64 profitMonth() const { return revenueMonth - expensesMonth - debtsMonth; }
-    qint64 profitTotal() const { return revenueTotal - expensesTotal - debtsOverall; }
+    Money profitMonth() const { return revenueMonth - expensesMonth - debtsMonth; }
+    Money profitTotal() const { return revenueTotal - expensesTotal - debtsOverall; }
 };
 
 inline const QString HiddenFigure = QStringLiteral("CACHÉ !");
@@ -35,7 +36,7 @@ HomeSummary ComputeHomeSummary(Database &db, const QDate &today, int rightsLevel
 
 // "1234,50 DA": two decimals, the locale's decimal separator, no grouping; "CACHÉ !" when the
 // money is hidden. Below zero keeps its minus sign, so that the figures shown add up.
-QString summaryFigure(const HomeSummary &summary, qint64 centimes);
+QString summaryFigure(const HomeSummary &summary, Money amount);
 // "Bénéfices estimés mois-ci" or "Pertes estimés mois-ci"; "… TOTAL" for the whole year.
 QString profitMonthHint(const HomeSummary &summary);
 QString profitTotalHint(const HomeSummary &summary);

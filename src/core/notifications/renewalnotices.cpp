@@ -268,11 +268,6 @@ Found findNotices(const Table &payments, const Table &planning, const QDate &tod
     return found;
 }
 
-qint64 centimes(const QVariant &amount)
-{
-    return toCentimes(amount.toDouble());
-}
-
 // Whether a row of `Notifications` says exactly what a notice says.
 class NoticeMatcher
 {
@@ -299,7 +294,7 @@ public:
             && m_course.get(row).toString() == n.course
             && m_class.get(row).toString() == n.classCode
             && m_subject.get(row).toString() == n.subject && m_end.get(row).toDate() == n.end
-            && centimes(m_amount.get(row)) == toCentimes(n.amount)
+            && Money::fromStored(m_amount.get(row)) == Money::fromStored(n.amount)
             && m_student.get(row) == n.student && m_courseCode.get(row) == n.courseCode
             && m_subjectCode.get(row) == n.subjectCode;
     }

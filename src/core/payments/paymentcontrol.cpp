@@ -145,9 +145,9 @@ bool applyPaymentFilter(Table &payments, const PaymentFilter &filter)
 PaymentTotals SumPaymentTotals(const Table &payments)
 {
     PaymentTotals totals;
-    totals.amount = payments.visibleSumCentimes(F::Montant);
-    totals.paid = payments.visibleSumCentimes(F::Verse);
-    totals.remainder = payments.visibleSumCentimes(F::Reste);
+    totals.amount = payments.visibleSum(F::Montant);
+    totals.paid = payments.visibleSum(F::Verse);
+    totals.remainder = payments.visibleSum(F::Reste);
     return totals;
 }
 

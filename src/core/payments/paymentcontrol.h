@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/money.h"
 #include "core/session/deletion.h"
 
 #include <QDate>
@@ -58,12 +59,12 @@ PaymentFilter FilterPaymentsByState(const PaymentControlInputs &inputs, bool pai
 // expression is refused.
 bool applyPaymentFilter(Table &payments, const PaymentFilter &filter);
 
-// The three totals of the payments on view, in centimes.
+// The three totals of the payments on view.
 struct PaymentTotals
 {
-    qint64 amount = 0; // "TOTAL :"
-    qint64 paid = 0; // "TOTAL VERSÉ :"
-    qint64 remainder = 0; // "TOTAL RESTE :"
+    Money amount; // "TOTAL :"
+    Money paid; // "TOTAL VERSÉ :"
+    Money remainder; // "TOTAL RESTE :"
 };
 // Adds up the visible rows; the filter, sort and current row stay as they are.
 PaymentTotals SumPaymentTotals(const Table &payments);

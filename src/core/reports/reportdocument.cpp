@@ -115,13 +115,13 @@ bool walkReport(const ReportDefinition &d, const ReportInputs &in, ReportWalker 
                                     : rows.count() > 0 && isNumericField(rows.field(i)));
             }
             w.listStart(titles, right);
-            std::vector<qint64> sums(n, 0);
+            std::vector<Money> sums(n);
             for (qint64 r = 0; r < rows.count(); ++r) {
                 QStringList cells;
                 for (size_t i = 0; i < n; ++i) {
                     const QVariant v = rows.value(r, i);
                     if (b.columns[i].total && !v.isNull())
-                        sums[i] += toCentimes(v.toDouble());
+                        sums[i] += Money::fromStored(v.toDouble());
                     cells << formatForDisplay(rows.field(i), v);
                 }
                 w.listRow(cells);
@@ -133,7 +133,7 @@ bool walkReport(const ReportDefinition &d, const ReportInputs &in, ReportWalker 
                                          [](const ReportColumn &c) { return c.total; });
             if (any && rows.count() > 0)
                 for (size_t i = 0; i < n; ++i)
-                    totals << (b.columns[i].total ? formatMoney(fromCentimes(sums[i])) : QString());
+                    totals << (b.columns[i].total ? sums[i].text() : QString());
             if (!totals.isEmpty())
                 totals[0] = totals[0].isEmpty() ? QStringLiteral("TOTAL") : totals[0];
             w.listEnd(totals,

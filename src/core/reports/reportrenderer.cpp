@@ -324,7 +324,7 @@ private:
     };
 
     ListLayout layoutList(const ReportBlock &b, const ListRows &rows,
-                          const std::vector<qint64> &totals) const
+                          const std::vector<Money> &totals) const
     {
         const size_t n = b.columns.size();
         const double bodyPoints = 8.5;
@@ -339,8 +339,7 @@ private:
         for (size_t i = 0; i < n; ++i) {
             need[i] = headM.horizontalAdvance(b.columns[i].title);
             if (b.columns[i].total)
-                need[i] = std::max(need[i],
-                                   boldM.horizontalAdvance(formatMoney(fromCentimes(totals[i]))));
+                need[i] = std::max(need[i], boldM.horizontalAdvance(totals[i].text()));
         }
         std::vector<bool> figures(n);
         for (size_t i = 0; i < n; ++i)
@@ -420,19 +419,19 @@ private:
         return out;
     }
 
-    // Lists repeat their column titles on every page and add their money columns in whole
-    // centimes, exact however many rows.
+    // Lists repeat their column titles on every page and add their money columns exactly,
+    // however many rows.
     bool list(const ReportBlock &b, const ListRows &rows)
     {
         const size_t n = b.columns.size();
         const qint64 count = rows.count();
-        std::vector<qint64> totals(n, 0);
+        std::vector<Money> totals(n);
         for (size_t i = 0; i < n; ++i)
             if (b.columns[i].total)
                 for (qint64 r = 0; r < count; ++r) {
                     const QVariant v = rows.value(r, i);
                     if (!v.isNull())
-                        totals[i] += toCentimes(v.toDouble());
+                        totals[i] += Money::fromStored(v.toDouble());
                 }
         // Measured once, in the pass that counts the pages.
         auto known = m_layouts->find(&b);
@@ -552,7 +551,7 @@ private:
             std::vector<Fitted> sums(n);
             for (size_t i = first; i < n; ++i)
                 if (b.columns[i].total)
-                    sums[i] = cell(i, formatMoney(fromCentimes(totals[i])), layout.bold);
+                    sums[i] = cell(i, totals[i].text(), layout.bold);
             const Fitted label
                 = fit(QStringLiteral("TOTAL"), layout.bold,
                       std::max(x[first] - m_left - 2 * pad, mm(12)), layout.bold.pointSizeF());

@@ -24,8 +24,8 @@ QVariantMap StudentFileValues::reportValues() const
 {
     return {{QStringLiteral("NT5"), latestPayment},
             {QStringLiteral("PI5"), firstEnding},
-            {QStringLiteral("Reste"), fromCentimes(debtCentimes)},
-            {QStringLiteral("ChiffreAffaire"), fromCentimes(turnoverCentimes)}};
+            {QStringLiteral("Reste"), debt.toStored()},
+            {QStringLiteral("ChiffreAffaire"), turnover.toStored()}};
 }
 
 StudentFileValues studentFileValues(const Table &payments, qint64 studentKey)
@@ -34,8 +34,8 @@ StudentFileValues studentFileValues(const Table &payments, qint64 studentKey)
     const QString where = QStringLiteral("CodeEtudiant like ")
         + FilterExpression::quoted(QString::number(studentKey));
     StudentFileValues v;
-    v.debtCentimes = payments.sumCentimes(F::Reste, where);
-    v.turnoverCentimes = payments.sumCentimes(F::Montant, where);
+    v.debt = payments.sum(F::Reste, where);
+    v.turnover = payments.sum(F::Montant, where);
     QDate latest;
     QDate firstEnd;
     payments.visit(where, [&](const RowRef &row) {
@@ -62,11 +62,10 @@ StudentFileValues studentFileValues(const Table &payments, qint64 studentKey)
     return v;
 }
 
-bool storeStudentTurnover(Table &students, qint64 studentKey, qint64 turnoverCentimes,
-                          QString *error)
+bool storeStudentTurnover(Table &students, qint64 studentKey, Money turnover, QString *error)
 {
     if (!students.updateRow(studentKey,
-                            {{fields::Etudiant::ChiffreAffaire, fromCentimes(turnoverCentimes)}})) {
+                            {{fields::Etudiant::ChiffreAffaire, turnover.toStored()}})) {
         *error = QStringLiteral("Le chiffre d'affaires de l'étudiant n'a pas été enregistré : %1")
                      .arg(students.lastError());
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/money.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -9,13 +11,13 @@ class Table;
 
 // What the student file report is handed for one student, from his payments: the header's
 // fifth line (his latest payment), the footer's fifth line (the payment whose period ends
-// first), his debt and his turnover, in whole centimes.
+// first), his debt and his turnover.
 struct StudentFileValues
 {
     QString latestPayment;
     QString firstEnding;
-    qint64 debtCentimes = 0;
-    qint64 turnoverCentimes = 0;
+    Money debt;
+    Money turnover;
 
     // As the report takes them: NT5 and PI5 in place of the saved lines, and Reste.
     QVariantMap reportValues() const;
@@ -26,7 +28,6 @@ StudentFileValues studentFileValues(const Table &payments, qint64 studentKey);
 
 // Keeps the student's turnover in his row, as his file's printing always has (the only write
 // of a print). False with the reason in French.
-bool storeStudentTurnover(Table &students, qint64 studentKey, qint64 turnoverCentimes,
-                          QString *error);
+bool storeStudentTurnover(Table &students, qint64 studentKey, Money turnover, QString *error);
 
 } // namespace tavelo

@@ -575,7 +575,7 @@ void ExpensesPanel::showView(const ExpenseView &view)
 
 void ExpensesPanel::showTotal()
 {
-    m_ui->totalLabel->setText(formatMoney(fromCentimes(m_view.totalCentimes)));
+    m_ui->totalLabel->setText(m_view.total.text());
 }
 
 void ExpensesPanel::updateGridVisibility()
@@ -632,7 +632,7 @@ void ExpensesPanel::DeleteExpense()
     if (!outcome.error.isEmpty())
         Messages::critical(this, outcome.error);
     if (outcome.deleted) {
-        m_view.totalCentimes = shownExpensesTotal(expenses);
+        m_view.total = shownExpensesTotal(expenses);
         showTotal();
     }
     updateGridVisibility();

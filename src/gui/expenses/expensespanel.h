@@ -25,8 +25,8 @@ class NameListDialog;
 class TableModel;
 
 // The body of the work panel `LesFrais`: an expense typed on the left, the expenses of a day,
-// a month or all of them on the right with their total. The total is this desk's own, added in
-// whole centimes from the rows on view.
+// a month or all of them on the right with their total. The total is this desk's own, added from
+// the rows on view.
 class ExpensesPanel final : public QWidget
 {
     Q_OBJECT
@@ -62,7 +62,7 @@ public:
     // What the entry part holds, as the save rule reads it.
     ExpenseEntry entry() const;
     const ExpenseView &view() const { return m_view; }
-    qint64 totalCentimes() const { return m_view.totalCentimes; }
+    Money total() const { return m_view.total; }
     // The grid's pop-up menu: "De jour", "Du mois", "Afficher toute les frais", "Supprimer".
     QMenu *gridMenu() const { return m_gridMenu; }
     QAction *dayPrintAction() const { return m_dayPrint; }

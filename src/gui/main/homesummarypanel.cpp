@@ -54,10 +54,11 @@ void HomeSummaryPanel::ShowHomeSummary(const HomeSummary &s)
     m_ui->profitTotalLabel->setToolTip(totalHint);
     m_ui->profitTotalLabel->setAccessibleName(totalHint);
     // A loss reads in red, a profit in green.
-    const auto tone = [&s](qint64 profit) {
+    const auto tone = [&s](Money profit) {
         if (!s.moneyShown)
             return QString();
-        return profit < 0 ? QStringLiteral("color: #b3261e;") : QStringLiteral("color: #1e7b46;");
+        return profit < Money() ? QStringLiteral("color: #b3261e;")
+                                : QStringLiteral("color: #1e7b46;");
     };
     m_ui->profitMonthLabel->setStyleSheet(tone(s.profitMonth()));
     m_ui->profitTotalLabel->setStyleSheet(tone(s.profitTotal()));

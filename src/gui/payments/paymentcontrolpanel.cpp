@@ -186,7 +186,7 @@ void PaymentControlPanel::SearchPayments()
 {
     if (!filter(tavelo::SearchPayments(inputs())))
         return;
-    SumPaymentTotals();
+    showTotals();
     m_ui->paymentGrid->show();
 }
 
@@ -196,7 +196,7 @@ void PaymentControlPanel::FilterPaymentsByPeriod()
         showTotals(false);
         return;
     }
-    SumPaymentTotals();
+    showTotals();
     m_ui->paymentGrid->show();
     showTotals(true);
 }
@@ -205,7 +205,7 @@ void PaymentControlPanel::ApplyCombinedPaymentFilter()
 {
     if (!filter(tavelo::ApplyCombinedPaymentFilter(inputs())))
         return;
-    SumPaymentTotals();
+    showTotals();
     m_ui->paymentGrid->show();
 }
 
@@ -213,16 +213,16 @@ void PaymentControlPanel::FilterPaymentsByState(bool paid)
 {
     if (!filter(tavelo::FilterPaymentsByState(inputs(), paid)))
         return;
-    SumPaymentTotals();
+    showTotals();
     m_ui->paymentGrid->show();
 }
 
-void PaymentControlPanel::SumPaymentTotals()
+void PaymentControlPanel::showTotals()
 {
-    m_totals = tavelo::SumPaymentTotals(m_db[tables::Paiement]);
-    m_ui->totalLabel->setText(formatMoney(fromCentimes(m_totals.amount)));
-    m_ui->totalPaidLabel->setText(formatMoney(fromCentimes(m_totals.paid)));
-    m_ui->totalRemainderLabel->setText(formatMoney(fromCentimes(m_totals.remainder)));
+    m_totals = SumPaymentTotals(m_db[tables::Paiement]);
+    m_ui->totalLabel->setText(m_totals.amount.text());
+    m_ui->totalPaidLabel->setText(m_totals.paid.text());
+    m_ui->totalRemainderLabel->setText(m_totals.remainder.text());
 }
 
 void PaymentControlPanel::showTotals(bool shown)
@@ -265,7 +265,7 @@ void PaymentControlPanel::OpenPaymentEditor()
     showGridByRows();
     // An edit changes the amounts on view: the totals say so at once.
     if (stored && payments.RecordCount() > 0)
-        SumPaymentTotals();
+        showTotals();
 }
 
 void PaymentControlPanel::setPrinter(Printer printer)
@@ -322,7 +322,7 @@ void PaymentControlPanel::DeletePayment()
         Messages::critical(this, outcome.error);
     showGridByRows();
     if (outcome.deleted)
-        SumPaymentTotals();
+        showTotals();
 }
 
 bool PaymentControlPanel::eventFilter(QObject *watched, QEvent *event)

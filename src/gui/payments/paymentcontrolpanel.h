@@ -41,7 +41,7 @@ public:
     void FilterPaymentsByPeriod();
     void ApplyCombinedPaymentFilter();
     void FilterPaymentsByState(bool paid);
-    void SumPaymentTotals();
+    void showTotals();
     void SelectPaymentStudent();
     void OpenPaymentEditor();
     void DeletePayment();

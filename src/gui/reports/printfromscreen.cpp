@@ -58,7 +58,7 @@ bool printStudentFile(QWidget *screen, Database &db)
     const qint64 student = students.integer(fields::Etudiant::Code);
     const StudentFileValues values = studentFileValues(db[tables::Paiement], student);
     QString error;
-    if (!storeStudentTurnover(students, student, values.turnoverCentimes, &error)) {
+    if (!storeStudentTurnover(students, student, values.turnover, &error)) {
         Messages::critical(screen, error);
         return false;
     }

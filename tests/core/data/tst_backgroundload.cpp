@@ -57,7 +57,7 @@ private Q_SLOTS:
         QCOMPARE(db.openTableCount(), 19);
         QVERIFY(payments.Refresh());
         QCOMPARE(payments.RecordCount(), 4);
-        QCOMPARE(payments.sumCentimes(u"Montant", {}), 1000000);
+        QCOMPARE(payments.sum(u"Montant", {}).centimes(), 1000000);
         // The hand-over posted for the event loop finds nothing left to do.
         QCoreApplication::processEvents();
         QCOMPARE(loaded.count(), 1);

@@ -122,7 +122,7 @@ private Q_SLOTS:
         Database db;
         QVERIFY(db.open(path(), QString(), nullptr));
         QCOMPARE(db[tables::Paiement].RecordCount(), 5);
-        QCOMPARE(db[tables::Paiement].sumCentimes(u"Montant", "NomPrénom = 'Nouveau Nom'"), 725);
+        QCOMPARE(db[tables::Paiement].sum(u"Montant", "NomPrénom = 'Nouveau Nom'").centimes(), 725);
     }
 
     // A desk that reopens a restored file has every table in memory: it keeps them beside the

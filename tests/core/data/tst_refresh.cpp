@@ -122,7 +122,7 @@ private Q_SLOTS:
         QVERIFY(probe.open(m_school->databasePath(), QString(), nullptr, Store::Access::ReadOnly));
         Table all(probe, t.def());
         QVERIFY(all.Open());
-        QCOMPARE(t.sumCentimes(u"Montant", {}), all.sumCentimes(u"Montant", {}));
+        QCOMPARE(t.sum(u"Montant", {}), all.sum(u"Montant", {}));
         QCOMPARE(t.findKey("CodeEtudiant like '3'"), all.findKey("CodeEtudiant like '3'"));
         for (qint64 key : {1, 2, 3, 5, 6, 50})
             QCOMPARE(t.hasKey(key), all.hasKey(key));

@@ -266,8 +266,8 @@ private Q_SLOTS:
         Table &payments = (*m_school)[tables::Paiement];
         for (double amount : amounts)
             QVERIFY(TestSchool::add(payments, {{u"Montant", amount}}) > 0);
-        QCOMPARE(payments.visibleSumCentimes(u"Montant"), centimes);
-        QCOMPARE(payments.sumCentimes(u"Montant", QString()), centimes);
+        QCOMPARE(payments.visibleSum(u"Montant").centimes(), centimes);
+        QCOMPARE(payments.sum(u"Montant", QString()).centimes(), centimes);
     }
 
     // The order a clerk expects: accents and cedillas with their letter, case ignored, equal
@@ -542,7 +542,7 @@ private Q_SLOTS:
         if (lookup == "count") {
             got = QString::number(t.count(where));
         } else if (lookup == "sum") {
-            got = QString::number(t.sumCentimes(u"Montant", where));
+            got = QString::number(t.sum(u"Montant", where).centimes());
         } else if (lookup == "key") {
             const auto key = t.findKey(where);
             got = key ? QString::number(*key) : QStringLiteral("none");
@@ -577,7 +577,7 @@ private Q_SLOTS:
                         7, 1, {{u"Etudiant", "CENTIMES"}, {u"CodeBadge", "X"}, {u"Montant", 0.2}})
                     > 0);
         }
-        QCOMPARE(t.sumCentimes(u"Montant", "CodeEtudiant like '7'"), 300);
+        QCOMPARE(t.sum(u"Montant", "CodeEtudiant like '7'").centimes(), 300);
     }
 
     void writesByKeyReachFilteredOutRows()

@@ -159,7 +159,7 @@ private Q_SLOTS:
                   .arg(month, year, day.toString(Qt::ISODate));
         QCOMPARE(m_school->countInFile(tables::Frais, where), 1);
         // What the home summary and the monthly view read finds it.
-        QCOMPARE(expenses().sumCentimes(F::Montant, monthExpensesFilter(day.month(), year, {})),
+        QCOMPARE(expenses().sum(F::Montant, monthExpensesFilter(day.month(), year, {})).centimes(),
                  125050);
         QCOMPARE(expenses().count(dayExpensesFilter(day)), 1);
     }
@@ -234,8 +234,8 @@ private Q_SLOTS:
         for (int position : rows)
             expected << m_keys[position];
         QCOMPARE(shownKeys(expenses()), expected);
-        QCOMPARE(view.totalCentimes, total);
-        QCOMPARE(shownExpensesTotal(expenses()), total);
+        QCOMPARE(view.total.centimes(), total);
+        QCOMPARE(shownExpensesTotal(expenses()).centimes(), total);
         QCOMPARE(view.showsDate(), ExpenseViewKind(kind) != ExpenseViewKind::Day);
         QCOMPARE(view.allowsDayPrint(), ExpenseViewKind(kind) == ExpenseViewKind::Day);
         QCOMPARE(view.allowsMonthPrint(), ExpenseViewKind(kind) == ExpenseViewKind::Month);
@@ -253,7 +253,7 @@ private Q_SLOTS:
              "VALUES ('LOYER', '2026-03-20', 99.99, '03', '2026')"}));
         const ExpenseView view = ShowMonthExpenses(expenses(), 3, "2026", "LOYER");
         QCOMPARE(expenses().RecordCount(), 3);
-        QCOMPARE(view.totalCentimes, qint64(2500080 + 9999));
+        QCOMPARE(view.total.centimes(), qint64(2500080 + 9999));
     }
 
     void filterTexts()
@@ -273,7 +273,7 @@ private Q_SLOTS:
         DeletionRegistry registry;
         addExpenseDeletion(registry);
         const ExpenseView view = ShowMonthExpenses(expenses(), 3, "2026", T::AllCategories);
-        QCOMPARE(view.totalCentimes, qint64(5700100));
+        QCOMPARE(view.total.centimes(), qint64(5700100));
         // The clerk chose the third row; the table's current row is elsewhere.
         expenses().First();
         DeletionRequest request;
@@ -291,7 +291,7 @@ private Q_SLOTS:
         QCOMPARE(m_school->countInFile(tables::Frais, QString("\"Code\" = %1").arg(m_keys[2])), 0);
         QCOMPARE(m_school->countInFile(tables::Frais), 5);
         QCOMPARE(shownKeys(expenses()), (QList<qint64>{m_keys[0], m_keys[1], m_keys[3]}));
-        QCOMPARE(shownExpensesTotal(expenses()), qint64(5700100 - 70));
+        QCOMPARE(shownExpensesTotal(expenses()).centimes(), qint64(5700100 - 70));
 
         // Deleted meanwhile: nothing else goes in its place.
         outcome = registry.PerformDeletion(m_school->db(), 1, request);

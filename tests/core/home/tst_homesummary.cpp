@@ -43,10 +43,10 @@ private Q_SLOTS:
         pay(payments, "01", "2027", 4000, 7000 - 0.004); // the debt rounds to 7000,00
         spend(school[tables::Frais], "01", "2027", 4000);
         const HomeSummary s = ComputeHomeSummary(school.db(), m_today, 1);
-        QCOMPARE(s.revenueMonth, 1000000);
-        QCOMPARE(s.expensesMonth, 400000);
-        QCOMPARE(s.debtsMonth, 700000);
-        QCOMPARE(s.profitMonth(), -100000);
+        QCOMPARE(s.revenueMonth.centimes(), 1000000);
+        QCOMPARE(s.expensesMonth.centimes(), 400000);
+        QCOMPARE(s.debtsMonth.centimes(), 700000);
+        QCOMPARE(s.profitMonth().centimes(), -100000);
         QCOMPARE(profitMonthHint(s), QString("Pertes estimés mois-ci"));
         QCOMPARE(summaryFigure(s, s.profitMonth()), QString("-1000,00 DA"));
         QCOMPARE(profitTotalHint(s), QString("Pertes estimés TOTAL"));
@@ -92,16 +92,16 @@ private Q_SLOTS:
         const HomeSummary s = ComputeHomeSummary(school.db(), m_today, 1);
         QCOMPARE(s.students, 3);
         QCOMPARE(s.teachers, 1);
-        QCOMPARE(s.revenueMonth, 250050);
-        QCOMPARE(s.revenueTotal, 350050);
-        QCOMPARE(s.expensesMonth, 70000);
-        QCOMPARE(s.expensesTotal, 100000);
-        QCOMPARE(s.debtsMonth, 50000);
-        QCOMPARE(s.debtsOverall, 183425);
-        QCOMPARE(s.profitMonth(), 130050);
+        QCOMPARE(s.revenueMonth.centimes(), 250050);
+        QCOMPARE(s.revenueTotal.centimes(), 350050);
+        QCOMPARE(s.expensesMonth.centimes(), 70000);
+        QCOMPARE(s.expensesTotal.centimes(), 100000);
+        QCOMPARE(s.debtsMonth.centimes(), 50000);
+        QCOMPARE(s.debtsOverall.centimes(), 183425);
+        QCOMPARE(s.profitMonth().centimes(), 130050);
         QCOMPARE(profitMonthHint(s), QString("Bénéfices estimés mois-ci"));
         QCOMPARE(summaryFigure(s, s.profitMonth()), QString("1300,50 DA"));
-        QCOMPARE(s.profitTotal(), 66625);
+        QCOMPARE(s.profitTotal().centimes(), 66625);
         QCOMPARE(profitTotalHint(s), QString("Bénéfices estimés TOTAL"));
         QCOMPARE(summaryFigure(s, s.debtsOverall), QString("1834,25 DA"));
         QCOMPARE(students.filterText(), QString("Nom like 'X'"));
@@ -129,8 +129,8 @@ private Q_SLOTS:
         const HomeSummary s = ComputeHomeSummary(school.db(), m_today, 2);
         QCOMPARE(s.students, 1);
         QCOMPARE(s.teachers, 0);
-        QCOMPARE(s.revenueTotal, 0);
-        for (qint64 money : {s.revenueMonth, s.revenueTotal, s.profitMonth(), s.profitTotal()})
+        QCOMPARE(s.revenueTotal.centimes(), 0);
+        for (Money money : {s.revenueMonth, s.revenueTotal, s.profitMonth(), s.profitTotal()})
             QCOMPARE(summaryFigure(s, money), QString("CACHÉ !"));
         QCOMPARE(profitMonthHint(s), QString("Bénéfices estimés mois-ci"));
     }

@@ -189,9 +189,9 @@ private Q_SLOTS:
         QVERIFY(payments().SetFilter("Matiere like '*ang*'"));
         payments().Last();
         const PaymentTotals t = SumPaymentTotals(payments());
-        QCOMPARE(t.amount, qint64(2080050));
-        QCOMPARE(t.paid, qint64(1700025));
-        QCOMPARE(t.remainder, qint64(380025));
+        QCOMPARE(t.amount.centimes(), qint64(2080050));
+        QCOMPARE(t.paid.centimes(), qint64(1700025));
+        QCOMPARE(t.remainder.centimes(), qint64(380025));
         // Adding up moves nothing the clerk sees.
         QCOMPARE(payments().currentPosition(), 2);
         QCOMPARE(payments().filterText(), QString("Matiere like '*ang*'"));
@@ -215,10 +215,10 @@ private Q_SLOTS:
         QVERIFY(payments().SetFilter("Matiere like 'DICTÉE'"));
         QCOMPARE(payments().RecordCount(), 120000);
         const PaymentTotals t = SumPaymentTotals(payments());
-        QCOMPARE(t.amount, qint64(4000000));
-        QCOMPARE(t.paid, qint64(1200000));
-        QCOMPARE(t.remainder, qint64(2800000));
-        QCOMPARE(formatMoney(t.amount / 100.0), formatMoney(40000.0));
+        QCOMPARE(t.amount.centimes(), qint64(4000000));
+        QCOMPARE(t.paid.centimes(), qint64(1200000));
+        QCOMPARE(t.remainder.centimes(), qint64(2800000));
+        QCOMPARE(t.amount.text(), formatMoney(40000.0));
     }
 
     void editRecomputesRemainderAndState_data()

@@ -355,8 +355,8 @@ private Q_SLOTS:
         const StudentFileValues v = studentFileValues(payments, m_aliKey);
         QCOMPARE(v.latestPayment, QString("Le : 07/12/2026 | SOUTIENS | MATHÉMATIQUES | AS3-MA-A"));
         QCOMPARE(v.firstEnding, QString("Le : 29/11/2026 | SOUTIENS | MATHÉMATIQUES | AS3-MA-A"));
-        QCOMPARE(v.debtCentimes, 250035);
-        QCOMPARE(v.turnoverCentimes, 1250105);
+        QCOMPARE(v.debt.centimes(), 250035);
+        QCOMPARE(v.turnover.centimes(), 1250105);
         QVERIFY(students.locateKey(m_aliKey));
         const QString text = print("FichierEtudiant", v.reportValues());
         for (const QString &expected :
