@@ -134,12 +134,12 @@ void NotificationsCompute(benchmark::State &state)
 void NotificationsTick(benchmark::State &state)
 {
     Database *db = openCopy(state);
-    if (!db || !RebuildNotifications(*db, Today)) {
+    if (!db || !RebuildNotifications(*db, Today).isDone()) {
         state.SkipWithError("rebuild failed");
         return;
     }
     for (auto _ : state) {
-        if (!RebuildNotifications(*db, Today))
+        if (!RebuildNotifications(*db, Today).isDone())
             state.SkipWithError("rebuild failed");
     }
 }
@@ -153,7 +153,7 @@ void NotificationsWrite(benchmark::State &state)
     bool later = false;
     for (auto _ : state) {
         later = !later;
-        if (!RebuildNotifications(*db, later ? Today.addDays(1) : Today))
+        if (!RebuildNotifications(*db, later ? Today.addDays(1) : Today).isDone())
             state.SkipWithError("rebuild failed");
     }
     state.counters["rows"] = double((*db)[tables::Notifications].count(QString()));

@@ -330,12 +330,12 @@ void savePayment(benchmark::State &state)
     in.paymentDate = QDate(2025, 12, 2);
     std::vector<qint64> saved;
     for (auto _ : state) {
-        const PaymentSave save = SavePayment(school.db, in);
-        if (!save.stored) {
-            state.SkipWithError(qPrintable(save.refusal + save.error));
+        const Outcome save = SavePayment(school.db, in).outcome;
+        if (!save.isDone()) {
+            state.SkipWithError(qPrintable(save.text()));
             break;
         }
-        saved.push_back(save.key);
+        saved.push_back(save.key());
     }
     for (qint64 key : saved)
         payments.deleteRow(key);

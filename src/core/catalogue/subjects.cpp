@@ -89,28 +89,24 @@ FieldValues improvementValues(const ImprovementSubjectInput &input)
 }
 
 // Appends the row and posts; a failed post drops the pending row so memory and file agree.
-SubjectWrite append(Table &table, const FieldValues &values)
+Outcome append(Table &table, const FieldValues &values)
 {
-    SubjectWrite result;
     bool ok = table.Append();
     for (const auto &[field, value] : values)
         ok = ok && table.setValue(field, value);
     if (!ok || !table.Post()) {
-        result.error = table.lastError();
+        const QString error = table.lastError();
         table.Cancel();
-        return result;
+        return Outcome::failed(error);
     }
-    result.stored = true;
-    return result;
+    return Outcome::done();
 }
 
-SubjectWrite update(Table &table, qint64 key, const FieldValues &values)
+Outcome update(Table &table, qint64 key, const FieldValues &values)
 {
-    SubjectWrite result;
-    result.stored = table.updateRow(key, values);
-    if (!result.stored)
-        result.error = table.lastError();
-    return result;
+    if (!table.updateRow(key, values))
+        return Outcome::failed(table.lastError());
+    return Outcome::done(key);
 }
 
 } // namespace
@@ -213,59 +209,48 @@ QString improvementSubjectClash(Table &improvementSubjects, const QString &code,
     return {};
 }
 
-SubjectWrite AppendSupportSubject(Table &supportSubjects, const SupportSubjectInput &input)
+Outcome AppendSupportSubject(Table &supportSubjects, const SupportSubjectInput &input)
 {
-    SubjectWrite result;
-    result.refusal = supportSubjectRefusal(input, false);
-    if (result.refusal.isEmpty())
-        result.refusal = supportSubjectClash(supportSubjects, input.level, input.code, input.name);
-    if (!result.refusal.isEmpty())
-        return result;
+    QString refusal = supportSubjectRefusal(input, false);
+    if (refusal.isEmpty())
+        refusal = supportSubjectClash(supportSubjects, input.level, input.code, input.name);
+    if (!refusal.isEmpty())
+        return Outcome::refused(refusal);
     return append(supportSubjects, supportValues(input));
 }
 
-SubjectWrite AppendImprovementSubject(Table &improvementSubjects,
-                                      const ImprovementSubjectInput &input)
+Outcome AppendImprovementSubject(Table &improvementSubjects, const ImprovementSubjectInput &input)
 {
-    SubjectWrite result;
-    result.refusal = improvementSubjectRefusal(input);
-    if (result.refusal.isEmpty())
-        result.refusal = improvementSubjectClash(improvementSubjects, input.code, input.name);
-    if (!result.refusal.isEmpty())
-        return result;
+    QString refusal = improvementSubjectRefusal(input);
+    if (refusal.isEmpty())
+        refusal = improvementSubjectClash(improvementSubjects, input.code, input.name);
+    if (!refusal.isEmpty())
+        return Outcome::refused(refusal);
     return append(improvementSubjects, improvementValues(input));
 }
 
-SubjectWrite EditSupportSubject(Table &supportSubjects, qint64 key,
-                                const SupportSubjectInput &input)
+Outcome EditSupportSubject(Table &supportSubjects, qint64 key, const SupportSubjectInput &input)
 {
-    SubjectWrite result;
-    if (!supportSubjects.hasKey(key)) {
-        result.refusal = subjecttexts::NoSubject;
-        return result;
-    }
-    result.refusal = supportSubjectRefusal(input, true);
-    if (result.refusal.isEmpty())
-        result.refusal
-            = supportSubjectClash(supportSubjects, input.level, input.code, input.name, key);
-    if (!result.refusal.isEmpty())
-        return result;
+    if (!supportSubjects.hasKey(key))
+        return Outcome::refused(subjecttexts::NoSubject);
+    QString refusal = supportSubjectRefusal(input, true);
+    if (refusal.isEmpty())
+        refusal = supportSubjectClash(supportSubjects, input.level, input.code, input.name, key);
+    if (!refusal.isEmpty())
+        return Outcome::refused(refusal);
     return update(supportSubjects, key, supportValues(input));
 }
 
-SubjectWrite EditImprovementSubject(Table &improvementSubjects, qint64 key,
-                                    const ImprovementSubjectInput &input)
+Outcome EditImprovementSubject(Table &improvementSubjects, qint64 key,
+                               const ImprovementSubjectInput &input)
 {
-    SubjectWrite result;
-    if (!improvementSubjects.hasKey(key)) {
-        result.refusal = subjecttexts::NoSubject;
-        return result;
-    }
-    result.refusal = improvementSubjectRefusal(input);
-    if (result.refusal.isEmpty())
-        result.refusal = improvementSubjectClash(improvementSubjects, input.code, input.name, key);
-    if (!result.refusal.isEmpty())
-        return result;
+    if (!improvementSubjects.hasKey(key))
+        return Outcome::refused(subjecttexts::NoSubject);
+    QString refusal = improvementSubjectRefusal(input);
+    if (refusal.isEmpty())
+        refusal = improvementSubjectClash(improvementSubjects, input.code, input.name, key);
+    if (!refusal.isEmpty())
+        return Outcome::refused(refusal);
     return update(improvementSubjects, key, improvementValues(input));
 }
 

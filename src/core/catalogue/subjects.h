@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/formats.h"
+#include "core/data/outcome.h"
 
 #include <QString>
 #include <QStringList>
@@ -77,24 +78,15 @@ QString supportSubjectClash(Table &supportSubjects, const QString &level, const 
 QString improvementSubjectClash(Table &improvementSubjects, const QString &code,
                                 const QString &name, qint64 exceptKey = 0);
 
-struct SubjectWrite
-{
-    bool stored = false;
-    QString refusal; // a rule not met, in the words the screen shows
-    QString error; // the database's own text
-};
-
 // Appends one subject after the checks above; the new row becomes current. Code and name are
 // stored without surrounding spaces.
-SubjectWrite AppendSupportSubject(Table &supportSubjects, const SupportSubjectInput &input);
-SubjectWrite AppendImprovementSubject(Table &improvementSubjects,
-                                      const ImprovementSubjectInput &input);
+Outcome AppendSupportSubject(Table &supportSubjects, const SupportSubjectInput &input);
+Outcome AppendImprovementSubject(Table &improvementSubjects, const ImprovementSubjectInput &input);
 
 // Stores the values into the row of `key`, with the same checks; a refused or failed write, or a
 // row deleted meanwhile, leaves the table as it was.
-SubjectWrite EditSupportSubject(Table &supportSubjects, qint64 key,
-                                const SupportSubjectInput &input);
-SubjectWrite EditImprovementSubject(Table &improvementSubjects, qint64 key,
-                                    const ImprovementSubjectInput &input);
+Outcome EditSupportSubject(Table &supportSubjects, qint64 key, const SupportSubjectInput &input);
+Outcome EditImprovementSubject(Table &improvementSubjects, qint64 key,
+                               const ImprovementSubjectInput &input);
 
 } // namespace tavelo

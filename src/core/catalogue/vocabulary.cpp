@@ -128,7 +128,9 @@ QStringList bookingTypes()
 
 const QList<Status> &statuses()
 {
-    static const QList<Status> all = {{Active, 1}, {Waiting, 2}, {Archived, 3}};
+    static const QList<Status> all = {{Active, statusCode(CourseStatus::Active)},
+                                      {Waiting, statusCode(CourseStatus::Waiting)},
+                                      {Archived, statusCode(CourseStatus::Archived)}};
     return all;
 }
 

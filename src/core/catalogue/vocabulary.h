@@ -64,7 +64,14 @@ QStringList bookingTypes();
 // The text stored wherever a value is absent.
 inline const QString Nothing = QStringLiteral("RIEN !");
 
-// Course statuses with their codes; "RIEN !" has no code.
+// Course statuses by their stored codes (`CodeStatu`); "RIEN !" has no code and is stored empty.
+enum class CourseStatus { Active = 1, Waiting = 2, Archived = 3 };
+constexpr int statusCode(CourseStatus status)
+{
+    return int(status);
+}
+
+// A status with its text, as the lists offer it; `code` is 0 for "RIEN !".
 struct Status
 {
     QString text;

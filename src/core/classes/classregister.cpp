@@ -1,5 +1,6 @@
 #include "core/classes/classregister.h"
 
+#include "core/catalogue/vocabulary.h"
 #include "core/data/database.h"
 #include "core/data/fields.h"
 #include "core/data/filterexpression.h"
@@ -203,7 +204,8 @@ bool RebuildClassRegister(Database &db, const QString &courseFilter, bool copyDa
 QStringList CrowdedWaitingClasses(const Table &classes)
 {
     QStringList crowded;
-    classes.visit(QStringLiteral("CodeStatu like '2'"), [&crowded](const RowRef &row) {
+    const QString waiting = QString::number(statusCode(vocabulary::CourseStatus::Waiting));
+    classes.visit(where::like(C::CodeStatu, waiting), [&crowded](const RowRef &row) {
         if (row.value(C::NEtudiant).toInt() >= CrowdedClass)
             crowded << row.text(C::Classe);
         return true;

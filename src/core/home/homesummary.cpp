@@ -18,12 +18,12 @@ int countAll(Table &table)
 
 } // namespace
 
-HomeSummary ComputeHomeSummary(Database &db, const QDate &today, int rightsLevel)
+HomeSummary ComputeHomeSummary(Database &db, const QDate &today, RightsLevel rightsLevel)
 {
     HomeSummary s;
     s.students = countAll(db[tables::Etudiant]);
     s.teachers = countAll(db[tables::Professeurs]);
-    s.moneyShown = rightsLevel == 1;
+    s.moneyShown = rightsLevel == RightsLevel::Full;
     if (!s.moneyShown)
         return s;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/money.h"
+#include "core/session/rights.h"
 
 #include <QDate>
 #include <QString>
@@ -14,7 +15,7 @@ struct HomeSummary
 {
     int students = 0;
     int teachers = 0;
-    // At rights level 1 only; otherwise the money reads "CACHÉ !".
+    // With full rights only; otherwise the money reads "CACHÉ !".
     bool moneyShown = false;
     Money revenueMonth;
     Money revenueTotal;
@@ -32,7 +33,7 @@ inline const QString HiddenFigure = QStringLiteral("CACHÉ !");
 
 // Recomputes every figure from the tables, as of `today`, without touching the filters, sorts or
 // current rows of the tables a screen may show.
-HomeSummary ComputeHomeSummary(Database &db, const QDate &today, int rightsLevel);
+HomeSummary ComputeHomeSummary(Database &db, const QDate &today, RightsLevel rightsLevel);
 
 // "1234,50 DA": two decimals, the locale's decimal separator, no grouping; "CACHÉ !" when the
 // money is hidden. Below zero keeps its minus sign, so that the figures shown add up.

@@ -1,5 +1,6 @@
 #include "core/notifications/renewalnotices.h"
 
+#include "core/catalogue/vocabulary.h"
 #include "core/data/collation.h"
 #include "core/data/database.h"
 #include "core/data/fields.h"
@@ -19,8 +20,6 @@ namespace Pay = fields::Paiement;
 namespace Plan = fields::PlanningCours;
 namespace N = fields::Notifications;
 namespace E = fields::Etudiant;
-
-constexpr qint64 ArchivedStatus = 3;
 
 // Class codes as the filters compare them, letter case ignored: one id a class, each distinct
 // text folded once.
@@ -188,7 +187,8 @@ Found findNotices(const Table &payments, const Table &planning, const QDate &tod
         const size_t row = ref.index();
         CourseLines::Entry &e = enrolments.emplace_back();
         e.key = enrolment.at(row);
-        e.enrolled = status.nulls()[row] || status.integers()[row] != ArchivedStatus;
+        e.enrolled = status.nulls()[row]
+            || status.integers()[row] != statusCode(vocabulary::CourseStatus::Archived);
         return true;
     });
     CourseLines lines;
@@ -326,7 +326,7 @@ std::vector<RenewalNotice> ComputeRenewalNotices(const Table &payments, const Ta
     return findNotices(payments, planning, today, classes).notices;
 }
 
-bool RebuildNotifications(Database &db, const QDate &today, QString *error)
+Outcome RebuildNotifications(Database &db, const QDate &today)
 {
     ClassIds classes;
     const Found found
@@ -379,12 +379,9 @@ bool RebuildNotifications(Database &db, const QDate &today, QString *error)
         if (!kept[row])
             removed.push_back(keys.integers()[row]);
     }
-    if (!table.changeRows(removed, added)) {
-        if (error)
-            *error = table.lastError();
-        return false;
-    }
-    return true;
+    if (!table.changeRows(removed, added))
+        return Outcome::failed(table.lastError());
+    return Outcome::done();
 }
 
 QStringList NotificationSubjects(const Table &supportSubjects, const Table &improvementSubjects)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/outcome.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -44,9 +46,9 @@ std::vector<RenewalNotice> ComputeRenewalNotices(const Table &payments, const Ta
 
 // Brings `Notifications` to those notices in one transaction, writing only what changed: the
 // notices no longer due are deleted, the new ones appended, the others left as they are (so the
-// list's table order is no longer the payments' order; the panel shows it by end date). False
-// with the reason when the write failed; `Notifications` is then as it was.
-bool RebuildNotifications(Database &db, const QDate &today, QString *error = nullptr);
+// list's table order is no longer the payments' order; the panel shows it by end date). A failed
+// write leaves `Notifications` as it was.
+Outcome RebuildNotifications(Database &db, const QDate &today);
 
 // The subject filter's last item, which shows every notice.
 inline constexpr QStringView AllSubjects = u"TOUTES LES MATIERE . . .";

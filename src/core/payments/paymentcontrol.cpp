@@ -151,25 +151,18 @@ PaymentTotals SumPaymentTotals(const Table &payments)
     return totals;
 }
 
-PaymentEditSave SavePaymentEdits(Table &payments, qint64 key, const PaymentEdit &edit)
+Outcome SavePaymentEdits(Table &payments, qint64 key, const PaymentEdit &edit)
 {
-    PaymentEditSave save;
-    if (!payments.hasKey(key)) {
-        save.refusal = paymenttexts::PaymentGone;
-        return save;
-    }
+    if (!payments.hasKey(key))
+        return Outcome::refused(paymenttexts::PaymentGone);
     const MoneyReading amountRead = readPaymentAmount(edit.amount);
     const MoneyReading paidRead = readPaymentAmount(edit.paid);
-    if (!amountRead.amount || !paidRead.amount) {
-        save.refusal = amountRead.amount ? paidRead.refusal : amountRead.refusal;
-        return save;
-    }
+    if (!amountRead.amount || !paidRead.amount)
+        return Outcome::refused(amountRead.amount ? paidRead.refusal : amountRead.refusal);
     const Money amount = *amountRead.amount;
     const Money paid = *paidRead.amount;
-    if (!edit.start.isValid() || !edit.end.isValid()) {
-        save.refusal = paymenttexts::IncompletePeriod;
-        return save;
-    }
+    if (!edit.start.isValid() || !edit.end.isValid())
+        return Outcome::refused(paymenttexts::IncompletePeriod);
     const Money remainder = atLeastZero(amount - paid);
     const QString observation = edit.observation.trimmed();
     const FieldValues values = {
@@ -181,12 +174,9 @@ PaymentEditSave SavePaymentEdits(Table &payments, qint64 key, const PaymentEdit 
         {F::Observation, observation.isEmpty() ? QVariant() : QVariant(observation)},
         {F::Etat, remainder.isZero() ? vocabulary::Yes : vocabulary::No},
     };
-    if (!payments.updateRow(key, values)) {
-        save.error = payments.lastError();
-        return save;
-    }
-    save.stored = true;
-    return save;
+    if (!payments.updateRow(key, values))
+        return Outcome::failed(payments.lastError());
+    return Outcome::done(key);
 }
 
 PaymentEditDates applyPaymentEditDateRule(const PaymentEditDates &dates, bool startChanged)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/money.h"
+#include "core/data/outcome.h"
 #include "core/session/deletion.h"
 
 #include <QDate>
@@ -79,16 +80,9 @@ struct PaymentEdit
     QString observation;
 };
 
-struct PaymentEditSave
-{
-    bool stored = false;
-    QString refusal;
-    QString error;
-};
-
 // Stores the edit into the payment of `key`, with `Reste` (amount less paid, not below 0) and
 // `Etat` recomputed as a new payment has them. A payment deleted meanwhile is refused.
-PaymentEditSave SavePaymentEdits(Table &payments, qint64 key, const PaymentEdit &edit);
+Outcome SavePaymentEdits(Table &payments, qint64 key, const PaymentEdit &edit);
 
 // The editor's date rule: a start after the end empties the date just changed.
 struct PaymentEditDates

@@ -115,12 +115,11 @@ PaymentPeriod KeepPaymentPeriod(const PaymentPeriod &period, bool startChanged)
     return {period.end.addDays(-PaymentPeriodDays), period.end};
 }
 
-PaymentSave SavePayment(Database &db, const PaymentInput &input)
+SavedPayment SavePayment(Database &db, const PaymentInput &input)
 {
     namespace E = fields::Etudiant;
     namespace L = fields::PlanningCours;
     namespace F = fields::Paiement;
-    PaymentSave save;
     const Table &students = db[tables::Etudiant];
     const Table &planning = db[tables::PlanningCours];
     Table &payments = db[tables::Paiement];
@@ -131,30 +130,21 @@ PaymentSave SavePayment(Database &db, const PaymentInput &input)
             student << row.value(field);
         return false;
     });
-    if (student.isEmpty()) {
-        save.refusal = paymenttexts::StudentGone;
-        return save;
-    }
+    if (student.isEmpty())
+        return {Outcome::refused(paymenttexts::StudentGone), {}};
     const std::optional<CourseLine> line = findPaidCourseLine(
         planning, input.lineKey, input.studentKey, input.courseCode, input.subject);
-    if (!line) {
-        save.refusal = paymenttexts::CourseGone;
-        return save;
-    }
-    if (!input.start.isValid() || !input.end.isValid() || !input.paymentDate.isValid()) {
-        save.refusal = paymenttexts::IncompletePeriod;
-        return save;
-    }
-    if (input.sessions < 1 || input.sessions > 50) {
-        save.refusal = paymenttexts::InvalidSessions;
-        return save;
-    }
-    save.figures = ComputePaymentRemainder(line->sessionPrice, input.sessions, input.paid);
+    if (!line)
+        return {Outcome::refused(paymenttexts::CourseGone), {}};
+    if (!input.start.isValid() || !input.end.isValid() || !input.paymentDate.isValid())
+        return {Outcome::refused(paymenttexts::IncompletePeriod), {}};
+    if (input.sessions < 1 || input.sessions > 50)
+        return {Outcome::refused(paymenttexts::InvalidSessions), {}};
+    const PaymentFigures figures
+        = ComputePaymentRemainder(line->sessionPrice, input.sessions, input.paid);
 
-    if (!payments.Append()) {
-        save.error = payments.lastError();
-        return save;
-    }
+    if (!payments.Append())
+        return {Outcome::failed(payments.lastError()), figures};
     const QString observation = input.observation.trimmed();
     const FieldValues values = {
         {F::CodeEtudiant, input.studentKey},
@@ -170,11 +160,11 @@ PaymentSave SavePayment(Database &db, const PaymentInput &input)
         {F::DateDebut, input.start},
         {F::DateFin, input.end},
         {F::NSession, input.sessions},
-        {F::Montant, save.figures.amount.toStored()},
+        {F::Montant, figures.amount.toStored()},
         {F::Verse, input.paid.toStored()},
-        {F::Reste, save.figures.remainder.toStored()},
+        {F::Reste, figures.remainder.toStored()},
         {F::Observation, observation.isEmpty() ? QVariant() : QVariant(observation)},
-        {F::Etat, save.figures.remainder.isZero() ? vocabulary::Yes : vocabulary::No},
+        {F::Etat, figures.remainder.isZero() ? vocabulary::Yes : vocabulary::No},
         {F::DatePaiement, input.paymentDate},
         {F::MoisPaiement, input.paymentDate.toString(QStringLiteral("MM"))},
         {F::AnneePaiement, input.paymentDate.toString(QStringLiteral("yyyy"))},
@@ -182,13 +172,11 @@ PaymentSave SavePayment(Database &db, const PaymentInput &input)
     for (const auto &[field, value] : values)
         payments.setValue(field, value);
     if (!payments.Post()) {
-        save.error = payments.lastError();
+        const QString error = payments.lastError();
         payments.Cancel();
-        return save;
+        return {Outcome::failed(error), figures};
     }
-    save.key = payments.value(payments.def().keyIndex()).toLongLong();
-    save.stored = true;
-    return save;
+    return {Outcome::done(payments.value(payments.def().keyIndex()).toLongLong()), figures};
 }
 
 } // namespace tavelo

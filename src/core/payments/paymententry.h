@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/money.h"
+#include "core/data/outcome.h"
 
 #include <QDate>
 #include <QString>
@@ -107,18 +108,16 @@ struct PaymentInput
     QDate paymentDate;
 };
 
-struct PaymentSave
+// The outcome, with the key of the new payment, and the figures it was priced with.
+struct SavedPayment
 {
-    bool stored = false;
-    qint64 key = 0;
+    Outcome outcome;
     PaymentFigures figures;
-    QString refusal; // a rule not met, in the words the screen shows
-    QString error; // the database's own text
 };
 
 // Appends one `Paiement` row for the chosen course line, priced from that line as it stands
 // now. A student or course line gone meanwhile, or one that no longer is that subject of that
 // course type, is refused and nothing is written.
-PaymentSave SavePayment(Database &db, const PaymentInput &input);
+SavedPayment SavePayment(Database &db, const PaymentInput &input);
 
 } // namespace tavelo

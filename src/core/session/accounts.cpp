@@ -8,11 +8,6 @@ namespace tavelo {
 
 namespace F = fields::Utilisateurs;
 
-QStringList accountTypes()
-{
-    return {QStringLiteral("Administrateur"), QStringLiteral("Simple")};
-}
-
 std::vector<AccountEntry> ListAccounts(const Table &users)
 {
     std::vector<AccountEntry> accounts;
@@ -29,7 +24,7 @@ Account findAccount(const Table &users, qint64 key)
 {
     Account account;
     users.visit(where::key(F::Code, key), [&account](const RowRef &row) {
-        account = {row.key(), row.text(F::Utilisateur), row.value(F::Numero).toInt()};
+        account = {row.key(), row.text(F::Utilisateur), rightsLevelOf(row.value(F::Numero))};
         return false;
     });
     return account;
@@ -43,53 +38,49 @@ bool isAccountNameTaken(const Table &users, const QString &name)
 
 namespace {
 
-FieldValues accountValues(const QString &name, int typeIndex)
+FieldValues accountValues(const QString &name, RightsLevel level)
 {
     return {{F::Utilisateur, name},
-            {F::Type, accountTypes().value(typeIndex)},
-            {F::Numero, typeIndex + 1}};
+            {F::Type, accountTypes().value(accountTypeIndex(level))},
+            {F::Numero, int(level)}};
 }
 
 } // namespace
 
-bool SaveNewAccount(Table &users, const QString &name, const QString &password, int typeIndex,
-                    QString *error)
+Outcome SaveNewAccount(Table &users, const QString &name, const QString &password,
+                       RightsLevel level)
 {
     const QString hash = HashPassword(password);
-    if (hash.isEmpty()) {
-        *error = PasswordHashFailure;
-        return false;
-    }
+    if (hash.isEmpty())
+        return Outcome::failed(PasswordHashFailure);
     users.Last();
     users.Append();
-    for (const auto &[field, value] : accountValues(name, typeIndex))
+    for (const auto &[field, value] : accountValues(name, level))
         users.setValue(field, value);
     users.setValue(F::Passe, hash);
     if (users.Post())
-        return true;
-    *error = users.lastError();
+        return Outcome::done(users.integer(F::Code));
+    const QString error = users.lastError();
     users.Cancel();
-    return false;
+    return Outcome::failed(error);
 }
 
-bool SaveChangedAccount(Table &users, qint64 key, const QString &name, const QString &password,
-                        bool keepPassword, int typeIndex, QString *error)
+Outcome SaveChangedAccount(Table &users, qint64 key, const QString &name, const QString &password,
+                           bool keepPassword, RightsLevel level)
 {
-    FieldValues values = accountValues(name, typeIndex);
+    FieldValues values = accountValues(name, level);
     if (!keepPassword) {
         const QString hash = HashPassword(password);
-        if (hash.isEmpty()) {
-            *error = PasswordHashFailure;
-            return false;
-        }
+        if (hash.isEmpty())
+            return Outcome::failed(PasswordHashFailure);
         values.emplace_back(F::Passe, hash);
     }
     if (users.updateRow(key, values))
-        return true;
-    *error = users.hasKey(key)
-        ? users.lastError()
-        : QStringLiteral("Ce compte n'existe plus : il a été supprimé entre-temps.");
-    return false;
+        return Outcome::done(key);
+    if (!users.hasKey(key))
+        return Outcome::refused(
+            QStringLiteral("Ce compte n'existe plus : il a été supprimé entre-temps."));
+    return Outcome::failed(users.lastError());
 }
 
 } // namespace tavelo

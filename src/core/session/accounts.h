@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/data/outcome.h"
+#include "core/session/rights.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -7,9 +10,6 @@
 namespace tavelo {
 
 class Table;
-
-// The two kinds of account; the rights level is the position plus one.
-QStringList accountTypes();
 
 struct AccountEntry
 {
@@ -25,7 +25,7 @@ struct Account
 {
     qint64 key = 0;
     QString name;
-    int level = 0;
+    RightsLevel level = RightsLevel::Unknown;
 };
 Account findAccount(const Table &users, qint64 key);
 
@@ -33,12 +33,12 @@ Account findAccount(const Table &users, qint64 key);
 bool isAccountNameTaken(const Table &users, const QString &name);
 
 // Adds an account; the password is stored only as its hash.
-bool SaveNewAccount(Table &users, const QString &name, const QString &password, int typeIndex,
-                    QString *error);
+Outcome SaveNewAccount(Table &users, const QString &name, const QString &password,
+                       RightsLevel level);
 
 // Changes the account of that key, and refuses when another desk deleted it meanwhile. With
 // `keepPassword` the stored password stays as it is.
-bool SaveChangedAccount(Table &users, qint64 key, const QString &name, const QString &password,
-                        bool keepPassword, int typeIndex, QString *error);
+Outcome SaveChangedAccount(Table &users, qint64 key, const QString &name, const QString &password,
+                           bool keepPassword, RightsLevel level);
 
 } // namespace tavelo

@@ -6,11 +6,11 @@
 
 namespace tavelo {
 
-DeletionOutcome DeletionRegistry::PerformDeletion(Database &db, int rightsLevel,
+DeletionOutcome DeletionRegistry::PerformDeletion(Database &db, RightsLevel rightsLevel,
                                                   const DeletionRequest &request) const
 {
     DeletionOutcome outcome;
-    if (rightsLevel != 1) {
+    if (rightsLevel != RightsLevel::Full) {
         outcome.refusedForRights = true;
         return outcome;
     }
@@ -28,7 +28,8 @@ DeletionOutcome DeleteUser(Database &db, const DeletionRequest &request)
     const Account account = findAccount(users, request.key);
     if (account.key == 0)
         return outcome;
-    if (account.level == 1 && users.count(where::like(F::Numero, QStringLiteral("1"))) <= 1) {
+    const QString full = QString::number(int(RightsLevel::Full));
+    if (account.level == RightsLevel::Full && users.count(where::like(F::Numero, full)) <= 1) {
         outcome.lastAdministratorKept = true;
         return outcome;
     }

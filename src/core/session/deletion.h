@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/session/rights.h"
+
 #include <QString>
 #include <functional>
 #include <map>
@@ -55,8 +57,8 @@ public:
     void add(DeletionKind kind, Step step) { m_steps[kind] = std::move(step); }
     bool has(DeletionKind kind) const { return m_steps.count(kind) != 0; }
 
-    // Deletes only at rights level 1; any other level deletes nothing.
-    DeletionOutcome PerformDeletion(Database &db, int rightsLevel,
+    // Deletes only with full rights; any other level deletes nothing.
+    DeletionOutcome PerformDeletion(Database &db, RightsLevel rightsLevel,
                                     const DeletionRequest &request) const;
 
 private:

@@ -16,13 +16,13 @@ struct RowValues
     qint64 key = 0;
     QString name;
     QString password;
-    int level = 0;
+    RightsLevel level = RightsLevel::Unknown;
 };
 
 } // namespace
 
 LoginGate::Result LoginGate::EnterLogin(Database &db, const QString &user, const QString &password,
-                                        const QSize &screen, QString *name, int *level,
+                                        const QSize &screen, QString *name, RightsLevel *level,
                                         QString *error)
 {
     namespace F = fields::Utilisateurs;
@@ -33,7 +33,7 @@ LoginGate::Result LoginGate::EnterLogin(Database &db, const QString &user, const
     if (!user.isEmpty()) {
         users.visit(where::equals(F::Utilisateur, user), [&account](const RowRef &row) {
             account = RowValues{row.key(), row.text(F::Utilisateur), row.text(F::Passe),
-                                row.value(F::Numero).toInt()};
+                                rightsLevelOf(row.value(F::Numero))};
             return false;
         });
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/session/rights.h"
+
 #include <QSize>
 #include <QString>
 
@@ -26,7 +28,7 @@ public:
     // as part of the login. On success `name` and `level` are the session's values; on Failed,
     // `error` says why. Every pointer must be given.
     Result EnterLogin(Database &db, const QString &user, const QString &password,
-                      const QSize &screen, QString *name, int *level, QString *error);
+                      const QSize &screen, QString *name, RightsLevel *level, QString *error);
 
     int failures() const { return m_failures; }
 

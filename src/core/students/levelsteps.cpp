@@ -62,9 +62,8 @@ QString StepImprovementLevel(const QString &level, LevelStep step, bool *whole)
     return QString::number(std::clamp(moved, 0, 12));
 }
 
-LevelStepOutcome StepCourseLine(Database &db, qint64 lineKey, LevelStep step)
+Outcome StepCourseLine(Database &db, qint64 lineKey, LevelStep step)
 {
-    LevelStepOutcome outcome;
     Table &lines = db[tables::PlanningCours];
     struct Line
     {
@@ -85,12 +84,13 @@ LevelStepOutcome StepCourseLine(Database &db, qint64 lineKey, LevelStep step)
                     row.text(P::Groupe)};
         return false;
     });
+    // A line gone meanwhile: the refreshed list shows it, there is nothing to say.
     if (!line)
-        return outcome;
+        return Outcome::refused();
 
     const bool support = line->course == int(CourseType::Support);
     if (!support && line->course != int(CourseType::Improvement))
-        return outcome;
+        return Outcome::refused();
 
     FieldValues changes;
     QString newLevel;
@@ -100,10 +100,8 @@ LevelStepOutcome StepCourseLine(Database &db, qint64 lineKey, LevelStep step)
     } else {
         bool whole = false;
         newLevel = StepImprovementLevel(line->level, step, &whole);
-        if (!whole) {
-            outcome.refusal = leveltexts::LevelNotWhole;
-            return outcome;
-        }
+        if (!whole)
+            return Outcome::refused(leveltexts::LevelNotWhole);
         changes = {{P::Niveau, newLevel}};
     }
 
@@ -113,20 +111,15 @@ LevelStepOutcome StepCourseLine(Database &db, qint64 lineKey, LevelStep step)
             = db[support ? tables::MatiereSoutiens : tables::MatierePerfectionnement];
         const std::optional<QString> code = subjectCode(subjects, line->subjectKey);
         // Without its subject code the class code cannot follow the level: neither moves.
-        if (!code) {
-            outcome.refusal = leveltexts::SubjectGone;
-            return outcome;
-        }
+        if (!code)
+            return Outcome::refused(leveltexts::SubjectGone);
         changes.emplace_back(P::CodeBadge,
                              ClassCode(support ? CourseType::Support : CourseType::Improvement,
                                        !group, newLevel, *code, line->group));
     }
-    if (!lines.updateRow(lineKey, changes)) {
-        outcome.error = lines.lastError();
-        return outcome;
-    }
-    outcome.stored = true;
-    return outcome;
+    if (!lines.updateRow(lineKey, changes))
+        return Outcome::failed(lines.lastError());
+    return Outcome::done(lineKey);
 }
 
 } // namespace tavelo

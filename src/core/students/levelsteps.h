@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/outcome.h"
+
 #include <QString>
 
 namespace tavelo {
@@ -24,23 +26,16 @@ inline const QString SubjectGone = QStringLiteral(
     "inchangé . . .");
 } // namespace leveltexts
 
-struct LevelStepOutcome
-{
-    bool stored = false; // the line was written (also when its level stayed at an end)
-    QString refusal; // why the line did not move, for the clerk; nothing was written
-    QString error; // a failed write, in words
-};
-
 // "Passer au prochain niveau . . ." and "Retour au niveau précédent . . ." on the course line of
 // that key: its level and class code move together in one write, or nothing moves. A line whose
 // subject left its price list, or whose improvement level is no whole number, stays whole and
-// the outcome says why.
-LevelStepOutcome StepCourseLine(Database &db, qint64 lineKey, LevelStep step);
-inline LevelStepOutcome PromoteCourseLine(Database &db, qint64 lineKey)
+// the outcome says why. A level at an end of its scale is written as it is: done.
+Outcome StepCourseLine(Database &db, qint64 lineKey, LevelStep step);
+inline Outcome PromoteCourseLine(Database &db, qint64 lineKey)
 {
     return StepCourseLine(db, lineKey, LevelStep::Next);
 }
-inline LevelStepOutcome ReturnCourseLine(Database &db, qint64 lineKey)
+inline Outcome ReturnCourseLine(Database &db, qint64 lineKey)
 {
     return StepCourseLine(db, lineKey, LevelStep::Previous);
 }

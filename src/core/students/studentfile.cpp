@@ -50,27 +50,22 @@ QVariant textOrNull(const QString &text)
 
 } // namespace
 
-StudentFileWrite SaveStudentDetails(Database &db, qint64 studentKey, const StudentDetails &details)
+Outcome SaveStudentDetails(Database &db, qint64 studentKey, const StudentDetails &details)
 {
-    StudentFileWrite write;
     Table &students = db[tables::Etudiant];
-    if (!students.hasKey(studentKey)) {
-        write.error = QStringLiteral("Cet étudiant n'existe plus : il a été supprimé entre-temps.");
-        return write;
-    }
+    // Said in a message box, as a failed write is: the file has nothing left to show.
+    if (!students.hasKey(studentKey))
+        return Outcome::failed(
+            QStringLiteral("Cet étudiant n'existe plus : il a été supprimé entre-temps."));
     const QString name = details.name.trimmed();
     const QString givenName = details.givenName.trimmed();
-    if (name.isEmpty() || givenName.isEmpty()) {
-        write.refusal = studentfiletexts::NameMissing;
-        return write;
-    }
+    if (name.isEmpty() || givenName.isEmpty())
+        return Outcome::refused(studentfiletexts::NameMissing);
     const std::optional<QVariant> birth = storedDate(details.birthDate);
     const std::optional<QVariant> registered = storedDate(details.registrationDate);
     const std::optional<QVariant> started = storedDate(details.startDate);
-    if (!birth || !registered || !started) {
-        write.refusal = studentfiletexts::BadDate;
-        return write;
-    }
+    if (!birth || !registered || !started)
+        return Outcome::refused(studentfiletexts::BadDate);
 
     QString oldName;
     QString oldGivenName;
@@ -122,12 +117,9 @@ StudentFileWrite SaveStudentDetails(Database &db, qint64 studentKey, const Stude
         for (qint64 key : keysWhere(notices, like(N::CodeEtudiant, QString::number(studentKey))))
             batch.update(notices, key, {{N::Nom, name}, {N::Prenom, givenName}});
     }
-    if (!batch.commit()) {
-        write.error = batch.error();
-        return write;
-    }
-    write.stored = true;
-    return write;
+    if (!batch.commit())
+        return Outcome::failed(batch.error());
+    return Outcome::done(studentKey);
 }
 
 CourseLineWrite AddStudentCourseLine(Database &db, qint64 studentKey, const LineChoice &choice)

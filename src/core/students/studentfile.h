@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/catalogue/vocabulary.h"
+#include "core/data/outcome.h"
 #include "core/registration/draftcourses.h"
 
 #include <QByteArray>
@@ -38,18 +39,11 @@ inline const QString NameMissing
 inline const QString BadDate = QStringLiteral("ATTENTION ! : Date invalide (jj/mm/aaaa) . . .");
 } // namespace studentfiletexts
 
-struct StudentFileWrite
-{
-    bool stored = false;
-    QString refusal; // a rule not met; nothing was written
-    QString error; // a failed write, in words; nothing was written
-};
-
 // "Enregistrer": the student row of that key takes what is shown, `NomPrénom` the surname and the
 // given name joined by one space. A changed name or telephone is copied in the same transaction
 // into the rows that hold it (the student's course lines, payments and renewal notices), so that
 // every list shows the corrected name; all of it lands, or none.
-StudentFileWrite SaveStudentDetails(Database &db, qint64 studentKey, const StudentDetails &details);
+Outcome SaveStudentDetails(Database &db, qint64 studentKey, const StudentDetails &details);
 
 // "Ajouter à la liste des cours" of the student file: the line the choice makes, written
 // straight to the student's course lines with its teacher and `Paiement` "NON", unless the

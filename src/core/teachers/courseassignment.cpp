@@ -25,34 +25,25 @@ std::vector<TeacherChoice> FillTeacherChooser(const Table &teachers)
     return choices;
 }
 
-TeacherWrite AssignTeacher(Database &db, qint64 enrolmentKey, qint64 teacherKey)
+Outcome AssignTeacher(Database &db, qint64 enrolmentKey, qint64 teacherKey)
 {
     namespace F = fields::Professeurs;
     namespace P = fields::PlanningCours;
-    TeacherWrite outcome;
     Table &teachers = db[tables::Professeurs];
     Table &enrolments = db[tables::PlanningCours];
-    if (!teachers.hasKey(teacherKey)) {
-        outcome.refusal = TeacherGoneText;
-        return outcome;
-    }
-    if (!enrolments.hasKey(enrolmentKey)) {
-        outcome.refusal = QStringLiteral("ATTENTION ! : Ce cours n'existe plus . . .");
-        return outcome;
-    }
+    if (!teachers.hasKey(teacherKey))
+        return Outcome::refused(TeacherGoneText);
+    if (!enrolments.hasKey(enrolmentKey))
+        return Outcome::refused(QStringLiteral("ATTENTION ! : Ce cours n'existe plus . . ."));
     const QString name = teachers
                              .findValue(F::Code.toString() + QStringLiteral(" like ")
                                             + FilterExpression::quoted(QString::number(teacherKey)),
                                         F::NomPrenom)
                              .toString();
     if (!enrolments.updateRow(enrolmentKey,
-                              {{P::CodeProfesseur, teacherKey}, {P::Professeur, name}})) {
-        outcome.error = enrolments.lastError();
-        return outcome;
-    }
-    outcome.done = true;
-    outcome.key = enrolmentKey;
-    return outcome;
+                              {{P::CodeProfesseur, teacherKey}, {P::Professeur, name}}))
+        return Outcome::failed(enrolments.lastError());
+    return Outcome::done(enrolmentKey);
 }
 
 } // namespace tavelo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/outcome.h"
 #include "core/teachers/teacherrules.h"
 
 #include <QString>
@@ -24,6 +25,6 @@ std::vector<TeacherChoice> FillTeacherChooser(const Table &teachers);
 
 // Sets the teacher of the enrolment of `enrolmentKey` to the teacher of `teacherKey`: its key in
 // `CodeProfesseur`, its name in `Professeur`. Refuses, writing nothing, when either row is gone.
-TeacherWrite AssignTeacher(Database &db, qint64 enrolmentKey, qint64 teacherKey);
+Outcome AssignTeacher(Database &db, qint64 enrolmentKey, qint64 teacherKey);
 
 } // namespace tavelo

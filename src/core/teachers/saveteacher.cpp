@@ -31,16 +31,13 @@ void setTeacherFields(RowBuilder &row, const TeacherInput &input)
     row.set(F::Observation, textOrNull(input.observation));
 }
 
-TeacherWrite SaveTeacher(Database &db, const TeacherInput &input, const DraftSubjectList &draft)
+Outcome SaveTeacher(Database &db, const TeacherInput &input, const DraftSubjectList &draft)
 {
-    TeacherWrite outcome;
-    outcome.refusal = teacherInputRefusal(input);
-    if (!outcome.refusal.isEmpty())
-        return outcome;
-    if (draft.isEmpty()) {
-        outcome.refusal = QStringLiteral("ATTENTION ! : La liste des cours est vide . . .");
-        return outcome;
-    }
+    const QString refusal = teacherInputRefusal(input);
+    if (!refusal.isEmpty())
+        return Outcome::refused(refusal);
+    if (draft.isEmpty())
+        return Outcome::refused(QStringLiteral("ATTENTION ! : La liste des cours est vide . . ."));
     Table &teachers = db[tables::Professeurs];
     Table &subjects = db[tables::ListeMatiere];
 
@@ -48,10 +45,8 @@ TeacherWrite SaveTeacher(Database &db, const TeacherInput &input, const DraftSub
     setTeacherFields(teacher, input);
     teacher.set(fields::Professeurs::Portrait,
                 input.portrait.isEmpty() ? QVariant() : QVariant(input.portrait));
-    if (!teacher.error().isEmpty()) {
-        outcome.error = teacher.error();
-        return outcome;
-    }
+    if (!teacher.error().isEmpty())
+        return Outcome::failed(teacher.error());
 
     namespace L = fields::ListeMatiere;
     const QString fullName = teacherFullName(input.name, input.givenName);
@@ -65,33 +60,28 @@ TeacherWrite SaveTeacher(Database &db, const TeacherInput &input, const DraftSub
         row.set(L::Matiere, s.subject);
         row.set(L::NiveauScolaire, textOrNull(s.schoolLevel));
         row.set(L::Niveau, s.level);
-        if (!row.error().isEmpty()) {
-            outcome.error = row.error();
-            return outcome;
-        }
+        if (!row.error().isEmpty())
+            return Outcome::failed(row.error());
         rows.push_back(row.values());
     }
 
     Store &store = db.store();
     Store::Transaction transaction(store);
     qint64 key = 0;
-    if (!transaction.start(&outcome.error)
-        || !store.insert(teachers.def(), teacher.values(), &key, &outcome.error))
-        return outcome;
+    QString error;
+    if (!transaction.start(&error) || !store.insert(teachers.def(), teacher.values(), &key, &error))
+        return Outcome::failed(error);
     const int link = subjects.fieldIndex(L::CodeProfesseurs);
     for (auto &row : rows)
         row[size_t(link)] = key;
-    if (!store.insertMany(subjects.def(), rows, nullptr, &outcome.error)
-        || !transaction.commit(&outcome.error))
-        return outcome;
+    if (!store.insertMany(subjects.def(), rows, nullptr, &error) || !transaction.commit(&error))
+        return Outcome::failed(error);
 
-    outcome.done = true;
-    outcome.key = key;
-    if (!teachers.Refresh())
-        outcome.error = teachers.lastError();
-    else if (!subjects.Refresh())
-        outcome.error = subjects.lastError();
-    return outcome;
+    // The teacher is in the file: a table that fails to read it now takes it at its next
+    // refresh, so the registration goes on.
+    if (teachers.Refresh())
+        subjects.Refresh();
+    return Outcome::done(key);
 }
 
 } // namespace tavelo

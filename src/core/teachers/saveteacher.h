@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/outcome.h"
 #include "core/teachers/teacherrules.h"
 #include "core/teachers/teachersubjects.h"
 
@@ -14,6 +15,6 @@ void setTeacherFields(RowBuilder &row, const TeacherInput &input);
 // Writes the new teacher and one `ListeMatiere` row per draft subject in one transaction: all of
 // it lands or none of it. The new teacher is the last row of `Professeurs`; the open tables then
 // hold the new rows, their filters, sorts and current rows as they were.
-TeacherWrite SaveTeacher(Database &db, const TeacherInput &input, const DraftSubjectList &draft);
+Outcome SaveTeacher(Database &db, const TeacherInput &input, const DraftSubjectList &draft);
 
 } // namespace tavelo

@@ -30,28 +30,23 @@ std::vector<qint64> staleCopies(const Table &table, const Where &where, QStringV
 
 } // namespace
 
-TeacherWrite SaveTeacherFile(Database &db, qint64 key, const TeacherInput &input)
+Outcome SaveTeacherFile(Database &db, qint64 key, const TeacherInput &input)
 {
-    TeacherWrite outcome;
     Table &teachers = db[tables::Professeurs];
     Table &subjects = db[tables::ListeMatiere];
     Table &enrolments = db[tables::PlanningCours];
-    if (!teachers.hasKey(key)) {
-        outcome.refusal = TeacherGoneText;
-        return outcome;
-    }
-    outcome.refusal = teacherInputRefusal(input);
-    if (!outcome.refusal.isEmpty())
-        return outcome;
+    if (!teachers.hasKey(key))
+        return Outcome::refused(TeacherGoneText);
+    const QString refusal = teacherInputRefusal(input);
+    if (!refusal.isEmpty())
+        return Outcome::refused(refusal);
 
     namespace F = fields::Professeurs;
     RowBuilder row(teachers.def());
     setTeacherFields(row, input);
     row.set(F::Portrait, input.portrait.isEmpty() ? QVariant() : QVariant(input.portrait));
-    if (!row.error().isEmpty()) {
-        outcome.error = row.error();
-        return outcome;
-    }
+    if (!row.error().isEmpty())
+        return Outcome::failed(row.error());
     std::vector<std::pair<int, QVariant>> changes;
     for (QStringView field : {F::Nom, F::Prenom, F::NomPrenom, F::Adresse, F::Ville, F::TelMobile,
                               F::Email, F::DateInscription, F::Observation, F::Portrait}) {
@@ -69,26 +64,28 @@ TeacherWrite SaveTeacherFile(Database &db, qint64 key, const TeacherInput &input
 
     Store &store = db.store();
     Store::Transaction transaction(store);
-    if (!transaction.start(&outcome.error)
-        || !store.update(teachers.def(), key, changes, &outcome.error))
-        return outcome;
+    QString error;
+    if (!transaction.start(&error) || !store.update(teachers.def(), key, changes, &error))
+        return Outcome::failed(error);
     const int subjectName = subjects.fieldIndex(L::Professeurs);
     for (qint64 k : subjectRows)
-        if (!store.update(subjects.def(), k, {{subjectName, fullName}}, &outcome.error))
-            return outcome;
+        if (!store.update(subjects.def(), k, {{subjectName, fullName}}, &error))
+            return Outcome::failed(error);
     const int enrolmentName = enrolments.fieldIndex(P::Professeur);
     for (qint64 k : enrolmentRows)
-        if (!store.update(enrolments.def(), k, {{enrolmentName, fullName}}, &outcome.error))
-            return outcome;
-    if (!transaction.commit(&outcome.error))
-        return outcome;
+        if (!store.update(enrolments.def(), k, {{enrolmentName, fullName}}, &error))
+            return Outcome::failed(error);
+    if (!transaction.commit(&error))
+        return Outcome::failed(error);
 
-    outcome.done = true;
-    outcome.key = key;
+    // As a batch of rows does: a table that cannot read back what was written is said, so that
+    // the file stays open on the rows as the clerk typed them.
     for (Table *table : {&teachers, &subjects, &enrolments})
-        if (!table->Refresh() && outcome.error.isEmpty())
-            outcome.error = table->lastError();
-    return outcome;
+        if (!table->Refresh() && error.isEmpty())
+            error = table->lastError();
+    if (!error.isEmpty())
+        return Outcome::failed(error);
+    return Outcome::done(key);
 }
 
 SubjectAdded AddTeacherSubject(Database &db, qint64 teacherKey, const SubjectChoice &choice)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/outcome.h"
 #include "core/teachers/teacherrules.h"
 #include "core/teachers/teachersubjects.h"
 
@@ -13,7 +14,7 @@ inline const QString TeacherGoneText
 // "Enregistrer" of the teacher file: the teacher row of `key` with the inputs and the picture.
 // A changed name reaches its copies in the same transaction: `Professeurs` of the teacher's
 // `ListeMatiere` rows and `Professeur` of the enrolments taught by that teacher.
-TeacherWrite SaveTeacherFile(Database &db, qint64 key, const TeacherInput &input);
+Outcome SaveTeacherFile(Database &db, qint64 key, const TeacherInput &input);
 
 struct SubjectAdded
 {

@@ -20,16 +20,6 @@ struct TeacherInput
     QByteArray portrait; // BMP data, or empty
 };
 
-// What a write of the teacher subsystem did: stored, refused for a rule (the text says which), or
-// failed in the database (its own words). Nothing is written unless `done`.
-struct TeacherWrite
-{
-    bool done = false;
-    qint64 key = 0; // the row written
-    QString refusal;
-    QString error;
-};
-
 // The form every copy of a teacher's name takes: `Nom`, one blank, `Prénom`.
 QString teacherFullName(const QString &name, const QString &givenName);
 

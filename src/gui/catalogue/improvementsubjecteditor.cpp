@@ -50,10 +50,9 @@ QWidget *ImprovementSubjectEditor::firstInput()
     return m_ui->nameEdit;
 }
 
-RecordEditor::Saved ImprovementSubjectEditor::saveRecord()
+Outcome ImprovementSubjectEditor::saveRecord()
 {
-    const SubjectWrite written = EditImprovementSubject(table(), key(), input());
-    return {written.stored, written.refusal, written.error};
+    return EditImprovementSubject(table(), key(), input());
 }
 
 } // namespace tavelo

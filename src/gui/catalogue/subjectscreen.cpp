@@ -112,14 +112,14 @@ void PriceListWindow::setUpList(QTableView *grid, QLabel *refusal, QPushButton *
     connect(m_save, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-bool PriceListWindow::showWritten(const SubjectWrite &written)
+bool PriceListWindow::showWritten(const Outcome &written)
 {
-    if (!written.error.isEmpty()) {
-        Messages::critical(this, written.error);
+    if (written.isFailed()) {
+        Messages::critical(this, written.error());
         return false;
     }
-    if (!written.stored) {
-        m_refusal->setText(written.refusal);
+    if (!written.isDone()) {
+        m_refusal->setText(written.refusal());
         return false;
     }
     m_grid.showRow(m_table.currentPosition());

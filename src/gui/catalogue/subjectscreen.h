@@ -73,7 +73,7 @@ protected:
     Table &table() { return m_table; }
     // Shows what became of an added subject; true when it landed, then shown in the grid and
     // "Enregistrer" enabled.
-    bool showWritten(const SubjectWrite &written);
+    bool showWritten(const Outcome &written);
     // Empties the inputs, the refusal and the buttons, as at opening.
     virtual void resetNew() = 0;
 

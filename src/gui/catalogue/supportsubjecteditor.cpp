@@ -50,10 +50,9 @@ QWidget *SupportSubjectEditor::firstInput()
     return m_ui->codeEdit;
 }
 
-RecordEditor::Saved SupportSubjectEditor::saveRecord()
+Outcome SupportSubjectEditor::saveRecord()
 {
-    const SubjectWrite written = EditSupportSubject(table(), key(), input());
-    return {written.stored, written.refusal, written.error};
+    return EditSupportSubject(table(), key(), input());
 }
 
 void SupportSubjectEditor::showEvent(QShowEvent *event)

@@ -30,7 +30,7 @@ public:
 
 protected:
     QWidget *firstInput() override;
-    Saved saveRecord() override;
+    Outcome saveRecord() override;
     QString noRecordText() const override { return subjecttexts::NoSubject; }
     void showEvent(QShowEvent *event) override;
 

@@ -188,14 +188,14 @@ void MainWindow::showForSession()
     applyRightsLevel(m_session->rightsLevel());
 }
 
-void MainWindow::applyRightsLevel(int rightsLevel)
+void MainWindow::applyRightsLevel(RightsLevel rightsLevel)
 {
-    if (rightsLevel != 1 && rightsLevel != 2)
+    if (rightsLevel == RightsLevel::Unknown)
         return;
     // A restore replaces the whole school: only full rights may run it.
     for (const char *item :
          {"itemPaymentControl", "itemAccounts", "itemPrintSettings", "itemRestore"})
-        m_navigation->setItemEnabled(QString::fromLatin1(item), rightsLevel == 1);
+        m_navigation->setItemEnabled(QString::fromLatin1(item), rightsLevel == RightsLevel::Full);
 }
 
 void MainWindow::endProgram()
@@ -332,15 +332,15 @@ void MainWindow::ShowSummaryResults()
         F::Utilisateur.toString() + QStringLiteral(" = ")
             + FilterExpression::quoted(m_session->userName()),
         F::Numero);
-    if (level.toInt() == 1) {
-        m_session->setRightsLevel(1);
+    if (rightsLevelOf(level) == RightsLevel::Full) {
+        m_session->setRightsLevel(RightsLevel::Full);
         ShowHomeSummary();
     }
 }
 
 void MainWindow::HideSummaryResults()
 {
-    m_session->setRightsLevel(2);
+    m_session->setRightsLevel(RightsLevel::Restricted);
     ShowHomeSummary();
 }
 

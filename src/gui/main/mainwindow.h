@@ -61,7 +61,7 @@ public:
     Session &session() { return *m_session; }
     // The session opened: this window shows for its user, with the rights of its level.
     void showForSession();
-    void applyRightsLevel(int rightsLevel);
+    void applyRightsLevel(RightsLevel rightsLevel);
     // The run ended: the connection is closed and the event loop told to return 0.
     bool hasEnded() const { return m_ended; }
 

@@ -91,11 +91,10 @@ void NotificationsScreen::OpenNotifications()
 bool NotificationsScreen::RebuildNotifications()
 {
     Database &db = m_services.db;
-    QString error;
-    const bool rebuilt = tavelo::RebuildNotifications(db, Clock::today(), &error);
+    const Outcome rebuilt = tavelo::RebuildNotifications(db, Clock::today());
     // A failed rebuild says nothing: the last notices stay, and the next one tries again.
-    if (!rebuilt)
-        qWarning().noquote() << error;
+    if (rebuilt.isFailed())
+        qWarning().noquote() << rebuilt.error();
     {
         const QSignalBlocker quiet(m_ui->subjectList);
         m_ui->subjectList->clear();
@@ -108,7 +107,7 @@ bool NotificationsScreen::RebuildNotifications()
     notices.SetSort(QStringLiteral("DateDeFin ASC"));
     notices.First();
     showDetails();
-    return rebuilt;
+    return rebuilt.isDone();
 }
 
 void NotificationsScreen::FillNotificationSubjects()

@@ -78,14 +78,14 @@ QString PaymentEditor::noRecordText() const
     return paymenttexts::PaymentGone;
 }
 
-RecordEditor::Saved PaymentEditor::saveRecord()
+Outcome PaymentEditor::saveRecord()
 {
-    const PaymentEditSave save = SavePaymentEdits(
-        table(), key(),
-        {m_ui->amountEdit->text(), m_ui->startEdit->date(), m_ui->endEdit->date(),
-         m_ui->paidEdit->text(), m_ui->observationEdit->text()});
-    m_stored = m_stored || save.stored;
-    return {save.stored, save.refusal, save.error};
+    const Outcome save = SavePaymentEdits(table(), key(),
+                                          {m_ui->amountEdit->text(), m_ui->startEdit->date(),
+                                           m_ui->endEdit->date(), m_ui->paidEdit->text(),
+                                           m_ui->observationEdit->text()});
+    m_stored = m_stored || save.isDone();
+    return save;
 }
 
 void PaymentEditor::followLock()

@@ -29,7 +29,7 @@ public:
 
 protected:
     QWidget *firstInput() override;
-    Saved saveRecord() override;
+    Outcome saveRecord() override;
     QString noRecordText() const override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

@@ -335,19 +335,19 @@ void PaymentEntryPanel::submitPayment()
     input.paid = *paid.amount;
     input.observation = m_ui->observationEdit->toPlainText();
     input.paymentDate = m_ui->paymentDateEdit->date();
-    const PaymentSave save = SavePayment(m_db, input);
-    if (!save.error.isEmpty()) {
-        Messages::critical(this, save.error);
+    const Outcome saved = SavePayment(m_db, input).outcome;
+    if (saved.isFailed()) {
+        Messages::critical(this, saved.error());
         return;
     }
-    if (!save.stored) {
-        showMessage(save.refusal);
+    if (!saved.isDone()) {
+        showMessage(saved.refusal());
         return;
     }
-    Q_EMIT paymentSaved(save.key);
+    Q_EMIT paymentSaved(saved.key());
     OpenPaymentEntry();
     showMessage(QStringLiteral("Le paiement PAM%1 est enregistré . . .")
-                    .arg(save.key, 4, 10, QLatin1Char('0')),
+                    .arg(saved.key(), 4, 10, QLatin1Char('0')),
                 true);
 }
 

@@ -115,7 +115,7 @@ void AccountsWindow::SelectAccount()
     // A new account being typed keeps the type the clerk gave it.
     const bool typing = !m_ui->nameEdit->text().isEmpty() || !m_ui->passwordEdit->text().isEmpty();
     if (account.key != 0 && !typing)
-        m_ui->typeList->setCurrentIndex(account.level - 1);
+        m_ui->typeList->setCurrentIndex(accountTypeIndex(account.level));
 }
 
 void AccountsWindow::ChangeAccount()
@@ -129,11 +129,11 @@ void AccountsWindow::ChangeAccount()
     m_changingKey = account.key;
     showTakenSign(false);
     m_ui->nameEdit->setText(account.name);
-    m_ui->typeList->setCurrentIndex(account.level - 1);
+    m_ui->typeList->setCurrentIndex(accountTypeIndex(account.level));
     m_ui->passwordEdit->setText(StoredPasswordStandIn);
     m_keepPassword = true;
     // An administrator stays an administrator.
-    m_ui->typeList->setEnabled(account.level != 1);
+    m_ui->typeList->setEnabled(account.level != RightsLevel::Full);
     m_ui->changeButton->setEnabled(false);
     m_ui->deleteButton->setEnabled(false);
     UpdateAccountButtons();
@@ -142,18 +142,13 @@ void AccountsWindow::ChangeAccount()
 void AccountsWindow::SaveAccount()
 {
     Table &users = m_db[tables::Utilisateurs];
-    QString error;
-    bool saved = false;
-    if (m_mode == Mode::New) {
-        saved = SaveNewAccount(users, m_ui->nameEdit->text(), m_ui->passwordEdit->text(),
-                               m_ui->typeList->currentIndex(), &error);
-    } else {
-        saved = SaveChangedAccount(users, m_changingKey, m_ui->nameEdit->text(),
-                                   m_ui->passwordEdit->text(), m_keepPassword,
-                                   m_ui->typeList->currentIndex(), &error);
-    }
-    if (!saved) {
-        Messages::critical(this, error);
+    const RightsLevel level = accountTypeLevel(m_ui->typeList->currentIndex());
+    const Outcome saved = m_mode == Mode::New
+        ? SaveNewAccount(users, m_ui->nameEdit->text(), m_ui->passwordEdit->text(), level)
+        : SaveChangedAccount(users, m_changingKey, m_ui->nameEdit->text(),
+                             m_ui->passwordEdit->text(), m_keepPassword, level);
+    if (!saved.isDone()) {
+        Messages::critical(this, saved.text());
         // An account gone meanwhile leaves nothing to change: back to a new account.
         if (m_mode == Mode::Change && !users.hasKey(m_changingKey)) {
             ListAccounts();

@@ -50,7 +50,7 @@ void Session::stop()
     m_login->hide();
 }
 
-void Session::setUser(const QString &userName, int rightsLevel)
+void Session::setUser(const QString &userName, RightsLevel rightsLevel)
 {
     m_userName = userName.left(30);
     m_rightsLevel = rightsLevel;
@@ -85,7 +85,7 @@ void Session::EnterLogin()
 {
     LoginGate::Result result = LoginGate::Result::Wrong;
     QString name;
-    int level = 0;
+    RightsLevel level = RightsLevel::Unknown;
     QString error;
     if (m_db.table(tables::Utilisateurs)) {
         result = m_gate.EnterLogin(m_db, m_login->selectedUser(), m_login->password(), screenSize(),
@@ -111,7 +111,7 @@ void Session::EnterLogin()
     }
 }
 
-void Session::OpenSession(const QString &userName, int rightsLevel)
+void Session::OpenSession(const QString &userName, RightsLevel rightsLevel)
 {
     m_login->showScreenMessage(false);
     m_firstLogin = false;

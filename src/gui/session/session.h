@@ -36,16 +36,16 @@ public:
     void stop();
 
     QString userName() const { return m_userName; }
-    int rightsLevel() const { return m_rightsLevel; }
+    RightsLevel rightsLevel() const { return m_rightsLevel; }
     // Stores the session values: the name cut to 30 characters, the rights level.
-    void setUser(const QString &userName, int rightsLevel);
-    // The home summary shows or hides its money by switching the level between 1 and 2.
-    void setRightsLevel(int rightsLevel) { m_rightsLevel = rightsLevel; }
+    void setUser(const QString &userName, RightsLevel rightsLevel);
+    // The home summary shows or hides its money by switching between full and restricted rights.
+    void setRightsLevel(RightsLevel rightsLevel) { m_rightsLevel = rightsLevel; }
 
     void ShowLogin();
     void EnterLogin();
     // A right password on a large enough screen: the login closes and the session opens.
-    void OpenSession(const QString &userName, int rightsLevel);
+    void OpenSession(const QString &userName, RightsLevel rightsLevel);
     void CheckIdle();
     // Hides the guarded window and brings the login back, as the idle lock does; the clerk who
     // logs in next opens a session of their own.
@@ -80,7 +80,7 @@ private:
     QTimer m_loginTimer;
     QTimer m_idleTimer;
     QString m_userName;
-    int m_rightsLevel = 1;
+    RightsLevel m_rightsLevel = RightsLevel::Full;
     bool m_firstLogin = true;
     QSize m_screenSize;
 };

@@ -102,11 +102,11 @@ void CourseLineMenu::step(bool promote)
     const qint64 line = currentLine();
     if (line <= 0)
         return;
-    const LevelStepOutcome outcome
+    const Outcome outcome
         = promote ? tavelo::PromoteCourseLine(m_db, line) : tavelo::ReturnCourseLine(m_db, line);
-    if (!outcome.error.isEmpty())
-        Messages::critical(m_parent, outcome.error);
-    m_info->setText(outcome.refusal);
+    if (outcome.isFailed())
+        Messages::critical(m_parent, outcome.error());
+    m_info->setText(outcome.refusal());
     Q_EMIT linesChanged();
 }
 

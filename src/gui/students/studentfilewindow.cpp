@@ -251,15 +251,15 @@ StudentDetails StudentFileWindow::shownDetails() const
     return details;
 }
 
-RecordEditor::Saved StudentFileWindow::saveRecord()
+Outcome StudentFileWindow::saveRecord()
 {
-    const StudentFileWrite write = SaveStudentDetails(m_db, key(), shownDetails());
-    if (write.stored) {
+    const Outcome write = SaveStudentDetails(m_db, key(), shownDetails());
+    if (write.isDone()) {
         const QSignalBlocker quiet(m_ui->courseTypeList);
         m_ui->courseTypeList->setCurrentIndex(0);
         SwitchCourseSection(0);
     }
-    return {write.stored, write.refusal, write.error};
+    return write;
 }
 
 void StudentFileWindow::SwitchCourseSection(int index)
@@ -433,10 +433,10 @@ void StudentFileWindow::storePhoto(const QByteArray &picture)
     // name typed before choosing it is never lost. The file stays in editing.
     StudentDetails details = shownDetails();
     details.portrait = picture;
-    const StudentFileWrite write = SaveStudentDetails(m_db, key(), details);
-    if (!write.error.isEmpty())
-        Messages::critical(this, write.error);
-    m_ui->refusalLabel->setText(write.refusal);
+    const Outcome write = SaveStudentDetails(m_db, key(), details);
+    if (write.isFailed())
+        Messages::critical(this, write.error());
+    m_ui->refusalLabel->setText(write.refusal());
     showPortrait();
 }
 

@@ -71,14 +71,14 @@ void CourseAssignmentWindow::AssignTeacher()
     const int index = m_ui->teacherList->currentIndex();
     if (index < 0 || index >= int(m_choices.size()))
         return;
-    const TeacherWrite outcome
+    const Outcome outcome
         = tavelo::AssignTeacher(m_db, m_enrolmentKey, m_choices[size_t(index)].key);
-    if (!outcome.error.isEmpty()) {
-        Messages::critical(this, outcome.error);
+    if (outcome.isFailed()) {
+        Messages::critical(this, outcome.error());
         return;
     }
-    if (!outcome.done) {
-        m_ui->refusalLabel->setText(outcome.refusal);
+    if (!outcome.isDone()) {
+        m_ui->refusalLabel->setText(outcome.refusal());
         return;
     }
     m_assigned = true;

@@ -122,10 +122,9 @@ TeacherInput TeacherFileWindow::teacherInput() const
     return readTeacherInputs(*m_ui, m_portrait);
 }
 
-RecordEditor::Saved TeacherFileWindow::saveRecord()
+Outcome TeacherFileWindow::saveRecord()
 {
-    const TeacherWrite written = SaveTeacherFile(m_db, key(), teacherInput());
-    return {written.done, written.refusal, written.error};
+    return SaveTeacherFile(m_db, key(), teacherInput());
 }
 
 void TeacherFileWindow::showEvent(QShowEvent *event)
@@ -196,13 +195,13 @@ void TeacherFileWindow::storePicture(const QByteArray &picture)
     // The picture is stored at once, with what the inputs hold; the file stays in editing.
     TeacherInput input = teacherInput();
     input.portrait = picture;
-    const TeacherWrite written = SaveTeacherFile(m_db, key(), input);
-    if (!written.error.isEmpty()) {
-        Messages::critical(this, written.error);
+    const Outcome written = SaveTeacherFile(m_db, key(), input);
+    if (written.isFailed()) {
+        Messages::critical(this, written.error());
         return;
     }
-    m_ui->refusalLabel->setText(written.refusal);
-    if (!written.done)
+    m_ui->refusalLabel->setText(written.refusal());
+    if (!written.isDone())
         return;
     m_portrait = picture;
     showPicture(m_ui->portraitLabel, m_portrait);

@@ -44,7 +44,7 @@ Q_SIGNALS:
 
 protected:
     QWidget *firstInput() override;
-    Saved saveRecord() override;
+    Outcome saveRecord() override;
     QString noRecordText() const override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

@@ -242,15 +242,14 @@ void TeacherRegistrationPanel::SaveTeacher()
 {
     if (!isTeacherComplete(teacherInput(), m_draft.size()))
         return;
-    const TeacherWrite outcome = tavelo::SaveTeacher(m_db, teacherInput(), m_draft);
-    if (!outcome.done) {
+    const Outcome outcome = tavelo::SaveTeacher(m_db, teacherInput(), m_draft);
+    if (!outcome.isDone()) {
         // What the clerk typed stays on the panel, to try again.
-        Messages::critical(this,
-                           QStringLiteral("Le professeur n'a pas été enregistré : %1")
-                               .arg(outcome.refusal.isEmpty() ? outcome.error : outcome.refusal));
+        Messages::critical(
+            this, QStringLiteral("Le professeur n'a pas été enregistré : %1").arg(outcome.text()));
         return;
     }
-    Q_EMIT saved(outcome.key);
+    Q_EMIT saved(outcome.key());
 }
 
 void TeacherRegistrationPanel::CancelTeacherRegistration()

@@ -54,13 +54,13 @@ void RecordEditor::SaveRecord()
 {
     if (m_locked)
         return;
-    const Saved saved = saveRecord();
-    if (!saved.error.isEmpty()) {
-        Messages::critical(this, saved.error);
+    const Outcome saved = saveRecord();
+    if (saved.isFailed()) {
+        Messages::critical(this, saved.error());
         return;
     }
-    m_refusal->setText(saved.refusal);
-    if (!saved.stored)
+    m_refusal->setText(saved.refusal());
+    if (!saved.isDone())
         return;
     m_binder.show(m_table, m_key);
     lock();

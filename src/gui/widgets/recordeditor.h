@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/outcome.h"
 #include "gui/widgets/fieldbinder.h"
 
 #include <QDialog>
@@ -36,14 +37,9 @@ protected:
     Table &table() { return m_table; }
     // The input that takes the focus when the row unlocks.
     virtual QWidget *firstInput() = 0;
-    // Checks and stores what the inputs hold into the row of key().
-    struct Saved
-    {
-        bool stored = false;
-        QString refusal; // a rule not met, shown in the refusal label
-        QString error; // the database's own words, shown in a message box
-    };
-    virtual Saved saveRecord() = 0;
+    // Checks and stores what the inputs hold into the row of key(). A refusal shows in the
+    // refusal label, an error in a message box.
+    virtual Outcome saveRecord() = 0;
     // What the label says when there is no row to change.
     virtual QString noRecordText() const = 0;
 

@@ -213,10 +213,10 @@ private Q_SLOTS:
 
     void appendedSupportSubjectLandsInTheFile()
     {
-        const SubjectWrite written
+        const Outcome written
             = AppendSupportSubject(support(), {"AM2", " FR ", "FRANÇAIS ", "1 250,50"});
-        QVERIFY(written.stored);
-        QVERIFY(written.refusal.isEmpty() && written.error.isEmpty());
+        QVERIFY(written.isDone());
+        QVERIFY(written.refusal().isEmpty() && written.error().isEmpty());
         QCOMPARE(supportRows("\"NiveauScolaire\" = 'AM2' AND \"SimpleMatiere\" = 'FR' AND "
                              "\"Matiere\" = 'FRANÇAIS' AND \"Montant\" = 1250.5 AND "
                              "\"CodeNiveauScolaire\" = 10"),
@@ -230,10 +230,10 @@ private Q_SLOTS:
     {
         QVERIFY(
             AppendImprovementSubject(improvement(), {"EN", "ANGLAIS", "1500", "900", "1100,5", ""})
-                .stored);
+                .isDone());
         QVERIFY(AppendImprovementSubject(improvement(),
                                          {"DE", "ALLEMAND", "1600", "1000", "1200", "3000"})
-                    .stored);
+                    .isDone());
         QCOMPARE(improvementRows("\"SimpleMatiere\" = 'EN' AND \"Matiere\" = 'ANGLAIS' AND "
                                  "\"Adulte\" = 1500 AND \"Enfant\" = 900 AND "
                                  "\"Etudiant\" = 1100.5 AND \"Carte\" = 0"),
@@ -275,12 +275,12 @@ private Q_SLOTS:
         QFETCH(QString, refusal);
         QVERIFY(addSupport("AP2", "FR", "FRANÇAIS", 450) > 0);
         QVERIFY(addImprovement("EN", "ANGLAIS") > 0);
-        const SubjectWrite written = isSupport
+        const Outcome written = isSupport
             ? AppendSupportSubject(support(), {inputs[0], inputs[1], inputs[2], inputs[3]})
             : AppendImprovementSubject(
                 improvement(), {inputs[0], inputs[1], inputs[2], inputs[3], inputs[4], inputs[5]});
-        QVERIFY(!written.stored);
-        QCOMPARE(written.refusal, refusal);
+        QVERIFY(!written.isDone());
+        QCOMPARE(written.refusal(), refusal);
         QCOMPARE(supportRows(), 1);
         QCOMPARE(improvementRows(), 1);
         QCOMPARE(support().RecordCount(), 1);
@@ -292,7 +292,7 @@ private Q_SLOTS:
     void sameSubjectAtAnotherLevelIsAnotherSubject()
     {
         QVERIFY(addSupport("AP2", "FR", "FRANÇAIS", 450) > 0);
-        QVERIFY(AppendSupportSubject(support(), {"AP3", "FR", "FRANÇAIS", "500"}).stored);
+        QVERIFY(AppendSupportSubject(support(), {"AP3", "FR", "FRANÇAIS", "500"}).isDone());
         QCOMPARE(supportRows("\"Matiere\" = 'FRANÇAIS'"), 2);
     }
 
@@ -317,10 +317,10 @@ private Q_SLOTS:
         QVERIFY(addSupport("AP2", "FR", "FRANÇAIS", 450) > 0);
         const int maths = addSupport("AP2", "MA", "MATHS", 500);
         // Keeping its own name and code is no clash.
-        QVERIFY(EditSupportSubject(support(), maths, {"AP2", "MA", "MATHS", "650"}).stored);
+        QVERIFY(EditSupportSubject(support(), maths, {"AP2", "MA", "MATHS", "650"}).isDone());
         QCOMPARE(supportRows(QString("\"Code\" = %1 AND \"Montant\" = 650").arg(maths)), 1);
         QVERIFY(
-            EditSupportSubject(support(), maths, {"AS1", "MT", "MATHÉMATIQUES", "800,5"}).stored);
+            EditSupportSubject(support(), maths, {"AS1", "MT", "MATHÉMATIQUES", "800,5"}).isDone());
         QCOMPARE(supportRows(QString("\"Code\" = %1 AND \"NiveauScolaire\" = 'AS1' AND "
                                      "\"SimpleMatiere\" = 'MT' AND \"Matiere\" = 'MATHÉMATIQUES' "
                                      "AND \"Montant\" = 800.5 AND \"CodeNiveauScolaire\" = 13")
@@ -330,7 +330,7 @@ private Q_SLOTS:
         const int english = addImprovement("EN", "ANGLAIS");
         QVERIFY(EditImprovementSubject(improvement(), english,
                                        {"EN", "ANGLAIS", "1700", "950", "1150", ""})
-                    .stored);
+                    .isDone());
         QCOMPARE(improvementRows(QString("\"Code\" = %1 AND \"Adulte\" = 1700 AND \"Enfant\" = 950 "
                                          "AND \"Etudiant\" = 1150 AND \"Carte\" = 0")
                                      .arg(english)),
@@ -361,10 +361,10 @@ private Q_SLOTS:
                                           "\"Matiere\" = 'MATHS' AND \"Montant\" = 500")
                                       .arg(maths);
         QVERIFY(LocateSupportSubject(support(), "MATHS", "AP2"));
-        const SubjectWrite written
+        const Outcome written
             = EditSupportSubject(support(), maths, {inputs[0], inputs[1], inputs[2], inputs[3]});
-        QVERIFY(!written.stored);
-        QCOMPARE(written.refusal, refusal);
+        QVERIFY(!written.isDone());
+        QCOMPARE(written.refusal(), refusal);
         QCOMPARE(supportRows(unchanged), 1);
         QCOMPARE(support().state(), Table::State::Browse);
         QCOMPARE(support().text(u"Matiere"), QString("MATHS"));
@@ -374,18 +374,18 @@ private Q_SLOTS:
     // No row chosen, or the chosen one deleted by another desk meanwhile: nothing is written.
     void editWithoutARowIsRefused()
     {
-        const SubjectWrite none = EditImprovementSubject(
-            improvement(), 0, {"EN", "ANGLAIS", "1500", "900", "1100", "0"});
-        QVERIFY(!none.stored);
-        QCOMPARE(none.refusal, subjecttexts::NoSubject);
+        const Outcome none = EditImprovementSubject(improvement(), 0,
+                                                    {"EN", "ANGLAIS", "1500", "900", "1100", "0"});
+        QVERIFY(!none.isDone());
+        QCOMPARE(none.refusal(), subjecttexts::NoSubject);
         QCOMPARE(improvementRows(), 0);
 
         const int english = addImprovement("EN", "ANGLAIS");
         QVERIFY(improvement().deleteRow(english));
-        const SubjectWrite gone = EditImprovementSubject(
-            improvement(), english, {"EN", "ANGLAIS", "1500", "900", "1100", "0"});
-        QVERIFY(!gone.stored);
-        QCOMPARE(gone.refusal, subjecttexts::NoSubject);
+        const Outcome gone = EditImprovementSubject(improvement(), english,
+                                                    {"EN", "ANGLAIS", "1500", "900", "1100", "0"});
+        QVERIFY(!gone.isDone());
+        QCOMPARE(gone.refusal(), subjecttexts::NoSubject);
         QCOMPARE(improvementRows(), 0);
     }
 
@@ -405,14 +405,14 @@ private Q_SLOTS:
         request.listText = "FRANÇAIS";
         request.schoolLevel = "AP2";
         // The row last appended is current: the deletion must find AP2 all the same.
-        QVERIFY(registry.PerformDeletion(m_school->db(), 1, request).deleted);
+        QVERIFY(registry.PerformDeletion(m_school->db(), RightsLevel::Full, request).deleted);
         QCOMPARE(supportRows(QString("\"Code\" = %1").arg(ap2)), 0);
         QCOMPARE(supportRows(QString("\"Code\" = %1").arg(ap3)), 1);
 
         request = {};
         request.kind = DeletionKind::ImprovementSubject;
         request.listText = "ANGLAIS";
-        QVERIFY(registry.PerformDeletion(m_school->db(), 1, request).deleted);
+        QVERIFY(registry.PerformDeletion(m_school->db(), RightsLevel::Full, request).deleted);
         QCOMPARE(improvementRows(), 1);
         QCOMPARE(improvementRows(QString("\"Code\" = %1").arg(german)), 1);
         QCOMPARE(ImprovementSubjects(improvement()), QStringList{"ALLEMAND"});
@@ -450,7 +450,8 @@ private Q_SLOTS:
         request.kind = DeletionKind(kind);
         request.listText = listText;
         request.schoolLevel = level;
-        const DeletionOutcome outcome = registry.PerformDeletion(m_school->db(), 1, request);
+        const DeletionOutcome outcome
+            = registry.PerformDeletion(m_school->db(), RightsLevel::Full, request);
         QVERIFY(!outcome.deleted);
         QVERIFY(outcome.error.isEmpty());
         QCOMPARE(supportRows(), 1);
@@ -467,13 +468,14 @@ private Q_SLOTS:
         request.kind = DeletionKind::SupportSubject;
         request.listText = "FRANÇAIS";
         request.schoolLevel = "AP2";
-        DeletionOutcome outcome = registry.PerformDeletion(m_school->db(), 2, request);
+        DeletionOutcome outcome
+            = registry.PerformDeletion(m_school->db(), RightsLevel::Restricted, request);
         QVERIFY(outcome.refusedForRights);
         QVERIFY(!outcome.deleted);
         request = {};
         request.kind = DeletionKind::ImprovementSubject;
         request.listText = "ANGLAIS";
-        outcome = registry.PerformDeletion(m_school->db(), 2, request);
+        outcome = registry.PerformDeletion(m_school->db(), RightsLevel::Restricted, request);
         QVERIFY(outcome.refusedForRights);
         QVERIFY(!outcome.deleted);
         QCOMPARE(supportRows(), 1);

@@ -281,12 +281,13 @@ private Q_SLOTS:
         request.key = m_keys[2];
 
         // Restricted rights delete nothing.
-        DeletionOutcome outcome = registry.PerformDeletion(m_school->db(), 2, request);
+        DeletionOutcome outcome
+            = registry.PerformDeletion(m_school->db(), RightsLevel::Restricted, request);
         QVERIFY(outcome.refusedForRights);
         QVERIFY(!outcome.deleted);
         QCOMPARE(m_school->countInFile(tables::Frais), 6);
 
-        outcome = registry.PerformDeletion(m_school->db(), 1, request);
+        outcome = registry.PerformDeletion(m_school->db(), RightsLevel::Full, request);
         QVERIFY(outcome.deleted);
         QCOMPARE(m_school->countInFile(tables::Frais, QString("\"Code\" = %1").arg(m_keys[2])), 0);
         QCOMPARE(m_school->countInFile(tables::Frais), 5);
@@ -294,12 +295,12 @@ private Q_SLOTS:
         QCOMPARE(shownExpensesTotal(expenses()).centimes(), qint64(5700100 - 70));
 
         // Deleted meanwhile: nothing else goes in its place.
-        outcome = registry.PerformDeletion(m_school->db(), 1, request);
+        outcome = registry.PerformDeletion(m_school->db(), RightsLevel::Full, request);
         QVERIFY(!outcome.deleted);
         QVERIFY(outcome.error.isEmpty());
         QCOMPARE(m_school->countInFile(tables::Frais), 5);
         request.key = 0;
-        QVERIFY(!registry.PerformDeletion(m_school->db(), 1, request).deleted);
+        QVERIFY(!registry.PerformDeletion(m_school->db(), RightsLevel::Full, request).deleted);
         QCOMPARE(m_school->countInFile(tables::Frais), 5);
     }
 

@@ -155,8 +155,8 @@ private Q_SLOTS:
             QVERIFY(addPayment(*m_school, line) > 0);
         QVERIFY(TestSchool::add(notifications(), {{N::Type, "RENOUVELLEMENT"}}) > 0);
 
-        QString error;
-        QVERIFY2(RebuildNotifications(m_school->db(), day(today), &error), qPrintable(error));
+        const Outcome rebuilt = RebuildNotifications(m_school->db(), day(today));
+        QVERIFY2(rebuilt.isDone(), qPrintable(rebuilt.error()));
         QCOMPARE(noticeLines(notifications()), expected);
         QCOMPARE(m_school->countInFile(tables::Notifications), int(expected.size()));
         QVERIFY(notifications().Refresh());
@@ -167,7 +167,7 @@ private Q_SLOTS:
     {
         QVERIFY(addEnrolment(*m_school, "7|2|5|EN.1.A|1") > 0);
         QVERIFY(addPayment(*m_school, "7|2|5|EN.1.A|01/02/2026|01/03/2026|01/02/2026|9000") > 0);
-        QVERIFY(RebuildNotifications(m_school->db(), day("15/03/2026")));
+        QVERIFY(RebuildNotifications(m_school->db(), day("15/03/2026")).isDone());
         Table &n = notifications();
         QCOMPARE(n.RecordCount(), 1);
         n.First();
@@ -196,7 +196,7 @@ private Q_SLOTS:
         const QVariant current = payments().value(Pay::Code);
         QVERIFY(notifications().SetFilter("Matiere like 'MATIERE9'"));
 
-        QVERIFY(RebuildNotifications(m_school->db(), day("15/03/2026")));
+        QVERIFY(RebuildNotifications(m_school->db(), day("15/03/2026")).isDone());
         QCOMPARE(payments().filterText(), QString("CodeEtudiant like '8'"));
         QCOMPARE(payments().sortText(), QString("DatePaiement DESC"));
         QCOMPARE(payments().value(Pay::Code), current);
@@ -207,12 +207,12 @@ private Q_SLOTS:
     {
         QVERIFY(addEnrolment(*m_school, "7|1|3|AP3.FR.A|1") > 0);
         QVERIFY(addPayment(*m_school, "7|1|3|AP3.FR.A|01/01/2026|01/02/2026|01/01/2026|1") > 0);
-        QVERIFY(RebuildNotifications(m_school->db(), day("15/03/2026")));
+        QVERIFY(RebuildNotifications(m_school->db(), day("15/03/2026")).isDone());
         const QVariant key = notifications().findValue(QString(), N::Code);
-        QVERIFY(RebuildNotifications(m_school->db(), day("16/03/2026")));
+        QVERIFY(RebuildNotifications(m_school->db(), day("16/03/2026")).isDone());
         QCOMPARE(notifications().findValue(QString(), N::Code), key);
         QVERIFY(addPayment(*m_school, "7|1|3|AP3.FR.A|02/02/2026|02/04/2026|02/02/2026|1") > 0);
-        QVERIFY(RebuildNotifications(m_school->db(), day("16/03/2026")));
+        QVERIFY(RebuildNotifications(m_school->db(), day("16/03/2026")).isDone());
         QCOMPARE(m_school->countInFile(tables::Notifications), 0);
     }
 
@@ -222,7 +222,7 @@ private Q_SLOTS:
             QVERIFY(addEnrolment(*m_school, line) > 0);
         QVERIFY(addPayment(*m_school, "7|1|3|AP3.FR.A|01/01/2026|01/02/2026|01/01/2026|1") > 0);
         QVERIFY(addPayment(*m_school, "8|1|3|AP3.FR.A|01/01/2026|01/02/2026|02/01/2026|2") > 0);
-        QVERIFY(RebuildNotifications(m_school->db(), day("15/03/2026")));
+        QVERIFY(RebuildNotifications(m_school->db(), day("15/03/2026")).isDone());
         const auto keyOf = [this](int student) {
             return notifications().findValue(QString("CodeEtudiant = %1").arg(student), N::Code);
         };
@@ -230,7 +230,7 @@ private Q_SLOTS:
         // Student 7 renews, student 9's period ends, student 8's notice stays as it was.
         QVERIFY(addPayment(*m_school, "7|1|3|AP3.FR.A|01/03/2026|01/04/2026|01/03/2026|1") > 0);
         QVERIFY(addPayment(*m_school, "9|1|3|AP3.FR.A|01/02/2026|01/03/2026|01/02/2026|3") > 0);
-        QVERIFY(RebuildNotifications(m_school->db(), day("15/03/2026")));
+        QVERIFY(RebuildNotifications(m_school->db(), day("15/03/2026")).isDone());
         QCOMPARE(keyOf(8), kept);
         QVERIFY(!keyOf(7).isValid());
         QCOMPARE(noticeLines(notifications()),
@@ -248,7 +248,7 @@ private Q_SLOTS:
         QVERIFY(addEnrolment(*m_school, "7|1|3|AP3.FR.A|1") > 0);
         QVERIFY(addEnrolment(*m_school, "8|1|3|AP3.FR.A|1") > 0);
         QVERIFY(addPayment(*m_school, "7|1|3|AP3.FR.A|01/01/2026|01/02/2026|01/01/2026|1") > 0);
-        QVERIFY(RebuildNotifications(m_school->db(), day("15/03/2026")));
+        QVERIFY(RebuildNotifications(m_school->db(), day("15/03/2026")).isDone());
         QVERIFY(TestSchool::execInFile(
             m_school->databasePath(),
             {"CREATE TRIGGER refuse BEFORE INSERT ON Notifications WHEN NEW.CodeEtudiant = 8 "
@@ -256,9 +256,9 @@ private Q_SLOTS:
         // Student 7 renews (a deletion) and student 8's period ends (a refused insertion).
         QVERIFY(addPayment(*m_school, "7|1|3|AP3.FR.A|01/03/2026|01/04/2026|01/03/2026|1") > 0);
         QVERIFY(addPayment(*m_school, "8|1|3|AP3.FR.A|01/01/2026|01/02/2026|02/01/2026|2") > 0);
-        QString error;
-        QVERIFY(!RebuildNotifications(m_school->db(), day("15/03/2026"), &error));
-        QVERIFY(!error.isEmpty());
+        const Outcome failed = RebuildNotifications(m_school->db(), day("15/03/2026"));
+        QVERIFY(failed.isFailed());
+        QVERIFY(!failed.error().isEmpty());
         QCOMPARE(noticeLines(notifications()), QStringList{"7|AP3.FR.A|01/02/2026|1"});
         QCOMPARE(m_school->countInFile(tables::Notifications, "\"CodeEtudiant\" = 7"), 1);
         QCOMPARE(m_school->countInFile(tables::Notifications), 1);

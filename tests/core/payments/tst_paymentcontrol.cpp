@@ -246,10 +246,10 @@ private Q_SLOTS:
         QFETCH(QString, state);
         // The payment of key 2 is edited while the clerk's list shows others.
         QVERIFY(payments().SetFilter("Matiere like 'ANGLAIS'"));
-        const PaymentEditSave save = SavePaymentEdits(
+        const Outcome save = SavePaymentEdits(
             payments(), 2,
             {amount, QDate(2026, 3, 2), QDate(2026, 3, 30), paid, "DEUX SEANCES OFFERTES"});
-        QVERIFY2(save.stored, qPrintable(save.refusal + save.error));
+        QVERIFY2(save.isDone(), qPrintable(save.refusal() + save.error()));
         const QVariantMap row = m_school->rowInFile(tables::Paiement, 2);
         QCOMPARE(row.value("Montant").toDouble(), typedAmountOr(amount));
         QCOMPARE(row.value("Versé").toDouble(), typedAmountOr(paid));
@@ -282,10 +282,10 @@ private Q_SLOTS:
         QFETCH(QString, amount);
         QFETCH(QDate, start);
         QFETCH(QString, refusal);
-        const PaymentEditSave save
+        const Outcome save
             = SavePaymentEdits(payments(), key, {amount, start, QDate(2026, 3, 30), "0", {}});
-        QVERIFY(!save.stored);
-        QCOMPARE(save.refusal, refusal);
+        QVERIFY(!save.isDone());
+        QCOMPARE(save.refusal(), refusal);
         QCOMPARE(m_school->rowInFile(tables::Paiement, 2).value("Montant").toDouble(), 4000.0);
     }
 
@@ -310,19 +310,22 @@ private Q_SLOTS:
         // The clerk's list shows other payments, another row current.
         QVERIFY(payments().SetFilter("Etat like 'NON'"));
         payments().Last();
-        const DeletionOutcome refused = registry.PerformDeletion(m_school->db(), 2, request);
+        const DeletionOutcome refused
+            = registry.PerformDeletion(m_school->db(), RightsLevel::Restricted, request);
         QVERIFY(refused.refusedForRights);
         QVERIFY(!refused.deleted);
         QCOMPARE(m_school->countInFile(tables::Paiement), 5);
 
-        const DeletionOutcome done = registry.PerformDeletion(m_school->db(), 1, request);
+        const DeletionOutcome done
+            = registry.PerformDeletion(m_school->db(), RightsLevel::Full, request);
         QVERIFY(done.deleted);
         QCOMPARE(m_school->countInFile(tables::Paiement), 4);
         QCOMPARE(m_school->countInFile(tables::Paiement, "\"Code\" = 3"), 0);
         QCOMPARE(visibleKeys(payments()), Keys({4, 1, 5}));
 
         // Gone meanwhile: nothing else is deleted in its place.
-        const DeletionOutcome again = registry.PerformDeletion(m_school->db(), 1, request);
+        const DeletionOutcome again
+            = registry.PerformDeletion(m_school->db(), RightsLevel::Full, request);
         QVERIFY(!again.deleted);
         QCOMPARE(m_school->countInFile(tables::Paiement), 4);
     }

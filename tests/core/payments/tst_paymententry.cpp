@@ -204,11 +204,11 @@ private Q_SLOTS:
         in.paid = Money::fromCentimes(800000);
         in.observation = "  reste la semaine prochaine ";
         in.paymentDate = QDate(2026, 3, 2);
-        const PaymentSave save = SavePayment(m_school->db(), in);
-        QVERIFY2(save.stored, qPrintable(save.refusal + save.error));
+        const SavedPayment save = SavePayment(m_school->db(), in);
+        QVERIFY2(save.outcome.isDone(), qPrintable(save.outcome.text()));
         QCOMPARE(save.figures.remainder.centimes(), qint64(200000));
 
-        const QVariantMap row = m_school->rowInFile(tables::Paiement, save.key);
+        const QVariantMap row = m_school->rowInFile(tables::Paiement, save.outcome.key());
         const QVariantMap expected = {
             {"CodeEtudiant", s},
             {"Badge", "0042"},
@@ -238,9 +238,9 @@ private Q_SLOTS:
         // Paid in full: "OUI", nothing owed.
         in.paid = Money::fromCentimes(1200000);
         in.paymentDate = QDate(2026, 12, 31);
-        const PaymentSave full = SavePayment(m_school->db(), in);
-        QVERIFY(full.stored);
-        const QVariantMap paid = m_school->rowInFile(tables::Paiement, full.key);
+        const Outcome full = SavePayment(m_school->db(), in).outcome;
+        QVERIFY(full.isDone());
+        const QVariantMap paid = m_school->rowInFile(tables::Paiement, full.key());
         QCOMPARE(paid.value("Reste").toDouble(), 0.0);
         QCOMPARE(paid.value("Etat").toString(), QString("OUI"));
         QCOMPARE(paid.value("MoisPaiement").toString(), QString("12"));
@@ -277,9 +277,9 @@ private Q_SLOTS:
             QVERIFY((*m_school)[tables::Etudiant].deleteRow(s));
         else if (change == "no period")
             in.end = QDate();
-        const PaymentSave save = SavePayment(m_school->db(), in);
-        QVERIFY(!save.stored);
-        QCOMPARE(save.refusal, refusal);
+        const Outcome save = SavePayment(m_school->db(), in).outcome;
+        QVERIFY(!save.isDone());
+        QCOMPARE(save.refusal(), refusal);
         QCOMPARE(m_school->countInFile(tables::Paiement), 0);
     }
 };

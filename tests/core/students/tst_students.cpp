@@ -324,10 +324,10 @@ private Q_SLOTS:
                                        classCode, "AP5");
         const int payment = addAliPayment(student, CourseType(type), subject, classCode);
 
-        const LevelStepOutcome outcome = promote ? PromoteCourseLine(m_school->db(), line)
-                                                 : ReturnCourseLine(m_school->db(), line);
-        QVERIFY(outcome.error.isEmpty());
-        QCOMPARE(!outcome.refusal.isEmpty(), refused);
+        const Outcome outcome = promote ? PromoteCourseLine(m_school->db(), line)
+                                        : ReturnCourseLine(m_school->db(), line);
+        QVERIFY(outcome.error().isEmpty());
+        QCOMPARE(!outcome.refusal().isEmpty(), refused);
         QCOMPARE(fileValue(tables::PlanningCours, line, "Niveau").toString(), newLevel);
         QCOMPARE(fileValue(tables::PlanningCours, line, "NiveauScolaire").toString(),
                  support ? newLevel : QStringLiteral("AP5"));
@@ -343,8 +343,8 @@ private Q_SLOTS:
         const int line = addActiveLine(student, CourseType::Support, m_maths, "AP5", "Groupe", "A",
                                        "AP5.MA.A");
         QVERIFY(table(tables::MatiereSoutiens).deleteRow(m_maths));
-        const LevelStepOutcome outcome = PromoteCourseLine(m_school->db(), line);
-        QCOMPARE(outcome.refusal, leveltexts::SubjectGone);
+        const Outcome outcome = PromoteCourseLine(m_school->db(), line);
+        QCOMPARE(outcome.refusal(), leveltexts::SubjectGone);
         QCOMPARE(fileValue(tables::PlanningCours, line, "Niveau").toString(),
                  QStringLiteral("AP5"));
         QCOMPARE(fileValue(tables::PlanningCours, line, "CodeBadge").toString(),
@@ -474,8 +474,8 @@ private Q_SLOTS:
         details.birthDate = "14/03/2012";
         details.registrationDate = "02/09/2026";
         details.startDate = "  /  /    ";
-        const StudentFileWrite write = SaveStudentDetails(db, ali, details);
-        QVERIFY2(write.stored, qPrintable(write.error + write.refusal));
+        const Outcome write = SaveStudentDetails(db, ali, details);
+        QVERIFY2(write.isDone(), qPrintable(write.error() + write.refusal()));
         QCOMPARE(fileValue(tables::Etudiant, ali, "NomPrénom").toString(),
                  QStringLiteral("HADJ Ali"));
         QCOMPARE(fileValue(tables::Etudiant, ali, "DateNaissance").toString(),
@@ -497,10 +497,10 @@ private Q_SLOTS:
         // Refusals write nothing.
         details.givenName = "Alia";
         details.birthDate = "31/02/2012";
-        QCOMPARE(SaveStudentDetails(db, ali, details).refusal, studentfiletexts::BadDate);
+        QCOMPARE(SaveStudentDetails(db, ali, details).refusal(), studentfiletexts::BadDate);
         details.birthDate = "14/03/2012";
         details.name = " ";
-        QCOMPARE(SaveStudentDetails(db, ali, details).refusal, studentfiletexts::NameMissing);
+        QCOMPARE(SaveStudentDetails(db, ali, details).refusal(), studentfiletexts::NameMissing);
         QCOMPARE(fileValue(tables::Etudiant, ali, "Prénom").toString(), QStringLiteral("Ali"));
 
         // A payment gone behind this desk's back fails the whole rename.
@@ -508,7 +508,7 @@ private Q_SLOTS:
         QVERIFY(TestSchool::execInFile(
             m_school->databasePath(),
             {QStringLiteral("DELETE FROM Paiement WHERE Code = %1").arg(payment)}));
-        QVERIFY(!SaveStudentDetails(db, ali, details).error.isEmpty());
+        QVERIFY(!SaveStudentDetails(db, ali, details).error().isEmpty());
         QCOMPARE(fileValue(tables::Etudiant, ali, "Prénom").toString(), QStringLiteral("Ali"));
         QCOMPARE(fileValue(tables::PlanningCours, line, "Etudiant").toString(),
                  QStringLiteral("HADJ Ali"));
@@ -537,10 +537,10 @@ private Q_SLOTS:
         DeletionRequest student;
         student.kind = DeletionKind::Student;
         student.key = paid;
-        QVERIFY(!registry.PerformDeletion(db, 1, student).deleted);
+        QVERIFY(!registry.PerformDeletion(db, RightsLevel::Full, student).deleted);
         student.key = unpaid;
-        QVERIFY(!registry.PerformDeletion(db, 2, student).deleted);
-        QVERIFY(registry.PerformDeletion(db, 1, student).deleted);
+        QVERIFY(!registry.PerformDeletion(db, RightsLevel::Restricted, student).deleted);
+        QVERIFY(registry.PerformDeletion(db, RightsLevel::Full, student).deleted);
         QCOMPARE(m_school->countInFile(tables::Etudiant), 1);
         QCOMPARE(m_school->countInFile(tables::PlanningCours,
                                        QStringLiteral("CodeEtudiant = %1").arg(unpaid)),
@@ -550,9 +550,9 @@ private Q_SLOTS:
         DeletionRequest line;
         line.kind = DeletionKind::CourseLine;
         line.key = paidLine;
-        QVERIFY(!registry.PerformDeletion(db, 1, line).deleted);
+        QVERIFY(!registry.PerformDeletion(db, RightsLevel::Full, line).deleted);
         line.key = otherLine;
-        QVERIFY(registry.PerformDeletion(db, 1, line).deleted);
+        QVERIFY(registry.PerformDeletion(db, RightsLevel::Full, line).deleted);
         QCOMPARE(m_school->countInFile(tables::PlanningCours), 1);
     }
 };

@@ -248,11 +248,11 @@ private Q_SLOTS:
                  AddSubjectOutcome::Added);
         TeacherInput input = completeTeacher();
         input.portrait = QByteArray("BMpicture");
-        const TeacherWrite saved = SaveTeacher(m_school->db(), input, draft);
-        QVERIFY2(saved.done, qPrintable(saved.error + saved.refusal));
-        QVERIFY(saved.key > earlier);
+        const Outcome saved = SaveTeacher(m_school->db(), input, draft);
+        QVERIFY2(saved.isDone(), qPrintable(saved.error() + saved.refusal()));
+        QVERIFY(saved.key() > earlier);
 
-        const QVariantMap row = m_school->rowInFile(tables::Professeurs, saved.key);
+        const QVariantMap row = m_school->rowInFile(tables::Professeurs, saved.key());
         QCOMPARE(row.value(QStringLiteral("NomPrénom")).toString(), QStringLiteral("HADDAD Karim"));
         QCOMPARE(row.value(QStringLiteral("TélMobile")).toString(),
                  QStringLiteral("0661 22 33 44"));
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(row.value(QStringLiteral("DateInscription")).toString(),
                  QStringLiteral("2025-09-01"));
         QCOMPARE(row.value(QStringLiteral("Portrait")).toByteArray(), QByteArray("BMpicture"));
-        QCOMPARE(m_school->countInFile(tables::ListeMatiere, like(L::CodeProfesseurs, saved.key)),
+        QCOMPARE(m_school->countInFile(tables::ListeMatiere, like(L::CodeProfesseurs, saved.key())),
                  2);
         QCOMPARE(
             m_school->countInFile(tables::ListeMatiere,
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QCOMPARE(subjects.RecordCount(), 0);
         teachers.ClearFilter();
         teachers.Last();
-        QCOMPARE(teachers.integer(F::Code), saved.key);
+        QCOMPARE(teachers.integer(F::Code), saved.key());
     }
 
     void failedSubjectRowLeavesNoTeacher()
@@ -285,9 +285,9 @@ private Q_SLOTS:
         DraftSubjectList draft;
         draft.add(table(tables::MatiereSoutiens), table(tables::MatierePerfectionnement),
                   support("MATHS", "AP3"));
-        const TeacherWrite saved = SaveTeacher(m_school->db(), completeTeacher(), draft);
-        QVERIFY(!saved.done);
-        QVERIFY(saved.error.contains(QStringLiteral("disque plein")));
+        const Outcome saved = SaveTeacher(m_school->db(), completeTeacher(), draft);
+        QVERIFY(!saved.isDone());
+        QVERIFY(saved.error().contains(QStringLiteral("disque plein")));
         QCOMPARE(m_school->countInFile(tables::Professeurs), 0);
         QCOMPARE(table(tables::Professeurs).count(QString()), 0);
     }
@@ -311,8 +311,8 @@ private Q_SLOTS:
 
         TeacherInput input = completeTeacher();
         input.name = QStringLiteral("HADDAD-BEY");
-        const TeacherWrite saved = SaveTeacherFile(m_school->db(), teacher, input);
-        QVERIFY2(saved.done, qPrintable(saved.error + saved.refusal));
+        const Outcome saved = SaveTeacherFile(m_school->db(), teacher, input);
+        QVERIFY2(saved.isDone(), qPrintable(saved.error() + saved.refusal()));
         const QString renamed = QStringLiteral("HADDAD-BEY Karim");
         QCOMPARE(m_school->rowInFile(tables::Professeurs, teacher)
                      .value(QStringLiteral("NomPrénom"))
@@ -347,9 +347,9 @@ private Q_SLOTS:
 
         TeacherInput empty = input;
         empty.givenName.clear();
-        const TeacherWrite refused = SaveTeacherFile(m_school->db(), teacher, empty);
-        QVERIFY(!refused.done);
-        QVERIFY(!refused.refusal.isEmpty());
+        const Outcome refused = SaveTeacherFile(m_school->db(), teacher, empty);
+        QVERIFY(!refused.isDone());
+        QVERIFY(!refused.refusal().isEmpty());
         QCOMPARE(m_school->rowInFile(tables::Professeurs, teacher)
                      .value(QStringLiteral("Prénom"))
                      .toString(),
@@ -393,8 +393,8 @@ private Q_SLOTS:
         QVERIFY(choices[0].label != choices[1].label);
         QCOMPARE(choices[1].key, second);
 
-        const TeacherWrite assigned = AssignTeacher(m_school->db(), enrolment, choices[1].key);
-        QVERIFY2(assigned.done, qPrintable(assigned.error + assigned.refusal));
+        const Outcome assigned = AssignTeacher(m_school->db(), enrolment, choices[1].key);
+        QVERIFY2(assigned.isDone(), qPrintable(assigned.error() + assigned.refusal()));
         const QVariantMap row = m_school->rowInFile(tables::PlanningCours, enrolment);
         QCOMPARE(row.value(QStringLiteral("CodeProfesseur")).toLongLong(), second);
         QCOMPARE(row.value(QStringLiteral("Professeur")).toString(),
@@ -405,9 +405,9 @@ private Q_SLOTS:
                  0);
 
         QVERIFY(table(tables::Professeurs).deleteRow(second));
-        const TeacherWrite gone = AssignTeacher(m_school->db(), untouched, second);
-        QVERIFY(!gone.done);
-        QCOMPARE(gone.refusal, TeacherGoneText);
+        const Outcome gone = AssignTeacher(m_school->db(), untouched, second);
+        QVERIFY(!gone.isDone());
+        QCOMPARE(gone.refusal(), TeacherGoneText);
     }
 
     void deleteTeacherTakesOnlyItsSubjects()
@@ -431,10 +431,12 @@ private Q_SLOTS:
         request.kind = DeletionKind::Teacher;
         request.key = teacher;
         // Restricted rights delete nothing.
-        QVERIFY(!registry.PerformDeletion(m_school->db(), 2, request).deleted);
+        QVERIFY(
+            !registry.PerformDeletion(m_school->db(), RightsLevel::Restricted, request).deleted);
         QCOMPARE(m_school->countInFile(tables::Professeurs), 2);
 
-        const DeletionOutcome outcome = registry.PerformDeletion(m_school->db(), 1, request);
+        const DeletionOutcome outcome
+            = registry.PerformDeletion(m_school->db(), RightsLevel::Full, request);
         QVERIFY2(outcome.deleted, qPrintable(outcome.error));
         QCOMPARE(m_school->countInFile(tables::Professeurs), 1);
         QCOMPARE(m_school->countInFile(tables::ListeMatiere), 1);
@@ -470,11 +472,12 @@ private Q_SLOTS:
         DeletionRequest request;
         request.kind = DeletionKind::TeacherSubject;
         request.key = used;
-        QVERIFY(!registry.PerformDeletion(m_school->db(), 1, request).deleted);
+        QVERIFY(!registry.PerformDeletion(m_school->db(), RightsLevel::Full, request).deleted);
         request.key = free;
-        QVERIFY(!registry.PerformDeletion(m_school->db(), 2, request).deleted);
+        QVERIFY(
+            !registry.PerformDeletion(m_school->db(), RightsLevel::Restricted, request).deleted);
         QCOMPARE(m_school->countInFile(tables::ListeMatiere), 3);
-        QVERIFY(registry.PerformDeletion(m_school->db(), 1, request).deleted);
+        QVERIFY(registry.PerformDeletion(m_school->db(), RightsLevel::Full, request).deleted);
         QCOMPARE(m_school->countInFile(tables::ListeMatiere), 2);
         QVERIFY(m_school->rowInFile(tables::ListeMatiere, free).isEmpty());
     }

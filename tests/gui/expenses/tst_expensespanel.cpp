@@ -389,13 +389,13 @@ private Q_SLOTS:
 
         // Restricted rights: asked, nothing deleted.
         grid()->selectRow(0);
-        m_window->session().setRightsLevel(2);
+        m_window->session().setRightsLevel(RightsLevel::Restricted);
         script.answerDialog(yes);
         m_panel->deleteAction()->trigger();
         QCOMPARE(script.dialogs(), QStringList{"Form16"});
         QCOMPARE(m_school->countInFile(tables::Frais), 4);
 
-        m_window->session().setRightsLevel(1);
+        m_window->session().setRightsLevel(RightsLevel::Full);
         grid()->selectRow(0);
         // The table's current row is another: the chosen one goes.
         m_window->database()[tables::Frais].Last();

@@ -174,7 +174,7 @@ private Q_SLOTS:
         // The new administrator logs in as anyone else.
         QTRY_VERIFY(window.session().loginWindow().isVisible());
         QCOMPARE(window.session().loginWindow().selectedUser(), QStringLiteral("KARIM"));
-        window.session().OpenSession(QStringLiteral("KARIM"), 1);
+        window.session().OpenSession(QStringLiteral("KARIM"), RightsLevel::Full);
         QVERIFY(window.isVisible());
         // The new school opens on its home summary, under its first administrator.
         QCOMPARE(child<QLabel>(&window, "studentsLabel")->text(), QStringLiteral("0"));

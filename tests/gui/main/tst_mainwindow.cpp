@@ -212,19 +212,19 @@ private Q_SLOTS:
         QAction *hide = m_window->findChild<QAction *>("hideResultsAction");
         QAction *show = m_window->findChild<QAction *>("showResultsAction");
         hide->trigger();
-        QCOMPARE(m_window->session().rightsLevel(), 2);
+        QCOMPARE(m_window->session().rightsLevel(), RightsLevel::Restricted);
         QCOMPARE(figure("revenueMonthLabel"), QString("CACHÉ !"));
         QCOMPARE(figure("profitTotalLabel"), QString("CACHÉ !"));
         QCOMPARE(figure("studentsLabel"), QString("2"));
         show->trigger();
-        QCOMPARE(m_window->session().rightsLevel(), 1);
+        QCOMPARE(m_window->session().rightsLevel(), RightsLevel::Full);
         QCOMPARE(figure("revenueMonthLabel"), QString("1500,00 DA"));
 
         // A restricted user cannot show the money.
-        m_window->session().setUser("SECRETAIRE", 2);
+        m_window->session().setUser("SECRETAIRE", RightsLevel::Restricted);
         m_window->ShowHomeSummary();
         show->trigger();
-        QCOMPARE(m_window->session().rightsLevel(), 2);
+        QCOMPARE(m_window->session().rightsLevel(), RightsLevel::Restricted);
         QCOMPARE(figure("revenueMonthLabel"), QString("CACHÉ !"));
     }
 

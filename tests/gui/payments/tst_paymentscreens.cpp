@@ -393,11 +393,11 @@ private Q_SLOTS:
         inControl<QComboBox>("searchModeList")->setCurrentIndex(0);
         QCOMPARE(grid->model()->rowCount(), 3);
         grid->setCurrentIndex(grid->model()->index(2, 0));
-        m_window->session().setRightsLevel(2);
+        m_window->session().setRightsLevel(RightsLevel::Restricted);
         script.answerDialog(yes);
         find<QAction>("deleteAction")->trigger();
         QCOMPARE(m_school->countInFile(tables::Paiement), 3);
-        m_window->session().setRightsLevel(1);
+        m_window->session().setRightsLevel(RightsLevel::Full);
         script.answerDialog(yes);
         find<QAction>("deleteAction")->trigger();
         QCOMPARE(m_school->countInFile(tables::Paiement), 2);

@@ -26,7 +26,7 @@ private:
     std::unique_ptr<DeletionRegistry> m_registry;
     std::unique_ptr<DeletionDialog> m_confirmation;
     std::unique_ptr<AccountsWindow> m_window;
-    int m_rightsLevel = 1;
+    RightsLevel m_rightsLevel = RightsLevel::Full;
 
     template<typename T> T *part(const char *name) { return m_window->findChild<T *>(name); }
     QLineEdit *name() { return part<QLineEdit>("nameEdit"); }
@@ -66,7 +66,7 @@ private Q_SLOTS:
         m_school = std::make_unique<TestSchool>();
         QVERIFY(m_school->addAccount("DIRECTEUR", HashPassword("s3cret"), 1) > 0);
         QVERIFY(m_school->addAccount("SECRETAIRE", HashPassword("1234"), 2) > 0);
-        m_rightsLevel = 1;
+        m_rightsLevel = RightsLevel::Full;
         m_registry = std::make_unique<DeletionRegistry>();
         m_registry->add(DeletionKind::User, DeleteUser);
         m_confirmation = std::make_unique<DeletionDialog>([this](const DeletionRequest &r) {
@@ -188,7 +188,7 @@ private Q_SLOTS:
     void restrictedSessionDeletesNothing()
     {
         MessageScript script;
-        m_rightsLevel = 2;
+        m_rightsLevel = RightsLevel::Restricted;
         script.answerDialog([](QDialog &d) {
             d.findChild<QPushButton *>("yesButton")->click();
             return d.result();
@@ -199,7 +199,7 @@ private Q_SLOTS:
         QCOMPARE(m_school->countInFile(tables::Utilisateurs), 2);
         QCOMPARE(m_confirmation->kind(), DeletionKind::None);
         // "NON" deletes nothing either, at full rights.
-        m_rightsLevel = 1;
+        m_rightsLevel = RightsLevel::Full;
         script.answerDialog([](QDialog &d) {
             d.findChild<QPushButton *>("noButton")->click();
             return d.result();

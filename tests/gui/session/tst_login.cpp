@@ -131,7 +131,7 @@ private Q_SLOTS:
         QVERIFY(m_window->isVisible());
         QVERIFY(!login().isVisible());
         QCOMPARE(m_window->session().wrongPasswords(), 0);
-        QCOMPARE(m_window->session().rightsLevel(), 1);
+        QCOMPARE(m_window->session().rightsLevel(), RightsLevel::Full);
         QCOMPARE(m_window->windowTitle(),
                  QString("| Tavelo 2.00.0 | Gestion d'école privée | "
                          "2016 | Utilisateur : DIRECTEUR"));
@@ -167,7 +167,7 @@ private Q_SLOTS:
     void restrictedNavigationAndItsRestoration()
     {
         enter("SECRETAIRE", "1234");
-        QCOMPARE(m_window->session().rightsLevel(), 2);
+        QCOMPARE(m_window->session().rightsLevel(), RightsLevel::Restricted);
         QVERIFY(!itemEnabled("itemPaymentControl"));
         QVERIFY(!itemEnabled("itemAccounts"));
         QVERIFY(!itemEnabled("itemPrintSettings"));
