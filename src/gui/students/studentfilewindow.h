@@ -8,13 +8,15 @@
 class QComboBox;
 
 namespace Ui {
+class StudentCourseBlocks;
 class StudentFileWindow;
-}
+} // namespace Ui
 
 namespace tavelo {
 
 struct StudentDetails;
 
+class CourseChoice;
 class CourseLineMenu;
 class Database;
 class TableModel;
@@ -72,6 +74,8 @@ private:
     void addLine(bool support);
 
     std::unique_ptr<Ui::StudentFileWindow> m_ui;
+    Ui::StudentCourseBlocks *m_course = nullptr;
+    CourseChoice *m_courseChoice = nullptr;
     Database &m_db;
     std::unique_ptr<TableModel> m_courses;
     CourseLineMenu *m_courseMenu = nullptr;
