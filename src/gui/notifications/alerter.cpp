@@ -15,11 +15,20 @@ Alerter::Alerter(QWidget *parent)
     m_ui->setupUi(body);
     addButton(m_ui->detailsButton);
     setBody(body);
+    // A notice that leaves the main window free takes no key: Enter presses no button.
+    for (QPushButton *button : {okButton(), m_ui->detailsButton})
+        button->setAutoDefault(false);
     connect(okButton(), &QPushButton::clicked, this, &QWidget::close);
     connect(m_ui->detailsButton, &QPushButton::clicked, this, &Alerter::detailsRequested);
 }
 
 Alerter::~Alerter() = default;
+
+void Alerter::keyPressEvent(QKeyEvent *event)
+{
+    // Nor does Escape close it: only its buttons do.
+    QWidget::keyPressEvent(event);
+}
 
 void Alerter::ShowAlert()
 {

@@ -26,6 +26,9 @@ Q_SIGNALS:
     // "Voir les détails !"
     void detailsRequested();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     std::unique_ptr<Ui::Alerter> m_ui;
 };
