@@ -28,6 +28,15 @@ StudentCourseBlocks::StudentCourseBlocks(QWidget *parent)
 
 StudentCourseBlocks::~StudentCourseBlocks() = default;
 
+void StudentCourseBlocks::attach(Database &db, ListSignals notify)
+{
+    m_choice = new CourseChoice(db,
+                                {m_ui->supportLevelList, m_ui->supportSubjectList,
+                                 m_ui->improvementSubjectList, m_ui->improvementLevelList,
+                                 m_ui->supportGroupList, m_ui->improvementGroupList},
+                                notify, this);
+}
+
 void StudentCourseBlocks::setCourseTypes(vocabulary::CourseTypeList types)
 {
     m_ui->courseTypeList->addItems(vocabulary::courseTypeItems(types));
@@ -59,6 +68,22 @@ bool StudentCourseBlocks::improvementLineReady() const
         m_ui->improvementSubjectList->currentText(), m_ui->improvementLevelList->currentText(),
         m_ui->improvementBookingList->currentText(), m_ui->improvementDay1List->currentText(),
         m_ui->improvementHour1Edit->displayText());
+}
+
+void StudentCourseBlocks::followBooking(CourseType type)
+{
+    const bool support = type == CourseType::Support;
+    QComboBox *booking = support ? m_ui->supportBookingList : m_ui->improvementBookingList;
+    QComboBox *group = support ? m_ui->supportGroupList : m_ui->improvementGroupList;
+    const bool inGroup = booking->currentText() == vocabulary::GroupBooking;
+    group->setEnabled(inGroup);
+    if (inGroup) {
+        if (group->count() == 0)
+            m_choice->fillOnEntry(group);
+        group->setCurrentIndex(group->count() > 0 ? 0 : -1);
+    } else {
+        group->setCurrentIndex(-1);
+    }
 }
 
 LineChoice StudentCourseBlocks::lineChoice(CourseType type) const

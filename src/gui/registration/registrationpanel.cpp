@@ -57,12 +57,8 @@ RegistrationPanel::RegistrationPanel(Database &db, NameListDialog &nameList,
         list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_draftModel = new DraftCourseModel(m_draft, this);
     m_ui->draftGrid->showDraft(m_draftModel, [this](int row) { m_draft.remove(row); });
-    m_courseChoice
-        = new CourseChoice(m_db,
-                           {m_course->supportLevelList, m_course->supportSubjectList,
-                            m_course->improvementSubjectList, m_course->improvementLevelList,
-                            m_course->supportGroupList, m_course->improvementGroupList},
-                           ListSignals::Sent, this);
+    m_ui->courseChoice->attach(m_db, ListSignals::Sent);
+    m_courseChoice = &m_ui->courseChoice->choice();
     setUpInputs();
     setUpMenus();
     connectRules();
@@ -375,31 +371,13 @@ void RegistrationPanel::ChangeLevel()
 
 void RegistrationPanel::ChangeSupportBooking()
 {
-    const bool group = m_course->supportBookingList->currentText() == vocabulary::GroupBooking;
-    m_course->supportGroupList->setEnabled(group);
-    if (group) {
-        if (m_course->supportGroupList->count() == 0)
-            m_courseChoice->fillOnEntry(m_course->supportGroupList);
-        m_course->supportGroupList->setCurrentIndex(m_course->supportGroupList->count() > 0 ? 0
-                                                                                            : -1);
-    } else {
-        m_course->supportGroupList->setCurrentIndex(-1);
-    }
+    m_ui->courseChoice->followBooking(CourseType::Support);
     CheckSupportLineReady();
 }
 
 void RegistrationPanel::ChangeImprovementBooking()
 {
-    const bool group = m_course->improvementBookingList->currentText() == vocabulary::GroupBooking;
-    m_course->improvementGroupList->setEnabled(group);
-    if (group) {
-        if (m_course->improvementGroupList->count() == 0)
-            m_courseChoice->fillOnEntry(m_course->improvementGroupList);
-        m_course->improvementGroupList->setCurrentIndex(
-            m_course->improvementGroupList->count() > 0 ? 0 : -1);
-    } else {
-        m_course->improvementGroupList->setCurrentIndex(-1);
-    }
+    m_ui->courseChoice->followBooking(CourseType::Improvement);
     CheckImprovementLineReady();
 }
 

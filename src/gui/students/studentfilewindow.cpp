@@ -41,12 +41,8 @@ StudentFileWindow::StudentFileWindow(Database &db, ConfirmDeletion confirm, QWid
     m_ui->setupUi(this);
     m_course = &m_ui->courseChoice->form();
     m_ui->courseChoice->setNewSubjectButtonsVisible(false);
-    m_courseChoice
-        = new CourseChoice(m_db,
-                           {m_course->supportLevelList, m_course->supportSubjectList,
-                            m_course->improvementSubjectList, m_course->improvementLevelList,
-                            m_course->supportGroupList, m_course->improvementGroupList},
-                           ListSignals::Quiet, this);
+    m_ui->courseChoice->attach(m_db, ListSignals::Quiet);
+    m_courseChoice = &m_ui->courseChoice->choice();
     fitColumnsToContents(m_ui->courseGrid);
     setUpInputs();
     binder().bind(m_ui->nameEdit, E::Nom);
@@ -118,10 +114,9 @@ void StudentFileWindow::connectSections()
         RefreshSupportCourseButton();
     });
     connect(m_course->supportBookingList, &QComboBox::currentIndexChanged, this,
-            [this] { changeBooking(m_course->supportBookingList, m_course->supportGroupList); });
-    connect(m_course->improvementBookingList, &QComboBox::currentIndexChanged, this, [this] {
-        changeBooking(m_course->improvementBookingList, m_course->improvementGroupList);
-    });
+            [this] { changeBooking(CourseType::Support); });
+    connect(m_course->improvementBookingList, &QComboBox::currentIndexChanged, this,
+            [this] { changeBooking(CourseType::Improvement); });
     for (QComboBox *list :
          {m_course->supportSubjectList, m_course->supportGroupList, m_course->supportDay1List})
         connect(list, &QComboBox::currentIndexChanged, this,
@@ -251,7 +246,7 @@ void StudentFileWindow::SwitchCourseSection(int index)
         m_course->supportLevelList->setCurrentIndex(0);
         emptyList(m_course->supportSubjectList);
         m_course->supportBookingList->setCurrentIndex(0);
-        changeBooking(m_course->supportBookingList, m_course->supportGroupList);
+        changeBooking(CourseType::Support);
         m_course->supportDay1List->setCurrentIndex(0);
         m_course->supportHour1Edit->clear();
         m_course->supportAddButton->setEnabled(false);
@@ -260,24 +255,16 @@ void StudentFileWindow::SwitchCourseSection(int index)
         if (m_course->improvementLevelList->count() > 0)
             m_course->improvementLevelList->setCurrentIndex(0);
         m_course->improvementBookingList->setCurrentIndex(0);
-        changeBooking(m_course->improvementBookingList, m_course->improvementGroupList);
+        changeBooking(CourseType::Improvement);
         m_course->improvementDay1List->setCurrentIndex(0);
         m_course->improvementHour1Edit->clear();
         m_course->improvementAddButton->setEnabled(false);
     }
 }
 
-void StudentFileWindow::changeBooking(QComboBox *booking, QComboBox *group)
+void StudentFileWindow::changeBooking(CourseType type)
 {
-    const bool inGroup = booking->currentText() == vocabulary::GroupBooking;
-    group->setEnabled(inGroup);
-    if (inGroup) {
-        if (group->count() == 0)
-            fillListOnEntry(group);
-        group->setCurrentIndex(group->count() > 0 ? 0 : -1);
-    } else {
-        group->setCurrentIndex(-1);
-    }
+    m_ui->courseChoice->followBooking(type);
     RefreshSupportCourseButton();
     RefreshImprovementCourseButton();
 }

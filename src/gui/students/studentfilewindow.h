@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/catalogue/vocabulary.h"
 #include "gui/widgets/recordeditor.h"
 
 #include <functional>
@@ -66,7 +67,7 @@ private:
     void setUpInputs();
     void connectSections();
     void fillListOnEntry(QComboBox *list);
-    void changeBooking(QComboBox *booking, QComboBox *group);
+    void changeBooking(vocabulary::CourseType type);
     void showCourses();
     void showPortrait();
     void storePhoto(const QByteArray &picture);
