@@ -8,6 +8,7 @@
 #include "gui/classes/attendancesheetdialog.h"
 #include "gui/reports/printfromscreen.h"
 #include "gui/widgets/inputrules.h"
+#include "gui/widgets/listrefill.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -47,14 +48,6 @@ private:
     QComboBox *m_box;
     bool m_was;
 };
-
-void refill(QComboBox *box, const QStringList &items, bool selectFirst)
-{
-    Quiet quiet(box);
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(selectFirst && !items.isEmpty() ? 0 : -1);
-}
 
 void unselect(QComboBox *box)
 {
@@ -261,11 +254,11 @@ void ConsultationPanel::fillLevels(Lists &lists)
 {
     const std::optional<CourseType> type = typeOf(lists);
     if (!type) {
-        refill(lists.level, {}, false);
+        emptyList(lists.level);
         return;
     }
     lists.levelBox->setTitle(consultation::levelCaption(*type));
-    refill(lists.level, consultation::levels(*type, m_db[tables::Niveau]), true);
+    refill(lists.level, consultation::levels(*type, m_db[tables::Niveau]));
 }
 
 void ConsultationPanel::fillSubjects(Lists &lists)
@@ -275,7 +268,7 @@ void ConsultationPanel::fillSubjects(Lists &lists)
         ? consultation::subjects(*type, text(lists.level), m_db[tables::MatiereSoutiens],
                                  m_db[tables::MatierePerfectionnement])
         : QStringList();
-    refill(lists.subject, subjects, true);
+    refill(lists.subject, subjects);
 }
 
 void ConsultationPanel::OpenConsultation()
@@ -301,9 +294,9 @@ void ConsultationPanel::resetViews()
         lists->type->setCurrentIndex(0);
         fillLevels(*lists);
         unselect(lists->level);
-        refill(lists->subject, {}, false);
+        emptyList(lists->subject);
     }
-    refill(m_presence.group, {}, false);
+    emptyList(m_presence.group);
     m_db[tables::PlanningCours].ClearFilter();
     // The class view shows every support class until the clerk narrows it.
     rebuildClasses(QString(), QString());
@@ -341,7 +334,7 @@ void ConsultationPanel::ChoosePresenceLevel()
 
 void ConsultationPanel::FillGroupList()
 {
-    refill(m_presence.group, consultation::groups(m_db[tables::Groupe]), true);
+    refill(m_presence.group, consultation::groups(m_db[tables::Groupe]));
     ApplyPresenceFilter();
 }
 

@@ -1,34 +1,25 @@
 #include "gui/classes/waitingclassalert.h"
 
-#include "gui/widgets/icons.h"
 #include "gui/widgets/messages.h"
-#include "gui/widgets/placement.h"
 #include "ui_waitingclassalert.h"
+
+#include <QPushButton>
 
 namespace tavelo {
 
 WaitingClassAlert::WaitingClassAlert(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : AlertWindow(Qt::Dialog, parent)
     , m_ui(std::make_unique<Ui::WaitingClassAlert>())
 {
-    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("Form18"));
+    auto *body = new QWidget(this);
+    m_ui->setupUi(body);
+    setBody(body);
     setModal(true);
-    m_ui->pictureLabel->setPixmap(
-        tintedIcon("notifications", QColor(0xc0, 0x39, 0x2b), 56).pixmap(QSize(56, 56)));
-    m_blink.setInterval(BlinkMs);
     m_close.setInterval(CloseMs);
     m_close.setSingleShot(true);
-    connect(&m_blink, &QTimer::timeout, this, &WaitingClassAlert::BlinkHeadings);
     connect(&m_close, &QTimer::timeout, this, &QDialog::accept);
-    connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
-    placeInLowerRightCorner(*this);
-    // The text keeps its place while the headings blink.
-    for (QWidget *heading : {static_cast<QWidget *>(m_ui->attentionLabel),
-                             static_cast<QWidget *>(m_ui->problemLabel)}) {
-        QSizePolicy policy = heading->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        heading->setSizePolicy(policy);
-    }
+    connect(okButton(), &QPushButton::clicked, this, &QDialog::accept);
 }
 
 WaitingClassAlert::~WaitingClassAlert() = default;
@@ -50,28 +41,18 @@ QString WaitingClassAlert::classCode() const
     return m_ui->classLabel->toolTip();
 }
 
-void WaitingClassAlert::BlinkHeadings()
-{
-    m_headingsShown = !m_headingsShown;
-    m_ui->attentionLabel->setVisible(m_headingsShown);
-    m_ui->problemLabel->setVisible(m_headingsShown);
-}
-
 void WaitingClassAlert::showEvent(QShowEvent *event)
 {
-    placeInLowerRightCorner(*this);
-    QDialog::showEvent(event);
+    AlertWindow::showEvent(event);
     // Started on showing rather than on activation: a window manager that does not activate the
     // window must not leave a modal alert open for good.
-    m_blink.start();
     m_close.start();
 }
 
 void WaitingClassAlert::hideEvent(QHideEvent *event)
 {
-    m_blink.stop();
     m_close.stop();
-    QDialog::hideEvent(event);
+    AlertWindow::hideEvent(event);
 }
 
 } // namespace tavelo

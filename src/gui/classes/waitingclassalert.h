@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QDialog>
-#include <QTimer>
-#include <memory>
+#include "gui/widgets/alertwindow.h"
 
 namespace Ui {
 class WaitingClassAlert;
@@ -10,14 +8,13 @@ class WaitingClassAlert;
 
 namespace tavelo {
 
-// `Form18`: a borderless notice in the lower right corner that a waiting class has enough
-// students to be made active. Its headings blink; it closes itself after 10 seconds.
-class WaitingClassAlert final : public QDialog
+// `Form18`: the notice that a waiting class has enough students to be made active. It waits
+// for "OK" and closes itself after 10 seconds.
+class WaitingClassAlert final : public AlertWindow
 {
     Q_OBJECT
 
 public:
-    static constexpr int BlinkMs = 500;
     static constexpr int CloseMs = 10000;
 
     explicit WaitingClassAlert(QWidget *parent = nullptr);
@@ -26,12 +23,7 @@ public:
 
     // Shows the window modally for that class and returns once it has closed.
     void ShowWaitingClassAlert(const QString &classCode);
-    // The blink timer's tick: the two headings hide or show together. The phase is kept from one
-    // alert to the next.
-    void BlinkHeadings();
-    bool headingsShown() const { return m_headingsShown; }
     QString classCode() const;
-    QTimer &blinkTimer() { return m_blink; }
     QTimer &closeTimer() { return m_close; }
 
 protected:
@@ -40,9 +32,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::WaitingClassAlert> m_ui;
-    QTimer m_blink;
     QTimer m_close;
-    bool m_headingsShown = true;
 };
 
 } // namespace tavelo

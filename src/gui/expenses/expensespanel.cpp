@@ -14,6 +14,7 @@
 #include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/icons.h"
 #include "gui/widgets/inputrules.h"
+#include "gui/widgets/listrefill.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/namelistdialog.h"
 #include "ui_expensespanel.h"
@@ -34,11 +35,6 @@ namespace tavelo {
 namespace T = expensetexts;
 
 namespace {
-
-QString chosenText(const QComboBox *list)
-{
-    return list->currentIndex() >= 0 ? list->currentText() : QString();
-}
 
 void setTextQuietly(QLineEdit *edit, const QString &text)
 {
@@ -256,35 +252,6 @@ void ExpensesPanel::chooseQuietly(QComboBox *list, int index)
     list->setCurrentIndex(index);
 }
 
-void ExpensesPanel::replaceItems(QComboBox *list, const QStringList &names, int index)
-{
-    const QString before = chosenText(list);
-    {
-        const QSignalBlocker quiet(list);
-        list->clear();
-        list->addItems(names);
-        list->setCurrentIndex(index);
-    }
-    if (chosenText(list) != before)
-        Q_EMIT list->currentIndexChanged(list->currentIndex());
-}
-
-void ExpensesPanel::refill(QComboBox *list, const QStringList &names)
-{
-    QStringList shown;
-    for (int i = 0; i < list->count(); ++i)
-        shown << list->itemText(i);
-    // Emptying the list would also drop a choice the clerk is making in its pop-up.
-    if (shown == names) {
-        if (list->currentIndex() < 0 && !names.isEmpty())
-            list->setCurrentIndex(0);
-        return;
-    }
-    const QString before = chosenText(list);
-    const int kept = before.isEmpty() ? -1 : int(names.indexOf(before));
-    replaceItems(list, names, kept >= 0 ? kept : (names.isEmpty() ? -1 : 0));
-}
-
 void ExpensesPanel::dropModel()
 {
     m_ui->expenseGrid->setModel(nullptr);
@@ -396,14 +363,14 @@ void ExpensesPanel::FillExpenseCategories()
 {
     Table &categories = m_db[tables::TypeFrais];
     categories.Refresh();
-    refill(m_ui->categoryList, expenseCategories(categories));
+    refillKeepingText(m_ui->categoryList, expenseCategories(categories));
 }
 
 void ExpensesPanel::FillSuppliers()
 {
     Table &names = m_db[tables::Fournisseur];
     names.Refresh();
-    refill(m_ui->supplierList, suppliers(names));
+    refillKeepingText(m_ui->supplierList, suppliers(names));
 }
 
 void ExpensesPanel::ChooseExpenseCategory()

@@ -87,12 +87,6 @@ private:
     void fillViewLists();
     // Chooses an item without running its change step, as a reset does.
     static void chooseQuietly(QComboBox *list, int index);
-    // Refills a list with `names`, keeping the chosen name when it is still there, else choosing
-    // the first; the change step runs only when the shown text changed.
-    static void refill(QComboBox *list, const QStringList &names);
-    // Puts `names` in the list with the item at `index` chosen (-1 for none); the change step
-    // runs once, when the shown text changed.
-    static void replaceItems(QComboBox *list, const QStringList &names, int index);
     // The grid lets go of its model: before the panel goes, and when the table goes.
     void dropModel();
     void showView(const ExpenseView &view);

@@ -48,15 +48,9 @@ QString cell(const DraftLine &line, int column)
 } // namespace
 
 DraftCourseModel::DraftCourseModel(const DraftCourseList &draft, QObject *parent)
-    : QAbstractTableModel(parent)
+    : DraftModel(parent)
     , m_draft(draft)
 {
-}
-
-void DraftCourseModel::reload()
-{
-    beginResetModel();
-    endResetModel();
 }
 
 int DraftCourseModel::rowCount(const QModelIndex &parent) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractTableModel>
+#include "gui/widgets/draftgrid.h"
 
 namespace tavelo {
 
@@ -8,16 +8,13 @@ class DraftCourseList;
 
 // The draft course grid: one row per line of the desk's draft list, with the columns and labels
 // of the draft table ("CLASSE", "COURS", "MATIERE" ...).
-class DraftCourseModel final : public QAbstractTableModel
+class DraftCourseModel final : public DraftModel
 {
     Q_OBJECT
 
 public:
     explicit DraftCourseModel(const DraftCourseList &draft, QObject *parent = nullptr);
     Q_DISABLE_COPY_MOVE(DraftCourseModel)
-
-    // The draft list changed: the grid reads it again.
-    void reload();
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -11,19 +11,17 @@
 #include "core/registration/deskdraft.h"
 #include "core/registration/registrationwaits.h"
 #include "core/registration/saveregistration.h"
-#include "gui/catalogue/improvementsubjecteditor.h"
-#include "gui/catalogue/improvementsubjectwindow.h"
-#include "gui/catalogue/supportsubjecteditor.h"
-#include "gui/catalogue/supportsubjectwindow.h"
+#include "gui/forms/coursechoice.h"
+#include "gui/forms/studentcourseblocks.h"
+#include "gui/forms/studentinputs.h"
 #include "gui/registration/draftcoursemodel.h"
-#include "gui/registration/studentinputs.h"
-#include "gui/widgets/chosenrow.h"
-#include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/inputrules.h"
+#include "gui/widgets/listrefill.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/namelistdialog.h"
 #include "gui/widgets/picturefield.h"
 #include "ui_registrationpanel.h"
+#include "ui_studentcourseblocks.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -33,32 +31,14 @@
 
 namespace tavelo {
 
+using vocabulary::CourseType;
+
 namespace {
 
 const QString DeleteEntry = QStringLiteral("Supprimer . . .");
 // The list entries carry two spaces before the dots.
 const QString DeleteNameEntry = QStringLiteral("Supprimer  . . .");
 const QString AddNameEntry = QStringLiteral("Ajouter un nouveau . . .");
-
-// Every non-empty value of a field over the whole table, in table order, whatever a screen shows.
-QStringList allTexts(const Table &table, QStringView field)
-{
-    QStringList texts;
-    table.visit(QString(), [&](const RowRef &row) {
-        const QString text = row.text(field);
-        if (!text.isEmpty())
-            texts << text;
-        return true;
-    });
-    return texts;
-}
-
-void refill(QComboBox *list, const QStringList &items)
-{
-    list->clear();
-    list->addItems(items);
-    list->setCurrentIndex(items.isEmpty() ? -1 : 0);
-}
 
 } // namespace
 
@@ -71,19 +51,20 @@ RegistrationPanel::RegistrationPanel(Database &db, NameListDialog &nameList,
     , m_confirm(std::move(confirm))
 {
     m_ui->setupUi(this);
-    fitColumnsToContents(m_ui->draftGrid);
+    m_course = &m_ui->courseChoice->form();
     // Filled after the panel is first shown: they grow with the names they are given.
-    for (QComboBox *list : {m_ui->supportSubjectList, m_ui->improvementSubjectList})
+    for (QComboBox *list : {m_course->supportSubjectList, m_course->improvementSubjectList})
         list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_draftModel = new DraftCourseModel(m_draft, this);
-    m_ui->draftGrid->setModel(m_draftModel);
-    m_ui->draftGrid->verticalHeader()->hide();
+    m_ui->draftGrid->showDraft(m_draftModel, [this](int row) { m_draft.remove(row); });
+    m_ui->courseChoice->attach(m_db, ListSignals::Sent);
+    m_courseChoice = &m_ui->courseChoice->choice();
     setUpInputs();
     setUpMenus();
     connectRules();
-    nameList.setTargetList(NameListDialog::SupportGroup, m_ui->supportGroupList);
-    nameList.setTargetList(NameListDialog::ImprovementGroup, m_ui->improvementGroupList);
-    nameList.setTargetList(NameListDialog::ImprovementLevel, m_ui->improvementLevelList);
+    nameList.setTargetList(NameListDialog::SupportGroup, m_course->supportGroupList);
+    nameList.setTargetList(NameListDialog::ImprovementGroup, m_course->improvementGroupList);
+    nameList.setTargetList(NameListDialog::ImprovementLevel, m_course->improvementLevelList);
 }
 
 RegistrationPanel::~RegistrationPanel() = default;
@@ -96,37 +77,30 @@ void RegistrationPanel::setUpInputs()
         m_ui->categoryList->addItem(category.item);
     for (const vocabulary::LevelFamily &family : vocabulary::levelFamilies())
         m_ui->familyList->addItem(family.item);
-    m_ui->courseTypeList->addItems(vocabulary::courseTypeItems(CourseTypeList::Registration));
-    for (QComboBox *list : {m_ui->supportBookingList, m_ui->improvementBookingList})
-        list->addItems(vocabulary::bookingTypes());
-    for (QComboBox *list : {m_ui->supportDay1List, m_ui->improvementDay1List})
-        list->addItems(vocabulary::weekdays());
-    for (QComboBox *list : {m_ui->supportDay2List, m_ui->improvementDay2List})
-        list->addItems(vocabulary::secondDays());
+    m_ui->courseChoice->setCourseTypes(CourseTypeList::Registration);
 
-    attachStudentInputRules(*m_ui);
+    attachStudentInputRules({m_ui->nameEdit, m_ui->givenNameEdit, m_ui->birthPlaceEdit,
+                             m_ui->addressEdit, m_ui->telephoneEdit, m_ui->emailEdit,
+                             m_ui->birthDateEdit, m_ui->registrationDateEdit,
+                             m_ui->observationEdit});
 
     // Enter moves on from these inputs; Enter in a subject list opens the subject instead, and
     // entering a list refills it from its table.
     for (QWidget *w : std::initializer_list<QWidget *>{
              m_ui->nameEdit, m_ui->givenNameEdit, m_ui->birthPlaceEdit, m_ui->addressEdit,
              m_ui->birthDateEdit, m_ui->registrationDateEdit, m_ui->emailEdit, m_ui->telephoneEdit,
-             m_ui->supportHour1Edit, m_ui->supportHour2Edit, m_ui->improvementHour1Edit,
-             m_ui->improvementHour2Edit, m_ui->portraitLabel, m_ui->supportSubjectList,
-             m_ui->improvementSubjectList, m_ui->improvementLevelList, m_ui->supportGroupList,
-             m_ui->improvementGroupList})
+             m_course->supportHour1Edit, m_course->supportHour2Edit, m_course->improvementHour1Edit,
+             m_course->improvementHour2Edit, m_ui->portraitLabel, m_course->supportSubjectList,
+             m_course->improvementSubjectList, m_course->improvementLevelList,
+             m_course->supportGroupList, m_course->improvementGroupList})
         w->installEventFilter(this);
 }
 
 bool RegistrationPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {
-        // Focus coming back from the list's own drop-down or from another window is no entry:
-        // refilling then would drop the item just chosen.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        auto *list = qobject_cast<QComboBox *>(watched);
-        if (list && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            fillListOnEntry(list);
+        if (CourseChoice::isEntry(event))
+            m_courseChoice->fillOnEntry(qobject_cast<QComboBox *>(watched));
         return false;
     }
     if (event->type() == QEvent::FocusOut
@@ -140,8 +114,8 @@ bool RegistrationPanel::eventFilter(QObject *watched, QEvent *event)
     }
     if (!inputrules::isEnter(event))
         return false;
-    if (watched == m_ui->supportSubjectList || watched == m_ui->improvementSubjectList) {
-        openSubjectEditor(static_cast<QComboBox *>(watched));
+    if (watched == m_course->supportSubjectList || watched == m_course->improvementSubjectList) {
+        m_courseChoice->openSubjectEditor(static_cast<QComboBox *>(watched));
         return true;
     }
     if (qobject_cast<QComboBox *>(watched))
@@ -150,48 +124,9 @@ bool RegistrationPanel::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-void RegistrationPanel::fillListOnEntry(QComboBox *list)
-{
-    if (list == m_ui->supportSubjectList) {
-        const QString level = m_ui->supportLevelList->currentText();
-        if (!level.isEmpty())
-            refill(list, SupportSubjectsOfLevel(m_db[tables::MatiereSoutiens], level));
-    } else if (list == m_ui->improvementSubjectList) {
-        refill(list, ImprovementSubjects(m_db[tables::MatierePerfectionnement]));
-    } else if (list == m_ui->improvementLevelList) {
-        refill(list, allTexts(m_db[tables::Niveau], fields::Niveau::Niveau));
-    } else if (list == m_ui->supportGroupList || list == m_ui->improvementGroupList) {
-        // À la carte has no group to offer.
-        if (list->isEnabled())
-            refill(list, allTexts(m_db[tables::Groupe], fields::Groupe::Groupe));
-    }
-}
-
-void RegistrationPanel::openSubjectEditor(QComboBox *list)
-{
-    const QString subject = list->currentText();
-    if (list->currentIndex() < 0 || subject.isEmpty())
-        return;
-    if (list == m_ui->supportSubjectList) {
-        if (!m_supportEditor)
-            m_supportEditor = std::make_unique<SupportSubjectEditor>(m_db, this);
-        m_supportEditor->OpenSupportSubjectEditor(subject, m_ui->supportLevelList->currentText());
-    } else {
-        if (!m_improvementEditor)
-            m_improvementEditor = std::make_unique<ImprovementSubjectEditor>(m_db, this);
-        m_improvementEditor->OpenImprovementSubjectEditor(subject);
-    }
-}
-
 void RegistrationPanel::setUpMenus()
 {
-    QTableView *grid = m_ui->draftGrid;
-    connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &at) {
-        chooseRowAt(grid, at);
-        QMenu menu;
-        menu.addAction(DeleteEntry, this, &RegistrationPanel::RemoveDraftLine);
-        menu.exec(grid->viewport()->mapToGlobal(at));
-    });
+    connect(m_ui->draftGrid, &DraftGrid::lineRemoved, this, &RegistrationPanel::showDraftGrid);
 
     const auto subjectMenu = [this](QComboBox *list, DeletionKind kind, QStringView table) {
         list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -200,44 +135,45 @@ void RegistrationPanel::setUpMenus()
                     QMenu menu;
                     menu.addAction(DeleteEntry, this, [this, list, kind, table] {
                         if (list->currentIndex() < 0 || list->currentText().isEmpty()
-                            || m_db[table].count(QString()) == 0)
+                            || m_db[table].count(Where()) == 0)
                             return;
                         DeletionRequest request;
                         request.kind = kind;
                         request.listText = list->currentText();
-                        request.schoolLevel = m_ui->supportLevelList->currentText();
+                        request.schoolLevel = m_course->supportLevelList->currentText();
                         // The list keeps the deleted subject until it is entered again.
                         m_confirm(request);
                     });
                     menu.exec(list->mapToGlobal(at));
                 });
     };
-    subjectMenu(m_ui->supportSubjectList, DeletionKind::SupportSubject, tables::MatiereSoutiens);
-    subjectMenu(m_ui->improvementSubjectList, DeletionKind::ImprovementSubject,
+    subjectMenu(m_course->supportSubjectList, DeletionKind::SupportSubject,
+                tables::MatiereSoutiens);
+    subjectMenu(m_course->improvementSubjectList, DeletionKind::ImprovementSubject,
                 tables::MatierePerfectionnement);
 
-    groupMenu(m_ui->supportGroupList, NameListDialog::SupportGroup, DeletionKind::SupportGroup);
-    groupMenu(m_ui->improvementGroupList, NameListDialog::ImprovementGroup,
+    groupMenu(m_course->supportGroupList, NameListDialog::SupportGroup, DeletionKind::SupportGroup);
+    groupMenu(m_course->improvementGroupList, NameListDialog::ImprovementGroup,
               DeletionKind::ImprovementGroup);
-    groupMenu(m_ui->improvementLevelList, NameListDialog::ImprovementLevel,
+    groupMenu(m_course->improvementLevelList, NameListDialog::ImprovementLevel,
               DeletionKind::ImprovementLevel);
 
     // The improvement hour edit carries the improvement group list's menu.
-    QLineEdit *hour = m_ui->improvementHour1Edit;
+    QLineEdit *hour = m_course->improvementHour1Edit;
     hour->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(hour, &QWidget::customContextMenuRequested, this, [this, hour](const QPoint &at) {
         QMenu menu;
         menu.addAction(AddNameEntry, this,
                        [this] { m_nameList.OpenNameListDialog(NameListDialog::ImprovementGroup); });
         menu.addAction(DeleteNameEntry, this, [this] {
-            QComboBox *list = m_ui->improvementGroupList;
+            QComboBox *list = m_course->improvementGroupList;
             if (list->currentIndex() < 0)
                 return;
             DeletionRequest request;
             request.kind = DeletionKind::ImprovementGroup;
             request.listText = list->currentText();
             if (m_confirm(request).deleted)
-                refill(list, allTexts(m_db[tables::Groupe], fields::Groupe::Groupe));
+                refill(list, m_courseChoice->groups(), ListSignals::Sent);
         });
         menu.exec(hour->mapToGlobal(at));
     });
@@ -262,8 +198,8 @@ void RegistrationPanel::groupMenu(QComboBox *list, int nameListKind, DeletionKin
                         return;
                     const bool level = deletion == DeletionKind::ImprovementLevel;
                     refill(list,
-                           level ? allTexts(m_db[tables::Niveau], fields::Niveau::Niveau)
-                                 : allTexts(m_db[tables::Groupe], fields::Groupe::Groupe));
+                           level ? m_courseChoice->improvementLevels() : m_courseChoice->groups(),
+                           ListSignals::Sent);
                 });
                 menu.exec(list->mapToGlobal(at));
             });
@@ -285,14 +221,14 @@ void RegistrationPanel::connectRules()
     connect(m_ui->categoryList, &QComboBox::currentIndexChanged, this, complete);
     connect(m_ui->familyList, &QComboBox::currentIndexChanged, this,
             &RegistrationPanel::ChangeFamily);
-    connect(m_ui->courseTypeList, &QComboBox::currentIndexChanged, this,
+    connect(m_course->courseTypeList, &QComboBox::currentIndexChanged, this,
             &RegistrationPanel::ChangeCourseType);
 
-    connect(m_ui->supportLevelList, &QComboBox::currentIndexChanged, this,
+    connect(m_course->supportLevelList, &QComboBox::currentIndexChanged, this,
             &RegistrationPanel::ChangeLevel);
-    connect(m_ui->supportBookingList, &QComboBox::currentIndexChanged, this,
+    connect(m_course->supportBookingList, &QComboBox::currentIndexChanged, this,
             &RegistrationPanel::ChangeSupportBooking);
-    connect(m_ui->improvementBookingList, &QComboBox::currentIndexChanged, this,
+    connect(m_course->improvementBookingList, &QComboBox::currentIndexChanged, this,
             &RegistrationPanel::ChangeImprovementBooking);
     const auto supportReady = [this] {
         CheckSupportLineReady();
@@ -300,38 +236,30 @@ void RegistrationPanel::connectRules()
     const auto improvementReady = [this] {
         CheckImprovementLineReady();
     };
-    for (QComboBox *list : {m_ui->supportSubjectList, m_ui->supportGroupList, m_ui->supportDay1List,
-                            m_ui->supportDay2List})
+    for (QComboBox *list : {m_course->supportSubjectList, m_course->supportGroupList,
+                            m_course->supportDay1List, m_course->supportDay2List})
         connect(list, &QComboBox::currentIndexChanged, this, supportReady);
-    for (QComboBox *list :
-         {m_ui->improvementSubjectList, m_ui->improvementLevelList, m_ui->improvementGroupList,
-          m_ui->improvementDay1List, m_ui->improvementDay2List})
+    for (QComboBox *list : {m_course->improvementSubjectList, m_course->improvementLevelList,
+                            m_course->improvementGroupList, m_course->improvementDay1List,
+                            m_course->improvementDay2List})
         connect(list, &QComboBox::currentIndexChanged, this, improvementReady);
-    for (QLineEdit *edit : {m_ui->supportHour1Edit, m_ui->supportHour2Edit}) {
+    for (QLineEdit *edit : {m_course->supportHour1Edit, m_course->supportHour2Edit}) {
         connect(edit, &QLineEdit::textChanged, this, supportReady);
         connect(edit, &QLineEdit::editingFinished, this, supportReady);
     }
-    for (QLineEdit *edit : {m_ui->improvementHour1Edit, m_ui->improvementHour2Edit}) {
+    for (QLineEdit *edit : {m_course->improvementHour1Edit, m_course->improvementHour2Edit}) {
         connect(edit, &QLineEdit::textChanged, this, improvementReady);
         connect(edit, &QLineEdit::editingFinished, this, improvementReady);
     }
-    inputrules::uncheckEachOther(m_ui->supportActiveCheck, m_ui->supportWaitingCheck);
-    inputrules::uncheckEachOther(m_ui->improvementActiveCheck, m_ui->improvementWaitingCheck);
 
-    connect(m_ui->supportAddButton, &QPushButton::clicked, this,
+    connect(m_course->supportAddButton, &QPushButton::clicked, this,
             &RegistrationPanel::AddSupportLine);
-    connect(m_ui->improvementAddButton, &QPushButton::clicked, this,
+    connect(m_course->improvementAddButton, &QPushButton::clicked, this,
             &RegistrationPanel::AddImprovementLine);
-    connect(m_ui->supportNewSubjectButton, &QToolButton::clicked, this, [this] {
-        if (!m_newSupportSubject)
-            m_newSupportSubject = std::make_unique<SupportSubjectWindow>(m_db, this);
-        m_newSupportSubject->OpenNewSupportSubject(m_ui->supportLevelList->currentText());
-    });
-    connect(m_ui->improvementNewSubjectButton, &QToolButton::clicked, this, [this] {
-        if (!m_newImprovementSubject)
-            m_newImprovementSubject = std::make_unique<ImprovementSubjectWindow>(m_db, this);
-        m_newImprovementSubject->OpenNewImprovementSubject();
-    });
+    connect(m_course->supportNewSubjectButton, &QToolButton::clicked, this,
+            [this] { m_courseChoice->openNewSubject(CourseType::Support); });
+    connect(m_course->improvementNewSubjectButton, &QToolButton::clicked, this,
+            [this] { m_courseChoice->openNewSubject(CourseType::Improvement); });
     connect(m_ui->choosePictureButton, &QPushButton::clicked, this,
             &RegistrationPanel::LoadPictureIntoField);
     connect(m_ui->saveButton, &QPushButton::clicked, this, &RegistrationPanel::SaveRegistration);
@@ -342,10 +270,10 @@ void RegistrationPanel::connectRules()
 void RegistrationPanel::OpenRegistration()
 {
     // The group lists start on "A" when the school has it.
-    for (QComboBox *list : {m_ui->supportGroupList, m_ui->improvementGroupList}) {
+    for (QComboBox *list : {m_course->supportGroupList, m_course->improvementGroupList}) {
         if (list->count() == 0) {
-            refill(list, allTexts(m_db[tables::Groupe], fields::Groupe::Groupe));
-            if (list == m_ui->supportGroupList && list->findText(QStringLiteral("A")) >= 0)
+            refill(list, m_courseChoice->groups(), ListSignals::Sent);
+            if (list == m_course->supportGroupList && list->findText(QStringLiteral("A")) >= 0)
                 list->setCurrentIndex(list->findText(QStringLiteral("A")));
         }
     }
@@ -389,83 +317,67 @@ void RegistrationPanel::ResetRegistration()
         ChangeFamily();
     else
         m_ui->familyList->setCurrentIndex(1);
-    m_ui->supportSubjectList->clear();
-    if (m_ui->courseTypeList->currentIndex() == 0)
+    m_course->supportSubjectList->clear();
+    if (m_course->courseTypeList->currentIndex() == 0)
         ChangeCourseType(0);
     else
-        m_ui->courseTypeList->setCurrentIndex(0);
-    m_ui->supportActiveCheck->setChecked(true);
-    m_ui->supportWaitingCheck->setChecked(false);
+        m_course->courseTypeList->setCurrentIndex(0);
+    m_course->supportActiveCheck->setChecked(true);
+    m_course->supportWaitingCheck->setChecked(false);
 
     m_ui->saveButton->setEnabled(false);
     m_ui->cancelButton->setEnabled(false);
-    m_ui->supportAddButton->setEnabled(false);
+    m_course->supportAddButton->setEnabled(false);
     m_ui->choosePictureButton->setEnabled(true);
 }
 
 void RegistrationPanel::ChangeCourseType(int index)
 {
     const bool support = index != 1;
-    m_ui->courseBlocks->setCurrentWidget(support ? m_ui->supportBlock : m_ui->improvementBlock);
+    m_ui->courseChoice->showBlock(support ? CourseType::Support : CourseType::Improvement);
     if (support) {
-        m_ui->supportSubjectList->clear();
-        m_ui->supportBookingList->setCurrentIndex(0);
-        m_ui->supportDay1List->setCurrentIndex(0);
-        m_ui->supportHour1Edit->clear();
-        m_ui->supportAddButton->setEnabled(false);
+        m_course->supportSubjectList->clear();
+        m_course->supportBookingList->setCurrentIndex(0);
+        m_course->supportDay1List->setCurrentIndex(0);
+        m_course->supportHour1Edit->clear();
+        m_course->supportAddButton->setEnabled(false);
         return;
     }
-    m_ui->improvementSubjectList->clear();
-    refill(m_ui->improvementLevelList, allTexts(m_db[tables::Niveau], fields::Niveau::Niveau));
-    m_ui->improvementBookingList->setCurrentIndex(0);
+    m_course->improvementSubjectList->clear();
+    refill(m_course->improvementLevelList, m_courseChoice->improvementLevels(), ListSignals::Sent);
+    m_course->improvementBookingList->setCurrentIndex(0);
     ChangeImprovementBooking();
-    m_ui->improvementDay1List->setCurrentIndex(0);
-    m_ui->improvementHour1Edit->clear();
-    m_ui->improvementAddButton->setEnabled(false);
+    m_course->improvementDay1List->setCurrentIndex(0);
+    m_course->improvementHour1Edit->clear();
+    m_course->improvementAddButton->setEnabled(false);
 }
 
 void RegistrationPanel::ChangeFamily()
 {
     const int family = m_ui->familyList->currentIndex();
     const QList<vocabulary::LevelFamily> &families = vocabulary::levelFamilies();
-    refill(m_ui->supportLevelList,
-           family >= 0 && family < families.size() ? families[family].levels : QStringList());
-    m_ui->supportSubjectList->clear();
+    refill(m_course->supportLevelList,
+           family >= 0 && family < families.size() ? families[family].levels : QStringList(),
+           ListSignals::Sent);
+    m_course->supportSubjectList->clear();
     CheckRegistrationComplete();
 }
 
 void RegistrationPanel::ChangeLevel()
 {
-    m_ui->supportSubjectList->clear();
+    m_course->supportSubjectList->clear();
     CheckSupportLineReady();
 }
 
 void RegistrationPanel::ChangeSupportBooking()
 {
-    const bool group = m_ui->supportBookingList->currentText() == vocabulary::GroupBooking;
-    m_ui->supportGroupList->setEnabled(group);
-    if (group) {
-        if (m_ui->supportGroupList->count() == 0)
-            fillListOnEntry(m_ui->supportGroupList);
-        m_ui->supportGroupList->setCurrentIndex(m_ui->supportGroupList->count() > 0 ? 0 : -1);
-    } else {
-        m_ui->supportGroupList->setCurrentIndex(-1);
-    }
+    m_ui->courseChoice->followBooking(CourseType::Support);
     CheckSupportLineReady();
 }
 
 void RegistrationPanel::ChangeImprovementBooking()
 {
-    const bool group = m_ui->improvementBookingList->currentText() == vocabulary::GroupBooking;
-    m_ui->improvementGroupList->setEnabled(group);
-    if (group) {
-        if (m_ui->improvementGroupList->count() == 0)
-            fillListOnEntry(m_ui->improvementGroupList);
-        m_ui->improvementGroupList->setCurrentIndex(m_ui->improvementGroupList->count() > 0 ? 0
-                                                                                            : -1);
-    } else {
-        m_ui->improvementGroupList->setCurrentIndex(-1);
-    }
+    m_ui->courseChoice->followBooking(CourseType::Improvement);
     CheckImprovementLineReady();
 }
 
@@ -489,7 +401,7 @@ StudentInput RegistrationPanel::studentInput() const
     s.category
         = m_ui->categoryList->currentIndex() >= 0 ? m_ui->categoryList->currentText() : QString();
     s.family = m_ui->familyList->currentIndex() >= 0 ? m_ui->familyList->currentText() : QString();
-    s.schoolLevel = m_ui->supportLevelList->currentText();
+    s.schoolLevel = m_course->supportLevelList->currentText();
     s.registrationDate = m_ui->registrationDateEdit->displayText();
     s.telephone = m_ui->telephoneEdit->text();
     s.email = m_ui->emailEdit->text();
@@ -515,66 +427,30 @@ void RegistrationPanel::CheckRegistrationComplete()
 
 void RegistrationPanel::CheckSupportLineReady()
 {
-    m_ui->supportAddButton->setEnabled(tavelo::CheckSupportLineReady(
-        m_ui->supportLevelList->currentText(), m_ui->supportSubjectList->currentText(),
-        m_ui->supportBookingList->currentText(), m_ui->supportDay1List->currentText(),
-        m_ui->supportHour1Edit->displayText()));
+    m_course->supportAddButton->setEnabled(m_ui->courseChoice->supportLineReady());
 }
 
 void RegistrationPanel::CheckImprovementLineReady()
 {
-    m_ui->improvementAddButton->setEnabled(tavelo::CheckImprovementLineReady(
-        m_ui->improvementSubjectList->currentText(), m_ui->improvementLevelList->currentText(),
-        m_ui->improvementBookingList->currentText(), m_ui->improvementDay1List->currentText(),
-        m_ui->improvementHour1Edit->displayText()));
+    m_course->improvementAddButton->setEnabled(m_ui->courseChoice->improvementLineReady());
 }
 
-LineChoice RegistrationPanel::supportChoice() const
+LineChoice RegistrationPanel::lineChoice(CourseType type) const
 {
-    LineChoice c;
-    c.type = vocabulary::CourseType::Support;
-    c.subject = m_ui->supportSubjectList->currentText();
-    c.level = m_ui->supportLevelList->currentText();
-    c.schoolLevel = c.level;
-    c.bookingType = m_ui->supportBookingList->currentText();
-    c.group = m_ui->supportGroupList->currentText();
-    c.day1 = m_ui->supportDay1List->currentText();
-    c.hour1 = m_ui->supportHour1Edit->displayText();
-    c.day2 = m_ui->supportDay2List->currentText();
-    c.hour2 = m_ui->supportHour2Edit->displayText();
-    c.active = m_ui->supportActiveCheck->isChecked();
-    c.waiting = m_ui->supportWaitingCheck->isChecked();
-    c.category = vocabulary::categoryCode(m_ui->categoryList->currentText());
-    return c;
-}
-
-LineChoice RegistrationPanel::improvementChoice() const
-{
-    LineChoice c;
-    c.type = vocabulary::CourseType::Improvement;
-    c.subject = m_ui->improvementSubjectList->currentText();
-    c.level = m_ui->improvementLevelList->currentText();
-    c.schoolLevel = m_ui->supportLevelList->currentText();
-    c.bookingType = m_ui->improvementBookingList->currentText();
-    c.group = m_ui->improvementGroupList->currentText();
-    c.day1 = m_ui->improvementDay1List->currentText();
-    c.hour1 = m_ui->improvementHour1Edit->displayText();
-    c.day2 = m_ui->improvementDay2List->currentText();
-    c.hour2 = m_ui->improvementHour2Edit->displayText();
-    c.active = m_ui->improvementActiveCheck->isChecked();
-    c.waiting = m_ui->improvementWaitingCheck->isChecked();
+    LineChoice c = m_ui->courseChoice->lineChoice(type);
+    c.schoolLevel = m_course->supportLevelList->currentText();
     c.category = vocabulary::categoryCode(m_ui->categoryList->currentText());
     return c;
 }
 
 void RegistrationPanel::AddSupportLine()
 {
-    addLine(supportChoice(), m_ui->supportAddButton);
+    addLine(lineChoice(CourseType::Support), m_course->supportAddButton);
 }
 
 void RegistrationPanel::AddImprovementLine()
 {
-    addLine(improvementChoice(), m_ui->improvementAddButton);
+    addLine(lineChoice(CourseType::Improvement), m_course->improvementAddButton);
 }
 
 void RegistrationPanel::addLine(const LineChoice &choice, QWidget *addButton)
@@ -604,14 +480,7 @@ void RegistrationPanel::addLine(const LineChoice &choice, QWidget *addButton)
 
 void RegistrationPanel::RemoveDraftLine()
 {
-    const QModelIndex current = m_ui->draftGrid->currentIndex();
-    if (!current.isValid() || current.row() >= m_draft.size())
-        return;
-    m_draft.remove(current.row());
-    m_draftModel->reload();
-    if (!m_draft.isEmpty())
-        m_ui->draftGrid->selectRow(std::min(current.row(), m_draft.size() - 1));
-    showDraftGrid();
+    m_ui->draftGrid->removeChosenLine();
 }
 
 void RegistrationPanel::showDraftGrid()

@@ -12,17 +12,15 @@ class QComboBox;
 
 namespace Ui {
 class RegistrationPanel;
-}
+class StudentCourseBlocks;
+} // namespace Ui
 
 namespace tavelo {
 
+class CourseChoice;
 class Database;
 class DraftCourseModel;
-class ImprovementSubjectEditor;
-class ImprovementSubjectWindow;
 class NameListDialog;
-class SupportSubjectEditor;
-class SupportSubjectWindow;
 
 // "Inscription des étudiants": the student's inputs, the two course blocks, the draft course list
 // and the picture, all held by this desk until "Enregistrer l'étudiant" writes them at once.
@@ -74,13 +72,11 @@ private:
     void ChangeSupportBooking();
     void ChangeImprovementBooking();
     void checkDate(QWidget *edit);
-    void fillListOnEntry(QComboBox *list);
-    void openSubjectEditor(QComboBox *list);
     void showDraftGrid();
     void keepDeskDraft();
     void showPortrait();
-    LineChoice supportChoice() const;
-    LineChoice improvementChoice() const;
+    // The line of a block, with the student's school level and category.
+    LineChoice lineChoice(vocabulary::CourseType type) const;
     void addLine(const LineChoice &choice, QWidget *addButton);
     void setUpInputs();
     void setUpMenus();
@@ -88,6 +84,7 @@ private:
     void groupMenu(QComboBox *list, int nameListKind, DeletionKind deletion);
 
     std::unique_ptr<Ui::RegistrationPanel> m_ui;
+    Ui::StudentCourseBlocks *m_course = nullptr;
     Database &m_db;
     NameListDialog &m_nameList;
     ConfirmDeletion m_confirm;
@@ -96,10 +93,7 @@ private:
     QString m_deskDraftPath;
     bool m_deskDraftRead = false;
     DraftCourseModel *m_draftModel = nullptr;
-    std::unique_ptr<SupportSubjectWindow> m_newSupportSubject;
-    std::unique_ptr<ImprovementSubjectWindow> m_newImprovementSubject;
-    std::unique_ptr<SupportSubjectEditor> m_supportEditor;
-    std::unique_ptr<ImprovementSubjectEditor> m_improvementEditor;
+    CourseChoice *m_courseChoice = nullptr;
 };
 
 } // namespace tavelo

@@ -4,20 +4,24 @@
 #include "core/catalogue/vocabulary.h"
 #include "core/data/database.h"
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
 #include "core/data/tablemodel.h"
+#include "core/data/where.h"
 #include "core/registration/draftcourses.h"
 #include "core/registration/registrationrules.h"
 #include "core/session/deletion.h"
 #include "core/students/studentfile.h"
 #include "core/students/studentsearch.h"
-#include "gui/registration/studentinputs.h"
+#include "gui/forms/coursechoice.h"
+#include "gui/forms/studentcourseblocks.h"
+#include "gui/forms/studentinputs.h"
 #include "gui/students/courselinemenu.h"
 #include "gui/students/studentlistpanel.h"
 #include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/inputrules.h"
+#include "gui/widgets/listrefill.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/picturefield.h"
+#include "ui_studentcourseblocks.h"
 #include "ui_studentfilewindow.h"
 
 #include <QHeaderView>
@@ -29,43 +33,16 @@ namespace tavelo {
 namespace E = fields::Etudiant;
 using vocabulary::CourseType;
 
-namespace {
-
-QStringList allTexts(const Table &table, QStringView field)
-{
-    QStringList texts;
-    table.visit(QString(), [&](const RowRef &row) {
-        const QString text = row.text(field);
-        if (!text.isEmpty())
-            texts << text;
-        return true;
-    });
-    return texts;
-}
-
-void refill(QComboBox *list, const QStringList &items)
-{
-    const QSignalBlocker quiet(list);
-    list->clear();
-    list->addItems(items);
-    list->setCurrentIndex(items.isEmpty() ? -1 : 0);
-}
-
-void empty(QComboBox *list)
-{
-    const QSignalBlocker quiet(list);
-    list->clear();
-    list->setCurrentIndex(-1);
-}
-
-} // namespace
-
 StudentFileWindow::StudentFileWindow(Database &db, ConfirmDeletion confirm, QWidget *parent)
     : RecordEditor(db[tables::Etudiant], parent)
     , m_ui(std::make_unique<Ui::StudentFileWindow>())
     , m_db(db)
 {
     m_ui->setupUi(this);
+    m_course = &m_ui->courseChoice->form();
+    m_ui->courseChoice->setNewSubjectButtonsVisible(false);
+    m_ui->courseChoice->attach(m_db, ListSignals::Quiet);
+    m_courseChoice = &m_ui->courseChoice->choice();
     fitColumnsToContents(m_ui->courseGrid);
     setUpInputs();
     binder().bind(m_ui->nameEdit, E::Nom);
@@ -84,7 +61,7 @@ StudentFileWindow::StudentFileWindow(Database &db, ConfirmDeletion confirm, QWid
     setUpEditing(m_ui->modifyButton, m_ui->saveButton, m_ui->refusalLabel);
     // "Modifier" also forgets the support subject chosen before.
     connect(m_ui->modifyButton, &QPushButton::clicked, this,
-            [this] { empty(m_ui->supportSubjectList); });
+            [this] { emptyList(m_course->supportSubjectList); });
 
     m_courseMenu = new CourseLineMenu(m_db, std::move(confirm), m_ui->courseGrid,
                                       m_ui->courseInfoLabel, true, this);
@@ -100,7 +77,7 @@ StudentFileWindow::StudentFileWindow(Database &db, ConfirmDeletion confirm, QWid
     });
     connectSections();
     // The sections are reset on opening: the tables they read may not be open yet.
-    m_ui->courseBlocks->setCurrentWidget(m_ui->supportBlock);
+    m_ui->courseChoice->showBlock(CourseType::Support);
 }
 
 StudentFileWindow::~StudentFileWindow() = default;
@@ -112,16 +89,13 @@ void StudentFileWindow::setUpInputs()
     m_ui->provinceList->addItems(provinces.mid(0, provinces.indexOf(QString())));
     m_ui->categoryList->addItems(vocabulary::fileCategoryCodes());
     m_ui->schoolLevelList->addItems(vocabulary::editingLevels());
-    m_ui->courseTypeList->addItems(vocabulary::courseTypeItems(vocabulary::CourseTypeList::Files));
-    m_ui->supportLevelList->addItems(vocabulary::editingLevels());
-    for (QComboBox *list : {m_ui->supportBookingList, m_ui->improvementBookingList})
-        list->addItems(vocabulary::bookingTypes());
-    for (QComboBox *list : {m_ui->supportDay1List, m_ui->improvementDay1List})
-        list->addItems(vocabulary::weekdays());
-    for (QComboBox *list : {m_ui->supportDay2List, m_ui->improvementDay2List})
-        list->addItems(vocabulary::secondDays());
+    m_ui->courseChoice->setCourseTypes(vocabulary::CourseTypeList::Files);
+    m_course->supportLevelList->addItems(vocabulary::editingLevels());
 
-    attachStudentInputRules(*m_ui);
+    attachStudentInputRules({m_ui->nameEdit, m_ui->givenNameEdit, m_ui->birthPlaceEdit,
+                             m_ui->addressEdit, m_ui->telephoneEdit, m_ui->emailEdit,
+                             m_ui->birthDateEdit, m_ui->registrationDateEdit,
+                             m_ui->observationEdit});
     inputrules::attachDateMask(m_ui->startDateEdit);
     // Enter goes on to the next input; the default button would store a half-typed file.
     inputrules::enterMovesFocus(this);
@@ -129,37 +103,35 @@ void StudentFileWindow::setUpInputs()
 
 void StudentFileWindow::connectSections()
 {
-    connect(m_ui->courseTypeList, &QComboBox::currentIndexChanged, this,
+    connect(m_course->courseTypeList, &QComboBox::currentIndexChanged, this,
             &StudentFileWindow::SwitchCourseSection);
-    for (QComboBox *list :
-         {m_ui->supportSubjectList, m_ui->supportGroupList, m_ui->improvementSubjectList,
-          m_ui->improvementLevelList, m_ui->improvementGroupList, m_ui->supportLevelList})
+    for (QComboBox *list : {m_course->supportSubjectList, m_course->supportGroupList,
+                            m_course->improvementSubjectList, m_course->improvementLevelList,
+                            m_course->improvementGroupList, m_course->supportLevelList})
         list->installEventFilter(this);
-    connect(m_ui->supportLevelList, &QComboBox::currentIndexChanged, this, [this] {
-        empty(m_ui->supportSubjectList);
+    connect(m_course->supportLevelList, &QComboBox::currentIndexChanged, this, [this] {
+        emptyList(m_course->supportSubjectList);
         RefreshSupportCourseButton();
     });
-    connect(m_ui->supportBookingList, &QComboBox::currentIndexChanged, this,
-            [this] { changeBooking(m_ui->supportBookingList, m_ui->supportGroupList); });
-    connect(m_ui->improvementBookingList, &QComboBox::currentIndexChanged, this,
-            [this] { changeBooking(m_ui->improvementBookingList, m_ui->improvementGroupList); });
+    connect(m_course->supportBookingList, &QComboBox::currentIndexChanged, this,
+            [this] { changeBooking(CourseType::Support); });
+    connect(m_course->improvementBookingList, &QComboBox::currentIndexChanged, this,
+            [this] { changeBooking(CourseType::Improvement); });
     for (QComboBox *list :
-         {m_ui->supportSubjectList, m_ui->supportGroupList, m_ui->supportDay1List})
+         {m_course->supportSubjectList, m_course->supportGroupList, m_course->supportDay1List})
         connect(list, &QComboBox::currentIndexChanged, this,
                 &StudentFileWindow::RefreshSupportCourseButton);
-    connect(m_ui->supportHour1Edit, &QLineEdit::textChanged, this,
+    connect(m_course->supportHour1Edit, &QLineEdit::textChanged, this,
             &StudentFileWindow::RefreshSupportCourseButton);
-    for (QComboBox *list : {m_ui->improvementSubjectList, m_ui->improvementLevelList,
-                            m_ui->improvementGroupList, m_ui->improvementDay1List})
+    for (QComboBox *list : {m_course->improvementSubjectList, m_course->improvementLevelList,
+                            m_course->improvementGroupList, m_course->improvementDay1List})
         connect(list, &QComboBox::currentIndexChanged, this,
                 &StudentFileWindow::RefreshImprovementCourseButton);
-    connect(m_ui->improvementHour1Edit, &QLineEdit::textChanged, this,
+    connect(m_course->improvementHour1Edit, &QLineEdit::textChanged, this,
             &StudentFileWindow::RefreshImprovementCourseButton);
-    inputrules::uncheckEachOther(m_ui->supportActiveCheck, m_ui->supportWaitingCheck);
-    inputrules::uncheckEachOther(m_ui->improvementActiveCheck, m_ui->improvementWaitingCheck);
-    connect(m_ui->supportAddButton, &QPushButton::clicked, this,
+    connect(m_course->supportAddButton, &QPushButton::clicked, this,
             &StudentFileWindow::AddSupportCourseLine);
-    connect(m_ui->improvementAddButton, &QPushButton::clicked, this,
+    connect(m_course->improvementAddButton, &QPushButton::clicked, this,
             &StudentFileWindow::AddImprovementCourseLine);
 }
 
@@ -214,8 +186,8 @@ void StudentFileWindow::hideEvent(QHideEvent *event)
     // list shows every student again, both sections start afresh.
     m_db[tables::Etudiant].ClearFilter();
     {
-        const QSignalBlocker quiet(m_ui->courseTypeList);
-        m_ui->courseTypeList->setCurrentIndex(1);
+        const QSignalBlocker quiet(m_course->courseTypeList);
+        m_course->courseTypeList->setCurrentIndex(1);
     }
     SwitchCourseSection(1);
     SwitchCourseSection(0);
@@ -255,8 +227,8 @@ Outcome StudentFileWindow::saveRecord()
 {
     const Outcome write = SaveStudentDetails(m_db, key(), shownDetails());
     if (write.isDone()) {
-        const QSignalBlocker quiet(m_ui->courseTypeList);
-        m_ui->courseTypeList->setCurrentIndex(0);
+        const QSignalBlocker quiet(m_course->courseTypeList);
+        m_course->courseTypeList->setCurrentIndex(0);
         SwitchCourseSection(0);
     }
     return write;
@@ -265,77 +237,53 @@ Outcome StudentFileWindow::saveRecord()
 void StudentFileWindow::SwitchCourseSection(int index)
 {
     const bool support = index != 1;
-    if (m_ui->courseTypeList->currentIndex() != index) {
-        const QSignalBlocker quiet(m_ui->courseTypeList);
-        m_ui->courseTypeList->setCurrentIndex(support ? 0 : 1);
+    if (m_course->courseTypeList->currentIndex() != index) {
+        const QSignalBlocker quiet(m_course->courseTypeList);
+        m_course->courseTypeList->setCurrentIndex(support ? 0 : 1);
     }
-    m_ui->courseBlocks->setCurrentWidget(support ? m_ui->supportBlock : m_ui->improvementBlock);
+    m_ui->courseChoice->showBlock(support ? CourseType::Support : CourseType::Improvement);
     if (support) {
-        m_ui->supportLevelList->setCurrentIndex(0);
-        empty(m_ui->supportSubjectList);
-        m_ui->supportBookingList->setCurrentIndex(0);
-        changeBooking(m_ui->supportBookingList, m_ui->supportGroupList);
-        m_ui->supportDay1List->setCurrentIndex(0);
-        m_ui->supportHour1Edit->clear();
-        m_ui->supportAddButton->setEnabled(false);
+        m_course->supportLevelList->setCurrentIndex(0);
+        emptyList(m_course->supportSubjectList);
+        m_course->supportBookingList->setCurrentIndex(0);
+        changeBooking(CourseType::Support);
+        m_course->supportDay1List->setCurrentIndex(0);
+        m_course->supportHour1Edit->clear();
+        m_course->supportAddButton->setEnabled(false);
     } else {
-        empty(m_ui->improvementSubjectList);
-        if (m_ui->improvementLevelList->count() > 0)
-            m_ui->improvementLevelList->setCurrentIndex(0);
-        m_ui->improvementBookingList->setCurrentIndex(0);
-        changeBooking(m_ui->improvementBookingList, m_ui->improvementGroupList);
-        m_ui->improvementDay1List->setCurrentIndex(0);
-        m_ui->improvementHour1Edit->clear();
-        m_ui->improvementAddButton->setEnabled(false);
+        emptyList(m_course->improvementSubjectList);
+        if (m_course->improvementLevelList->count() > 0)
+            m_course->improvementLevelList->setCurrentIndex(0);
+        m_course->improvementBookingList->setCurrentIndex(0);
+        changeBooking(CourseType::Improvement);
+        m_course->improvementDay1List->setCurrentIndex(0);
+        m_course->improvementHour1Edit->clear();
+        m_course->improvementAddButton->setEnabled(false);
     }
 }
 
-void StudentFileWindow::changeBooking(QComboBox *booking, QComboBox *group)
+void StudentFileWindow::changeBooking(CourseType type)
 {
-    const bool inGroup = booking->currentText() == vocabulary::GroupBooking;
-    group->setEnabled(inGroup);
-    if (inGroup) {
-        if (group->count() == 0)
-            fillListOnEntry(group);
-        group->setCurrentIndex(group->count() > 0 ? 0 : -1);
-    } else {
-        group->setCurrentIndex(-1);
-    }
+    m_ui->courseChoice->followBooking(type);
     RefreshSupportCourseButton();
     RefreshImprovementCourseButton();
 }
 
 void StudentFileWindow::fillListOnEntry(QComboBox *list)
 {
-    if (list == m_ui->supportSubjectList)
-        refill(list,
-               SupportSubjectsOfLevel(m_db[tables::MatiereSoutiens],
-                                      m_ui->supportLevelList->currentText()));
-    else if (list == m_ui->improvementSubjectList)
-        refill(list, ImprovementSubjects(m_db[tables::MatierePerfectionnement]));
-    else if (list == m_ui->improvementLevelList)
-        refill(list, allTexts(m_db[tables::Niveau], fields::Niveau::Niveau));
-    else if ((list == m_ui->supportGroupList || list == m_ui->improvementGroupList)
-             && list->isEnabled())
-        refill(list, allTexts(m_db[tables::Groupe], fields::Groupe::Groupe));
+    m_courseChoice->fillOnEntry(list);
     RefreshSupportCourseButton();
     RefreshImprovementCourseButton();
 }
 
 void StudentFileWindow::RefreshSupportCourseButton()
 {
-    m_ui->supportAddButton->setEnabled(CheckSupportLineReady(
-        m_ui->supportLevelList->currentText(), m_ui->supportSubjectList->currentText(),
-        m_ui->supportBookingList->currentText(), m_ui->supportDay1List->currentText(),
-        m_ui->supportHour1Edit->displayText()));
+    m_course->supportAddButton->setEnabled(m_ui->courseChoice->supportLineReady());
 }
 
 void StudentFileWindow::RefreshImprovementCourseButton()
 {
-    m_ui->improvementAddButton->setEnabled(CheckImprovementLineReady(
-        m_ui->improvementSubjectList->currentText(), m_ui->improvementLevelList->currentText(),
-        m_ui->improvementBookingList->currentText(), m_ui->improvementDay1List->currentText(),
-        m_ui->improvementHour1Edit->displayText()));
+    m_course->improvementAddButton->setEnabled(m_ui->courseChoice->improvementLineReady());
 }
 
 void StudentFileWindow::AddSupportCourseLine()
@@ -352,34 +300,11 @@ void StudentFileWindow::addLine(bool support)
 {
     m_ui->courseGrid->setToolTip(registrationtexts::ListHint);
     m_ui->courseInfoLabel->clear();
-    LineChoice choice;
-    choice.type = support ? CourseType::Support : CourseType::Improvement;
-    choice.schoolLevel = m_ui->schoolLevelList->currentText();
+    LineChoice choice
+        = m_ui->courseChoice->lineChoice(support ? CourseType::Support : CourseType::Improvement);
+    if (!support)
+        choice.schoolLevel = m_ui->schoolLevelList->currentText();
     choice.category = m_ui->categoryList->currentText();
-    if (support) {
-        choice.subject = m_ui->supportSubjectList->currentText();
-        choice.level = m_ui->supportLevelList->currentText();
-        choice.schoolLevel = choice.level;
-        choice.bookingType = m_ui->supportBookingList->currentText();
-        choice.group = m_ui->supportGroupList->currentText();
-        choice.day1 = m_ui->supportDay1List->currentText();
-        choice.hour1 = m_ui->supportHour1Edit->displayText();
-        choice.day2 = m_ui->supportDay2List->currentText();
-        choice.hour2 = m_ui->supportHour2Edit->displayText();
-        choice.active = m_ui->supportActiveCheck->isChecked();
-        choice.waiting = m_ui->supportWaitingCheck->isChecked();
-    } else {
-        choice.subject = m_ui->improvementSubjectList->currentText();
-        choice.level = m_ui->improvementLevelList->currentText();
-        choice.bookingType = m_ui->improvementBookingList->currentText();
-        choice.group = m_ui->improvementGroupList->currentText();
-        choice.day1 = m_ui->improvementDay1List->currentText();
-        choice.hour1 = m_ui->improvementHour1Edit->displayText();
-        choice.day2 = m_ui->improvementDay2List->currentText();
-        choice.hour2 = m_ui->improvementHour2Edit->displayText();
-        choice.active = m_ui->improvementActiveCheck->isChecked();
-        choice.waiting = m_ui->improvementWaitingCheck->isChecked();
-    }
     const CourseLineWrite write = AddStudentCourseLine(m_db, key(), choice);
     if (!write.error.isEmpty()) {
         Messages::critical(this, write.error);
@@ -393,7 +318,7 @@ void StudentFileWindow::addLine(bool support)
     if (write.outcome == AddLineOutcome::SubjectMissing)
         return;
     m_db[tables::PlanningCours].SetFilter(StudentCoursesExpression(key()));
-    (support ? m_ui->supportAddButton : m_ui->improvementAddButton)->setEnabled(false);
+    (support ? m_course->supportAddButton : m_course->improvementAddButton)->setEnabled(false);
     showCourses();
 }
 
@@ -406,9 +331,7 @@ void StudentFileWindow::showPortrait()
 {
     const Table &students = m_db[tables::Etudiant];
     const QVariant picture
-        = students.findValue(students.def().key().name.toString() + QStringLiteral(" = ")
-                                 + FilterExpression::quoted(QString::number(key())),
-                             E::Portrait);
+        = students.findValue(where::key(students.def().key().name, key()), E::Portrait);
     showPicture(m_ui->portraitLabel, picture.toByteArray());
 }
 
@@ -447,15 +370,11 @@ bool StudentFileWindow::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (auto *list = qobject_cast<QComboBox *>(watched)) {
-        // Coming back from its own pop-up is no entry: refilling then would lose the choice.
-        if (event->type() == QEvent::FocusIn && list != m_ui->supportLevelList) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-                fillListOnEntry(list);
-        }
-        if (event->type() == QEvent::FocusOut && list == m_ui->supportLevelList
+        if (list != m_course->supportLevelList && CourseChoice::isEntry(event))
+            fillListOnEntry(list);
+        if (event->type() == QEvent::FocusOut && list == m_course->supportLevelList
             && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
-            empty(m_ui->supportSubjectList);
+            emptyList(m_course->supportSubjectList);
             RefreshSupportCourseButton();
         }
     }

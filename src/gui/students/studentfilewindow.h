@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/catalogue/vocabulary.h"
 #include "gui/widgets/recordeditor.h"
 
 #include <functional>
@@ -8,13 +9,15 @@
 class QComboBox;
 
 namespace Ui {
+class StudentCourseBlocks;
 class StudentFileWindow;
-}
+} // namespace Ui
 
 namespace tavelo {
 
 struct StudentDetails;
 
+class CourseChoice;
 class CourseLineMenu;
 class Database;
 class TableModel;
@@ -64,7 +67,7 @@ private:
     void setUpInputs();
     void connectSections();
     void fillListOnEntry(QComboBox *list);
-    void changeBooking(QComboBox *booking, QComboBox *group);
+    void changeBooking(vocabulary::CourseType type);
     void showCourses();
     void showPortrait();
     void storePhoto(const QByteArray &picture);
@@ -72,6 +75,8 @@ private:
     void addLine(bool support);
 
     std::unique_ptr<Ui::StudentFileWindow> m_ui;
+    Ui::StudentCourseBlocks *m_course = nullptr;
+    CourseChoice *m_courseChoice = nullptr;
     Database &m_db;
     std::unique_ptr<TableModel> m_courses;
     CourseLineMenu *m_courseMenu = nullptr;

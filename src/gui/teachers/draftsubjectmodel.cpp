@@ -5,15 +5,9 @@
 namespace tavelo {
 
 DraftSubjectModel::DraftSubjectModel(const DraftSubjectList &draft, QObject *parent)
-    : QAbstractTableModel(parent)
+    : DraftModel(parent)
     , m_draft(draft)
 {
-}
-
-void DraftSubjectModel::reload()
-{
-    beginResetModel();
-    endResetModel();
 }
 
 int DraftSubjectModel::rowCount(const QModelIndex &parent) const

@@ -1,22 +1,19 @@
 #pragma once
 
-#include <QAbstractTableModel>
+#include "gui/widgets/draftgrid.h"
 
 namespace tavelo {
 
 class DraftSubjectList;
 
 // The draft subject grid: "COURS", "MATIERE", "NIVEAU" of each subject of the registration.
-class DraftSubjectModel final : public QAbstractTableModel
+class DraftSubjectModel final : public DraftModel
 {
     Q_OBJECT
 
 public:
     DraftSubjectModel(const DraftSubjectList &draft, QObject *parent = nullptr);
     Q_DISABLE_COPY_MOVE(DraftSubjectModel)
-
-    // The list changed: the grid reads it again.
-    void reload();
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -1,12 +1,7 @@
 #include "gui/teachers/subjectentry.h"
 
-#include "core/catalogue/subjects.h"
-#include "core/data/database.h"
-#include "core/data/fields.h"
-#include "gui/catalogue/improvementsubjecteditor.h"
-#include "gui/catalogue/improvementsubjectwindow.h"
-#include "gui/catalogue/supportsubjecteditor.h"
-#include "gui/catalogue/supportsubjectwindow.h"
+#include "gui/forms/coursechoice.h"
+#include "gui/widgets/listrefill.h"
 #include "ui_subjectentry.h"
 
 #include <QFocusEvent>
@@ -17,30 +12,6 @@ namespace tavelo {
 
 using vocabulary::CourseType;
 
-namespace {
-
-void refill(QComboBox *list, const QStringList &items)
-{
-    const QSignalBlocker quiet(list);
-    list->clear();
-    list->addItems(items);
-    list->setCurrentIndex(items.isEmpty() ? -1 : 0);
-}
-
-QStringList improvementLevels(const Table &levels)
-{
-    QStringList texts;
-    levels.visit(QString(), [&](const RowRef &row) {
-        const QString text = row.text(fields::Niveau::Niveau);
-        if (!text.isEmpty())
-            texts << text;
-        return true;
-    });
-    return texts;
-}
-
-} // namespace
-
 TeacherSubjectEntry::TeacherSubjectEntry(Database &db, vocabulary::CourseTypeList types,
                                          QWidget *parent)
     : QWidget(parent)
@@ -48,6 +19,10 @@ TeacherSubjectEntry::TeacherSubjectEntry(Database &db, vocabulary::CourseTypeLis
     , m_db(db)
 {
     m_ui->setupUi(this);
+    m_courseChoice = new CourseChoice(m_db,
+                                      {m_ui->supportLevelList, m_ui->supportSubjectList,
+                                       m_ui->improvementSubjectList, m_ui->improvementLevelList},
+                                      ListSignals::Quiet, this);
     m_ui->courseTypeList->addItems(vocabulary::courseTypeItems(types));
     m_ui->supportLevelList->addItems(vocabulary::editingLevels());
     for (QComboBox *list : {m_ui->supportLevelList, m_ui->supportSubjectList,
@@ -69,16 +44,10 @@ TeacherSubjectEntry::TeacherSubjectEntry(Database &db, vocabulary::CourseTypeLis
             [this] { Q_EMIT addRequested(supportChoice()); });
     connect(m_ui->improvementAddButton, &QPushButton::clicked, this,
             [this] { Q_EMIT addRequested(improvementChoice()); });
-    connect(m_ui->supportNewButton, &QToolButton::clicked, this, [this] {
-        if (!m_newSupportSubject)
-            m_newSupportSubject = std::make_unique<SupportSubjectWindow>(m_db, this);
-        m_newSupportSubject->OpenNewSupportSubject(m_ui->supportLevelList->currentText());
-    });
-    connect(m_ui->improvementNewButton, &QToolButton::clicked, this, [this] {
-        if (!m_newImprovementSubject)
-            m_newImprovementSubject = std::make_unique<ImprovementSubjectWindow>(m_db, this);
-        m_newImprovementSubject->OpenNewImprovementSubject();
-    });
+    connect(m_ui->supportNewButton, &QToolButton::clicked, this,
+            [this] { m_courseChoice->openNewSubject(CourseType::Support); });
+    connect(m_ui->improvementNewButton, &QToolButton::clicked, this,
+            [this] { m_courseChoice->openNewSubject(CourseType::Improvement); });
 
     QComboBox *subjects = m_ui->improvementSubjectList;
     subjects->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -121,7 +90,7 @@ void TeacherSubjectEntry::ChooseTeacherCourseType(int index)
         return;
     }
     m_ui->improvementSubjectList->clear();
-    refill(m_ui->improvementLevelList, improvementLevels(m_db[tables::Niveau]));
+    refill(m_ui->improvementLevelList, m_courseChoice->improvementLevels());
     m_ui->improvementAddButton->setEnabled(false);
 }
 
@@ -175,10 +144,7 @@ bool TeacherSubjectEntry::eventFilter(QObject *watched, QEvent *event)
     if (!list)
         return false;
     if (event->type() == QEvent::FocusIn) {
-        // Focus back from the list's own drop-down or another window is no entry: refilling
-        // then would drop the item just chosen.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        if (CourseChoice::isEntry(event))
             fillListOnEntry(list);
         return false;
     }
@@ -201,7 +167,7 @@ bool TeacherSubjectEntry::eventFilter(QObject *watched, QEvent *event)
     const int key = static_cast<QKeyEvent *>(event)->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter)
         && (list == m_ui->supportSubjectList || list == m_ui->improvementSubjectList)) {
-        openSubjectEditor(list);
+        m_courseChoice->openSubjectEditor(list);
         return true;
     }
     return false;
@@ -209,34 +175,12 @@ bool TeacherSubjectEntry::eventFilter(QObject *watched, QEvent *event)
 
 void TeacherSubjectEntry::fillListOnEntry(QComboBox *list)
 {
-    if (list == m_ui->supportSubjectList) {
-        const QString level = m_ui->supportLevelList->currentText();
-        if (!level.isEmpty())
-            refill(list, SupportSubjectsOfLevel(m_db[tables::MatiereSoutiens], level));
-        UpdateSupportAddButton();
-    } else if (list == m_ui->improvementSubjectList) {
-        refill(list, ImprovementSubjects(m_db[tables::MatierePerfectionnement]));
-        UpdateImprovementAddButton();
-    } else if (list == m_ui->improvementLevelList) {
-        refill(list, improvementLevels(m_db[tables::Niveau]));
-        UpdateImprovementAddButton();
-    }
-}
-
-void TeacherSubjectEntry::openSubjectEditor(QComboBox *list)
-{
-    const QString subject = list->currentText();
-    if (list->currentIndex() < 0 || subject.isEmpty())
+    if (!m_courseChoice->fillOnEntry(list))
         return;
-    if (list == m_ui->supportSubjectList) {
-        if (!m_supportEditor)
-            m_supportEditor = std::make_unique<SupportSubjectEditor>(m_db, this);
-        m_supportEditor->OpenSupportSubjectEditor(subject, m_ui->supportLevelList->currentText());
-    } else {
-        if (!m_improvementEditor)
-            m_improvementEditor = std::make_unique<ImprovementSubjectEditor>(m_db, this);
-        m_improvementEditor->OpenImprovementSubjectEditor(subject);
-    }
+    if (list == m_ui->supportSubjectList)
+        UpdateSupportAddButton();
+    else
+        UpdateImprovementAddButton();
 }
 
 } // namespace tavelo

@@ -15,11 +15,8 @@ class TeacherSubjectEntry;
 
 namespace tavelo {
 
+class CourseChoice;
 class Database;
-class ImprovementSubjectEditor;
-class ImprovementSubjectWindow;
-class SupportSubjectEditor;
-class SupportSubjectWindow;
 
 // The two subject entries of the teacher screens: the course type list, the support entry (school
 // level, subject) and the improvement entry (subject, level), each with its add button. The lists
@@ -55,14 +52,10 @@ protected:
 
 private:
     void fillListOnEntry(QComboBox *list);
-    void openSubjectEditor(QComboBox *list);
 
     std::unique_ptr<Ui::TeacherSubjectEntry> m_ui;
     Database &m_db;
-    std::unique_ptr<SupportSubjectWindow> m_newSupportSubject;
-    std::unique_ptr<ImprovementSubjectWindow> m_newImprovementSubject;
-    std::unique_ptr<SupportSubjectEditor> m_supportEditor;
-    std::unique_ptr<ImprovementSubjectEditor> m_improvementEditor;
+    CourseChoice *m_courseChoice = nullptr;
     std::function<void(const QString &)> m_removeImprovementSubject;
 };
 

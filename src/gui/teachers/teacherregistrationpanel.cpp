@@ -12,8 +12,6 @@
 #include "gui/teachers/draftsubjectmodel.h"
 #include "gui/teachers/subjectentry.h"
 #include "gui/teachers/teacherinputs.h"
-#include "gui/widgets/chosenrow.h"
-#include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/picturefield.h"
@@ -35,7 +33,6 @@ TeacherRegistrationPanel::TeacherRegistrationPanel(Database &db, ConfirmDeletion
     , m_confirm(std::move(confirm))
 {
     m_ui->setupUi(this);
-    fitColumnsToContents(m_ui->draftGrid);
     m_entry
         = new TeacherSubjectEntry(db, vocabulary::CourseTypeList::Registration, m_ui->entryHost);
     auto *host = new QVBoxLayout(m_ui->entryHost);
@@ -44,7 +41,7 @@ TeacherRegistrationPanel::TeacherRegistrationPanel(Database &db, ConfirmDeletion
     // The improvement subject chosen there can be deleted from the price list, as on the student
     // registration.
     m_entry->setImprovementSubjectDeletion([this](const QString &subject) {
-        if (m_db[tables::MatierePerfectionnement].count(QString()) == 0)
+        if (m_db[tables::MatierePerfectionnement].count(Where()) == 0)
             return;
         DeletionRequest request;
         request.kind = DeletionKind::ImprovementSubject;
@@ -55,18 +52,10 @@ TeacherRegistrationPanel::TeacherRegistrationPanel(Database &db, ConfirmDeletion
             &TeacherRegistrationPanel::AddSubjectToDraft);
 
     m_draftModel = new DraftSubjectModel(m_draft, this);
-    m_ui->draftGrid->setModel(m_draftModel);
-    m_ui->draftGrid->verticalHeader()->hide();
-    auto *draftMenu = new QMenu(this);
-    draftMenu
-        ->addAction(QStringLiteral("Supprimer . . ."), this,
-                    &TeacherRegistrationPanel::RemoveDraftSubject)
-        ->setObjectName(QStringLiteral("removeDraftSubjectAction"));
-    connect(m_ui->draftGrid, &QWidget::customContextMenuRequested, this,
-            [this, draftMenu](const QPoint &at) {
-                chooseRowAt(m_ui->draftGrid, at);
-                draftMenu->exec(m_ui->draftGrid->viewport()->mapToGlobal(at));
-            });
+    m_ui->draftGrid->showDraft(m_draftModel, [this](int row) { m_draft.remove(row); });
+    m_ui->draftGrid->removeAction()->setObjectName(QStringLiteral("removeDraftSubjectAction"));
+    connect(m_ui->draftGrid, &DraftGrid::lineRemoved, this,
+            &TeacherRegistrationPanel::showDraftGrid);
     setUpInputs();
     resetPanel(true);
 }
@@ -213,14 +202,7 @@ void TeacherRegistrationPanel::AddSubjectToDraft(const SubjectChoice &choice)
 
 void TeacherRegistrationPanel::RemoveDraftSubject()
 {
-    const QModelIndex current = m_ui->draftGrid->currentIndex();
-    if (!current.isValid() || current.row() >= m_draft.size())
-        return;
-    m_draft.remove(current.row());
-    m_draftModel->reload();
-    if (!m_draft.isEmpty())
-        m_ui->draftGrid->selectRow(std::min(current.row(), m_draft.size() - 1));
-    showDraftGrid();
+    m_ui->draftGrid->removeChosenLine();
 }
 
 void TeacherRegistrationPanel::showDraftGrid()
