@@ -2,7 +2,7 @@
 
 #include "core/data/database.h"
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
+#include "core/data/where.h"
 #include "core/teachers/teacherfile.h"
 
 namespace tavelo {
@@ -40,11 +40,8 @@ TeacherWrite AssignTeacher(Database &db, qint64 enrolmentKey, qint64 teacherKey)
         outcome.refusal = QStringLiteral("ATTENTION ! : Ce cours n'existe plus . . .");
         return outcome;
     }
-    const QString name = teachers
-                             .findValue(F::Code.toString() + QStringLiteral(" like ")
-                                            + FilterExpression::quoted(QString::number(teacherKey)),
-                                        F::NomPrenom)
-                             .toString();
+    const QString name
+        = teachers.findValue(where::key(F::Code, teacherKey), F::NomPrenom).toString();
     if (!enrolments.updateRow(enrolmentKey,
                               {{P::CodeProfesseur, teacherKey}, {P::Professeur, name}})) {
         outcome.error = enrolments.lastError();

@@ -44,7 +44,7 @@ TeacherRegistrationPanel::TeacherRegistrationPanel(Database &db, ConfirmDeletion
     // The improvement subject chosen there can be deleted from the price list, as on the student
     // registration.
     m_entry->setImprovementSubjectDeletion([this](const QString &subject) {
-        if (m_db[tables::MatierePerfectionnement].count(QString()) == 0)
+        if (m_db[tables::MatierePerfectionnement].count(Where()) == 0)
             return;
         DeletionRequest request;
         request.kind = DeletionKind::ImprovementSubject;
