@@ -113,7 +113,7 @@ void ClassRegisterWrite(benchmark::State &state)
         if (!RebuildClassRegister(*db, QString(), days))
             state.SkipWithError("rebuild failed");
     }
-    state.counters["rows"] = double((*db)[tables::Classes].count(QString()));
+    state.counters["rows"] = double((*db)[tables::Classes].count(Where()));
 }
 
 void NotificationsCompute(benchmark::State &state)
@@ -156,7 +156,7 @@ void NotificationsWrite(benchmark::State &state)
         if (!RebuildNotifications(*db, later ? Today.addDays(1) : Today).isDone())
             state.SkipWithError("rebuild failed");
     }
-    state.counters["rows"] = double((*db)[tables::Notifications].count(QString()));
+    state.counters["rows"] = double((*db)[tables::Notifications].count(Where()));
 }
 
 } // namespace

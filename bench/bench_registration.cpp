@@ -52,7 +52,7 @@ bool openCopy(QString *error)
     const Table &improvement = g_copy->db[tables::MatierePerfectionnement];
     LineChoice s;
     s.type = vocabulary::CourseType::Support;
-    support.visit(QString(), [&s](const RowRef &row) {
+    support.visit(Where(), [&s](const RowRef &row) {
         s.subject = row.text(fields::MatiereSoutiens::Matiere);
         s.level = row.text(fields::MatiereSoutiens::NiveauScolaire);
         return false;
@@ -65,7 +65,7 @@ bool openCopy(QString *error)
     s.category = QStringLiteral("EN");
     LineChoice i = s;
     i.type = vocabulary::CourseType::Improvement;
-    improvement.visit(QString(), [&i](const RowRef &row) {
+    improvement.visit(Where(), [&i](const RowRef &row) {
         i.subject = row.text(fields::MatierePerfectionnement::Matiere);
         return false;
     });
@@ -145,7 +145,7 @@ void saveStudent(benchmark::State &state, bool show)
             }
         }
     }
-    state.counters["students"] = double(db[tables::Etudiant].count(QString()));
+    state.counters["students"] = double(db[tables::Etudiant].count(Where()));
 }
 
 } // namespace

@@ -68,7 +68,7 @@ bool openCopy(QString *error)
     Table &lines = g_copy->db[tables::PlanningCours];
     RowBatch batch(g_copy->db);
     int taken = 0;
-    lines.visit(QString(), [&](const RowRef &row) {
+    lines.visit(Where(), [&](const RowRef &row) {
         if (taken == 0)
             g_copy->classLine = row.key();
         batch.update(lines, row.key(), {{P::CodeBadge, BenchClass}});
@@ -92,9 +92,9 @@ void SearchKeystroke(benchmark::State &state)
     size_t step = 0;
     for (auto _ : state) {
         const QString &text = steps[qsizetype(step++ % size_t(steps.size()))];
-        const std::optional<QString> where
+        const std::optional<Where> where
             = StudentSearchExpression(StudentSearchMode::NameAndGivenName, text);
-        if (where->isEmpty())
+        if (where->matchesAll())
             students.ClearFilter();
         else
             students.SetFilter(*where);

@@ -61,7 +61,7 @@ bool addTeachers(Database &db, QString *error)
         row.set(F::DateInscription, QDate(2020, 1, 1).addDays(t));
         rows.push_back(row.values());
     }
-    const qint64 first = teachers.count(QString()) + 1;
+    const qint64 first = teachers.count(Where()) + 1;
     if (!teachers.appendRows(rows)) {
         *error = teachers.lastError();
         return false;
@@ -136,8 +136,8 @@ void SearchKeystroke(benchmark::State &state, TeacherSearchMode mode, const char
         keystroke(typed.left(length), mode);
         benchmark::DoNotOptimize(g_copy->db[tables::Professeurs].RecordCount());
     }
-    state.counters["teachers"] = double(g_copy->db[tables::Professeurs].count(QString()));
-    state.counters["subject rows"] = double(g_copy->db[tables::ListeMatiere].count(QString()));
+    state.counters["teachers"] = double(g_copy->db[tables::Professeurs].count(Where()));
+    state.counters["subject rows"] = double(g_copy->db[tables::ListeMatiere].count(Where()));
 }
 
 } // namespace

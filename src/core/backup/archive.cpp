@@ -71,12 +71,12 @@ bool isBackupDue(const QDate &lastBackup, const QDate &today)
 
 QDate lastBackupDate(const Table &settings)
 {
-    return settings.findValue(QString(), fields::Parametres::DateSave).toDate();
+    return settings.findValue(Where(), fields::Parametres::DateSave).toDate();
 }
 
 bool recordBackupDate(Table &settings, const QDate &day, QString *error)
 {
-    const std::optional<qint64> key = settings.findKey(QString());
+    const std::optional<qint64> key = settings.findKey(Where());
     if (!key)
         return fail(error, QStringLiteral("La ligne des paramètres est absente."));
     if (!settings.updateRow(*key, {{fields::Parametres::DateSave, day}}))

@@ -1,8 +1,8 @@
 #include "core/catalogue/courseline.h"
 
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
 #include "core/data/table.h"
+#include "core/data/where.h"
 
 namespace tavelo {
 
@@ -39,13 +39,10 @@ PricedCourseLine PriceCourseLine(const Table &supportSubjects, const Table &impr
     PricedCourseLine line;
     SubjectPrices prices;
     // Pricing only looks: the price lists a screen shows keep their current rows.
-    const auto equals = [](QStringView field, const QString &value) {
-        return field.toString() + QStringLiteral(" = ") + FilterExpression::quoted(value);
-    };
     if (choice.type == CourseType::Support) {
         namespace F = fields::MatiereSoutiens;
-        supportSubjects.visit(equals(F::Matiere, choice.subject) + QStringLiteral(" and ")
-                                  + equals(F::NiveauScolaire, choice.level),
+        supportSubjects.visit(where::equals(F::Matiere, choice.subject)
+                                  && where::equals(F::NiveauScolaire, choice.level),
                               [&](const RowRef &row) {
                                   line.found = true;
                                   line.subjectKey = row.key();
@@ -56,17 +53,18 @@ PricedCourseLine PriceCourseLine(const Table &supportSubjects, const Table &impr
                               });
     } else {
         namespace F = fields::MatierePerfectionnement;
-        improvementSubjects.visit(equals(F::Matiere, choice.subject), [&](const RowRef &row) {
-            line.found = true;
-            line.subjectKey = row.key();
-            line.subjectName = row.text(F::Matiere);
-            line.subjectCode = row.text(F::SimpleMatiere);
-            prices.adult = row.value(F::Adulte).toDouble();
-            prices.child = row.value(F::Enfant).toDouble();
-            prices.student = row.value(F::Etudiant).toDouble();
-            prices.card = row.value(F::Carte).toDouble();
-            return false;
-        });
+        improvementSubjects.visit(where::equals(F::Matiere, choice.subject),
+                                  [&](const RowRef &row) {
+                                      line.found = true;
+                                      line.subjectKey = row.key();
+                                      line.subjectName = row.text(F::Matiere);
+                                      line.subjectCode = row.text(F::SimpleMatiere);
+                                      prices.adult = row.value(F::Adulte).toDouble();
+                                      prices.child = row.value(F::Enfant).toDouble();
+                                      prices.student = row.value(F::Etudiant).toDouble();
+                                      prices.card = row.value(F::Carte).toDouble();
+                                      return false;
+                                  });
     }
     if (!line.found)
         return line;

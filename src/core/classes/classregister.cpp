@@ -3,7 +3,7 @@
 #include "core/catalogue/vocabulary.h"
 #include "core/data/database.h"
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
+#include "core/data/where.h"
 
 #include <QHash>
 
@@ -48,11 +48,11 @@ private:
 
 bool sameRows(const Table &classes, const std::vector<ClassRegisterRow> &rows)
 {
-    if (classes.count(QString()) != int(rows.size()))
+    if (classes.count(Where()) != int(rows.size()))
         return false;
     size_t i = 0;
     bool same = true;
-    classes.visit(QString(), [&](const RowRef &row) {
+    classes.visit(Where(), [&](const RowRef &row) {
         const ClassRegisterRow &r = rows[i++];
         same = row.text(C::Classe) == r.classe && row.value(C::NEtudiant).toInt() == r.students
             && row.text(C::Professeurs) == r.teacher && row.text(C::Statu) == r.status
@@ -91,7 +91,7 @@ QString enrolmentClassCode(const Table &planning, const QString &registerClasse)
         return registerClasse;
     QString whole = registerClasse;
     const int codeField = planning.fieldIndex(P::CodeBadge);
-    planning.visit(QString(), [&](const RowRef &row) {
+    planning.visit(Where(), [&](const RowRef &row) {
         const QString code = row.value(codeField).toString();
         if (code.size() <= ClasseSize || !isClassOf(code, registerClasse))
             return true;
@@ -106,13 +106,11 @@ bool isClassOf(const QString &enrolmentCode, const QString &registerClasse)
     return registerClassCode(enrolmentCode).compare(registerClasse, Qt::CaseInsensitive) == 0;
 }
 
-std::vector<ClassRegisterRow> ComputeClassRegister(const Table &planning,
-                                                   const QString &courseFilter, bool copyDays,
-                                                   QString *error)
+std::vector<ClassRegisterRow> ComputeClassRegister(const Table &planning, const Where &courseFilter,
+                                                   bool copyDays, QString *error)
 {
     std::vector<ClassRegisterRow> classes;
-    if (!courseFilter.trimmed().isEmpty()
-        && !FilterExpression::parse(courseFilter, planning.def(), error))
+    if (!courseFilter.matchesAll() && !courseFilter.bind(planning.def(), error))
         return classes;
     const int codeField = planning.fieldIndex(P::CodeBadge);
     const int teacherField = planning.fieldIndex(P::Professeur);
@@ -125,7 +123,7 @@ std::vector<ClassRegisterRow> ComputeClassRegister(const Table &planning,
     ClassIndex index;
     std::vector<ClassRegisterRow> all;
     QString folded;
-    planning.visit(QString(), [&](const RowRef &row) {
+    planning.visit(Where(), [&](const RowRef &row) {
         const QString code = row.value(codeField).toString();
         if (code.isEmpty())
             return true;
@@ -148,7 +146,7 @@ std::vector<ClassRegisterRow> ComputeClassRegister(const Table &planning,
         }
         return true;
     });
-    if (courseFilter.trimmed().isEmpty())
+    if (courseFilter.matchesAll())
         return all;
 
     // The classes the chosen enrolments meet, in the order they meet them.
@@ -167,7 +165,7 @@ std::vector<ClassRegisterRow> ComputeClassRegister(const Table &planning,
     return classes;
 }
 
-bool RebuildClassRegister(Database &db, const QString &courseFilter, bool copyDays, QString *error)
+bool RebuildClassRegister(Database &db, const Where &courseFilter, bool copyDays, QString *error)
 {
     QString why;
     const std::vector<ClassRegisterRow> rows

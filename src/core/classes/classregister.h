@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/where.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -30,14 +32,13 @@ struct ClassRegisterRow
 // order. Codes that differ only in letter case are one class, as filters compare them; lines
 // without a class code belong to no class. Reads the enrolments in place: the filter, sort and
 // current row of `PlanningCours` stay as the screens left them.
-std::vector<ClassRegisterRow> ComputeClassRegister(const Table &planning,
-                                                   const QString &courseFilter, bool copyDays,
-                                                   QString *error = nullptr);
+std::vector<ClassRegisterRow> ComputeClassRegister(const Table &planning, const Where &courseFilter,
+                                                   bool copyDays, QString *error = nullptr);
 
 // Writes that register to `Classes` in one transaction, unless `Classes` holds exactly it
 // already. False, with the reason, when the course filter is malformed or the write failed;
 // `Classes` is then as it was.
-bool RebuildClassRegister(Database &db, const QString &courseFilter, bool copyDays,
+bool RebuildClassRegister(Database &db, const Where &courseFilter, bool copyDays,
                           QString *error = nullptr);
 
 // `Classes.Classe` holds 30 characters, a class code up to 60, and a file's tables are never

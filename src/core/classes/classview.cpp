@@ -57,7 +57,7 @@ ClassView::ClassView(Store &store)
 
 ClassView::~ClassView() = default;
 
-bool ClassView::rebuild(const Table &planning, const QString &courseFilter, QString *error)
+bool ClassView::rebuild(const Table &planning, const Where &courseFilter, QString *error)
 {
     QString why;
     const std::vector<ClassRegisterRow> rows

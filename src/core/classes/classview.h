@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/where.h"
+
 #include <QString>
 #include <memory>
 
@@ -26,7 +28,7 @@ public:
     // each counted over every enrolment of its code and described by the first of them. Any
     // status or day filter goes. False, with the reason, when the course filter is malformed;
     // the view is then empty.
-    bool rebuild(const Table &planning, const QString &courseFilter, QString *error = nullptr);
+    bool rebuild(const Table &planning, const Where &courseFilter, QString *error = nullptr);
     void clear();
 
 private:

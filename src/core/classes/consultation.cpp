@@ -2,7 +2,6 @@
 
 #include "core/data/fields.h"
 #include "core/data/fieldvalue.h"
-#include "core/data/filterexpression.h"
 #include "core/data/table.h"
 
 namespace tavelo {
@@ -13,7 +12,7 @@ namespace {
 
 namespace P = fields::PlanningCours;
 
-QStringList nonEmptyValues(const Table &table, QStringView field, const QString &where = {})
+QStringList nonEmptyValues(const Table &table, QStringView field, const Where &where = {})
 {
     QStringList values;
     const int index = table.fieldIndex(field);
@@ -24,11 +23,6 @@ QStringList nonEmptyValues(const Table &table, QStringView field, const QString 
         return true;
     });
     return values;
-}
-
-QString like(QStringView field, const QString &value)
-{
-    return field.toString() + QStringLiteral(" like ") + FilterExpression::quoted(value);
 }
 
 } // namespace
@@ -69,7 +63,7 @@ QStringList subjects(CourseType type, const QString &level, const Table &support
     if (level.isEmpty())
         return {};
     return nonEmptyValues(supportSubjects, fields::MatiereSoutiens::Matiere,
-                          like(fields::MatiereSoutiens::NiveauScolaire, level));
+                          where::like(fields::MatiereSoutiens::NiveauScolaire, level));
 }
 
 QStringList groups(const Table &groupNames)
@@ -77,23 +71,24 @@ QStringList groups(const Table &groupNames)
     return nonEmptyValues(groupNames, fields::Groupe::Groupe);
 }
 
-QString presenceFilter(CourseType type, const QString &level, const QString &subject,
-                       const QString &group)
+Where presenceFilter(CourseType type, const QString &level, const QString &subject,
+                     const QString &group)
 {
-    return QStringList{like(P::CodeCours, QString::number(int(type))), like(P::Niveau, level),
-                       like(P::Matiere, subject), like(P::Groupe, group)}
-        .join(QStringLiteral(" and "));
+    using where::like;
+    return like(P::CodeCours, QString::number(int(type))) && like(P::Niveau, level)
+        && like(P::Matiere, subject) && like(P::Groupe, group);
 }
 
-QString classCourseFilter(CourseType type, const QString &level, const QString &subject)
+Where classCourseFilter(CourseType type, const QString &level, const QString &subject)
 {
-    QStringList parts{like(P::CodeCours, QString::number(int(type)))};
+    using where::like;
+    Where filter = like(P::CodeCours, QString::number(int(type)));
     if (!level.isEmpty()) {
-        parts << like(P::Niveau, level);
+        filter = filter && like(P::Niveau, level);
         if (!subject.isEmpty())
-            parts << like(P::Matiere, subject);
+            filter = filter && like(P::Matiere, subject);
     }
-    return parts.join(QStringLiteral(" and "));
+    return filter;
 }
 
 QString description(const QString &type, const QString &level, const QString &subject,
@@ -102,17 +97,16 @@ QString description(const QString &type, const QString &level, const QString &su
     return QStringList{type, level, subject, group}.join(QStringLiteral("  |  "));
 }
 
-QString statusFilter(std::optional<int> statusCode)
+Where statusFilter(std::optional<int> statusCode)
 {
     if (!statusCode)
         return {};
-    return like(fields::Classes::CodeStatu, QString::number(*statusCode));
+    return where::like(fields::Classes::CodeStatu, QString::number(*statusCode));
 }
 
-QString dayFilter(const QString &day)
+Where dayFilter(const QString &day)
 {
-    return like(fields::Classes::Jours1, day) + QStringLiteral(" or ")
-        + like(fields::Classes::Jours2, day);
+    return where::like(fields::Classes::Jours1, day) || where::like(fields::Classes::Jours2, day);
 }
 
 QString classListReport(CourseType type)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/catalogue/vocabulary.h"
+#include "core/data/where.h"
 
 #include <QDate>
 #include <QString>
@@ -37,19 +38,19 @@ QStringList subjects(CourseType type, const QString &level, const Table &support
 QStringList groups(const Table &groupNames);
 
 // The enrolments of one class and group, as a filter on `PlanningCours`.
-QString presenceFilter(CourseType type, const QString &level, const QString &subject,
-                       const QString &group);
+Where presenceFilter(CourseType type, const QString &level, const QString &subject,
+                     const QString &group);
 // The enrolments a class view starts from: a course type, narrowed to a level and a subject
 // when they are given.
-QString classCourseFilter(CourseType type, const QString &level = {}, const QString &subject = {});
+Where classCourseFilter(CourseType type, const QString &level = {}, const QString &subject = {});
 
 // The consultation list's description line: type, level, subject and group.
 QString description(const QString &type, const QString &level, const QString &subject,
                     const QString &group);
 
 // The class view's filters; each replaces the other. No status: every class.
-QString statusFilter(std::optional<int> statusCode);
-QString dayFilter(const QString &day);
+Where statusFilter(std::optional<int> statusCode);
+Where dayFilter(const QString &day);
 
 // The class list's report for a course type.
 QString classListReport(CourseType type);

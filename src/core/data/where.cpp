@@ -177,6 +177,11 @@ Where key(QStringView field, qint64 key)
     return condition(field, Op::Equal, QString::number(key));
 }
 
+Where rowKey(const TableDef &table, qint64 key)
+{
+    return where::key(table.key().name, key);
+}
+
 Where equals(QStringView field, const QString &value)
 {
     return condition(field, Op::Equal, value);

@@ -51,6 +51,8 @@ private:
 namespace where {
 // The field holds `key` (a key or a code compared as the number it is).
 Where key(QStringView field, qint64 key);
+// The row of `table` whose key is `key`.
+Where rowKey(const TableDef &table, qint64 key);
 // The field's text is `value`, ignoring letter case; for a number, a date or a flag, its value.
 Where equals(QStringView field, const QString &value);
 // The field's text as " like " reads `pattern`: "*" at its start or end for any text there.

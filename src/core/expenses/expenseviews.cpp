@@ -1,7 +1,6 @@
 #include "core/expenses/expenseviews.h"
 
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
 #include "core/data/formats.h"
 #include "core/data/table.h"
 #include "core/expenses/expensetexts.h"
@@ -10,12 +9,7 @@ namespace tavelo {
 
 namespace {
 
-QString like(QStringView field, const QString &value)
-{
-    return field.toString() + QStringLiteral(" like ") + FilterExpression::quoted(value);
-}
-
-ExpenseView applyView(Table &expenses, ExpenseViewKind kind, const QString &filter)
+ExpenseView applyView(Table &expenses, ExpenseViewKind kind, const Where &filter)
 {
     ExpenseView view;
     view.kind = kind;
@@ -25,7 +19,7 @@ ExpenseView applyView(Table &expenses, ExpenseViewKind kind, const QString &filt
         view.error = expenses.lastError();
         return view;
     }
-    if (filter.isEmpty()) {
+    if (filter.matchesAll()) {
         expenses.ClearFilter();
     } else if (!expenses.SetFilter(filter)) {
         view.error = expenses.lastError();
@@ -37,20 +31,19 @@ ExpenseView applyView(Table &expenses, ExpenseViewKind kind, const QString &filt
 
 } // namespace
 
-QString dayExpensesFilter(const QDate &day)
+Where dayExpensesFilter(const QDate &day)
 {
-    return like(fields::Frais::Date, day.toString(QStringLiteral("dd/MM/yyyy")));
+    return where::like(fields::Frais::Date, day.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
-QString monthExpensesFilter(int month, const QString &year, const QString &category)
+Where monthExpensesFilter(int month, const QString &year, const QString &category)
 {
     namespace F = fields::Frais;
-    QString filter = like(F::Mois, QStringLiteral("%1").arg(month, 2, 10, QChar(u'0')))
-        + QStringLiteral(" and ") + like(F::Annee, year);
+    Where filter = where::like(F::Mois, QStringLiteral("%1").arg(month, 2, 10, QChar(u'0')))
+        && where::like(F::Annee, year);
     // Equality, so that a "*" in a category's name is only a character.
     if (!category.isEmpty() && category != expensetexts::AllCategories)
-        filter += QStringLiteral(" and ") + F::Type.toString() + QStringLiteral(" = ")
-            + FilterExpression::quoted(category);
+        filter = filter && where::equals(F::Type, category);
     return filter;
 }
 
@@ -98,7 +91,7 @@ QVariantMap expenseReportValues(const ExpenseView &view)
 
 ExpenseView ShowAllExpenses(Table &expenses)
 {
-    return applyView(expenses, ExpenseViewKind::All, QString());
+    return applyView(expenses, ExpenseViewKind::All, Where());
 }
 
 Money shownExpensesTotal(const Table &expenses)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/money.h"
+#include "core/data/where.h"
 
 #include <QDate>
 #include <QString>
@@ -17,7 +18,7 @@ enum class ExpenseViewKind { None, Day, Month, All };
 struct ExpenseView
 {
     ExpenseViewKind kind = ExpenseViewKind::None;
-    QString filter; // what `Frais` is narrowed by; empty for every expense
+    Where filter; // what `Frais` is narrowed by; every row for every expense
     int month = 0; // the month view's month, 1 to 12, and its category as chosen
     QString category;
     Money total;
@@ -32,10 +33,10 @@ struct ExpenseView
 };
 
 // "Date like '15/03/2026'".
-QString dayExpensesFilter(const QDate &day);
+Where dayExpensesFilter(const QDate &day);
 // "Mois like '03' and Année like '2026'", then " and Type = 'LOYER'" unless the category is
 // empty or "Toutes les catégories". `month` is 1 to 12.
-QString monthExpensesFilter(int month, const QString &year, const QString &category);
+Where monthExpensesFilter(int month, const QString &year, const QString &category);
 
 // A date after today empties "DATE :" instead of showing a day to come.
 bool isFutureDay(const QDate &day, const QDate &today);

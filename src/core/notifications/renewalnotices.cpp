@@ -4,7 +4,6 @@
 #include "core/data/collation.h"
 #include "core/data/database.h"
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
 #include "core/data/formats.h"
 
 #include <QHash>
@@ -183,7 +182,7 @@ Found findNotices(const Table &payments, const Table &planning, const QDate &tod
                          Plan::CodeBadge, classes);
     const Column &status = planning.column(planning.fieldIndex(Plan::CodeStatu));
     std::vector<CourseLines::Entry> enrolments;
-    planning.visit(QString(), [&](const RowRef &ref) {
+    planning.visit(Where(), [&](const RowRef &ref) {
         const size_t row = ref.index();
         CourseLines::Entry &e = enrolments.emplace_back();
         e.key = enrolment.at(row);
@@ -200,7 +199,7 @@ Found findNotices(const Table &payments, const Table &planning, const QDate &tod
     const std::vector<int32_t> &paidOn
         = payments.column(payments.fieldIndex(Pay::DatePaiement)).days();
     const Column &paymentKeys = payments.column(payments.def().keyIndex());
-    payments.visit(QString(), [&](const RowRef &ref) {
+    payments.visit(Where(), [&](const RowRef &ref) {
         const size_t row = ref.index();
         const int32_t end = ends[row];
         if (end == Column::NullDay)
@@ -337,7 +336,7 @@ Outcome RebuildNotifications(Database &db, const QDate &today)
     std::unordered_map<LineKey, std::vector<size_t>, LineKeyHash> held;
     LineReader notice(table, N::CodeEtudiant, N::CodeCours, N::CodeMatiere, N::CodeBadge, classes);
     std::vector<size_t> rows;
-    table.visit(QString(), [&](const RowRef &ref) {
+    table.visit(Where(), [&](const RowRef &ref) {
         held[notice.at(ref.index())].push_back(ref.index());
         rows.push_back(ref.index());
         return true;
@@ -388,7 +387,7 @@ QStringList NotificationSubjects(const Table &supportSubjects, const Table &impr
 {
     QStringList names;
     for (const Table *t : {&supportSubjects, &improvementSubjects}) {
-        t->visit(QString(), [&names](const RowRef &row) {
+        t->visit(Where(), [&names](const RowRef &row) {
             const QString name = row.text(fields::MatiereSoutiens::Matiere);
             if (!name.isEmpty())
                 names << name;
@@ -404,11 +403,11 @@ QStringList NotificationSubjects(const Table &supportSubjects, const Table &impr
     return names;
 }
 
-QString SubjectFilter(const QString &subject)
+Where SubjectFilter(const QString &subject)
 {
     if (subject.isEmpty() || subject == AllSubjects)
         return {};
-    return QStringLiteral("Matiere like ") + FilterExpression::quoted(subject);
+    return where::like(fields::Notifications::Matiere, subject);
 }
 
 std::optional<NoticeStudent> FindNoticeStudent(const Table &students, const QVariant &key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/outcome.h"
+#include "core/data/where.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -56,8 +57,8 @@ inline constexpr QStringView AllSubjects = u"TOUTES LES MATIERE . . .";
 // The subject names of both price lists, in French order without repeats, then AllSubjects.
 QStringList NotificationSubjects(const Table &supportSubjects, const Table &improvementSubjects);
 
-// The filter `Notifications` takes for a chosen subject: empty for none or AllSubjects.
-QString SubjectFilter(const QString &subject);
+// The filter `Notifications` takes for a chosen subject: every row for none or AllSubjects.
+Where SubjectFilter(const QString &subject);
 
 // What the panel shows of a notice's student.
 struct NoticeStudent

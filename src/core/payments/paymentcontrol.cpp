@@ -4,7 +4,6 @@
 #include "core/data/database.h"
 #include "core/data/fields.h"
 #include "core/data/fieldvalue.h"
-#include "core/data/filterexpression.h"
 #include "core/payments/paymententry.h"
 #include "core/payments/paymentmoney.h"
 #include "core/payments/paymenttexts.h"
@@ -16,17 +15,9 @@ namespace F = fields::Paiement;
 
 namespace {
 
-const QString Separator = QStringLiteral("- - - - - - - - - - -");
-
-QString joined(const QString &a, const QString &b)
+Where stateCondition(bool paid)
 {
-    return a + QStringLiteral(" and ") + b;
-}
-
-QString stateCondition(bool paid)
-{
-    return F::Etat.toString() + QStringLiteral(" like ")
-        + FilterExpression::quoted(paid ? vocabulary::Yes : vocabulary::No);
+    return where::like(F::Etat, paid ? vocabulary::Yes : vocabulary::No);
 }
 
 bool bothDates(const PaymentControlInputs &in)
@@ -44,37 +35,40 @@ PaymentFilter clear()
     return {PaymentFilter::Action::Clear, {}};
 }
 
-PaymentFilter set(const QString &expression)
+PaymentFilter set(const Where &condition)
 {
-    return {PaymentFilter::Action::Set, expression};
+    return {PaymentFilter::Action::Set, condition};
 }
 
 } // namespace
 
-QStringList paymentControlSearchModes()
+std::optional<Where> paymentSearchCondition(PaymentSearchMode mode, const QString &text,
+                                            bool wholeBadge)
 {
-    return {QStringLiteral("NOM & PRÉNOM"), Separator, QStringLiteral("N° BADGE"), Separator,
-            QStringLiteral("MATIERE"),      Separator, QStringLiteral("CLASSE")};
-}
-
-bool isSeparatorMode(int mode)
-{
-    return mode < 0 || mode > 6 || mode % 2 == 1;
-}
-
-std::optional<QString> paymentSearchCondition(int mode, const QString &text, bool wholeBadge)
-{
-    static const QStringView byMode[]
-        = {F::NomPrenom, {}, F::Badge, {}, F::Matiere, {}, F::CodeBadge};
-    if (isSeparatorMode(mode))
+    QStringView field;
+    switch (mode) {
+    case PaymentSearchMode::NameAndGivenName:
+        field = F::NomPrenom;
+        break;
+    case PaymentSearchMode::Badge:
+        if (wholeBadge) {
+            if (std::optional<Where> exact = scannedBadgeCondition(F::Badge, text))
+                return exact;
+        }
+        field = F::Badge;
+        break;
+    case PaymentSearchMode::Subject:
+        field = F::Matiere;
+        break;
+    case PaymentSearchMode::Class:
+        field = F::CodeBadge;
+        break;
+    case PaymentSearchMode::Separator:
+    case PaymentSearchMode::Address:
+    case PaymentSearchMode::Telephone:
         return std::nullopt;
-    if (wholeBadge && byMode[mode] == F::Badge) {
-        const QString exact = scannedBadgeCondition(F::Badge, text);
-        if (!exact.isEmpty())
-            return exact;
     }
-    return byMode[mode].toString() + QStringLiteral(" like ")
-        + FilterExpression::containsQuoted(text);
+    return where::contains(field, text);
 }
 
 bool isPaymentPeriod(const QDate &from, const QDate &to)
@@ -82,20 +76,19 @@ bool isPaymentPeriod(const QDate &from, const QDate &to)
     return from.isValid() && to.isValid() && to >= from;
 }
 
-QString paymentPeriodCondition(const QDate &from, const QDate &to)
+Where paymentPeriodCondition(const QDate &from, const QDate &to)
 {
-    return F::DatePaiement.toString() + QStringLiteral(" >= '") + formatDate(from)
-        + QStringLiteral("'and ") + F::DatePaiement.toString() + QStringLiteral(" <='")
-        + formatDate(to) + QStringLiteral("'");
+    return where::from(F::DatePaiement, from) && where::until(F::DatePaiement, to);
 }
 
 PaymentFilter SearchPayments(const PaymentControlInputs &in)
 {
-    if (isSeparatorMode(in.mode))
+    const std::optional<Where> search = paymentSearchCondition(in.mode, in.text, in.wholeBadge);
+    if (!search)
         return keep();
     if (in.text.isEmpty())
         return clear();
-    return set(*paymentSearchCondition(in.mode, in.text, in.wholeBadge));
+    return set(*search);
 }
 
 PaymentFilter FilterPaymentsByPeriod(const PaymentControlInputs &in)
@@ -109,10 +102,10 @@ PaymentFilter ApplyCombinedPaymentFilter(const PaymentControlInputs &in)
 {
     if (!in.activated || !bothDates(in) || in.text.isEmpty() || in.visibleRows <= 0)
         return clear();
-    if (isSeparatorMode(in.mode))
+    const std::optional<Where> search = paymentSearchCondition(in.mode, in.text, in.wholeBadge);
+    if (!search)
         return keep();
-    return set(joined(*paymentSearchCondition(in.mode, in.text, in.wholeBadge),
-                      paymentPeriodCondition(in.from, in.to)));
+    return set(*search && paymentPeriodCondition(in.from, in.to));
 }
 
 PaymentFilter FilterPaymentsByState(const PaymentControlInputs &in, bool paid)
@@ -121,11 +114,10 @@ PaymentFilter FilterPaymentsByState(const PaymentControlInputs &in, bool paid)
         return set(stateCondition(paid));
     if (!bothDates(in) || in.text.isEmpty() || in.visibleRows <= 0)
         return clear();
-    if (isSeparatorMode(in.mode))
+    const std::optional<Where> search = paymentSearchCondition(in.mode, in.text, in.wholeBadge);
+    if (!search)
         return keep();
-    return set(joined(joined(*paymentSearchCondition(in.mode, in.text, in.wholeBadge),
-                             paymentPeriodCondition(in.from, in.to)),
-                      stateCondition(paid)));
+    return set(*search && paymentPeriodCondition(in.from, in.to) && stateCondition(paid));
 }
 
 bool applyPaymentFilter(Table &payments, const PaymentFilter &filter)
@@ -137,7 +129,7 @@ bool applyPaymentFilter(Table &payments, const PaymentFilter &filter)
         payments.ClearFilter();
         return true;
     case PaymentFilter::Action::Set:
-        return payments.SetFilter(filter.expression);
+        return payments.SetFilter(filter.condition);
     }
     return false;
 }

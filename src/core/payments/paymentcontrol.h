@@ -2,6 +2,8 @@
 
 #include "core/data/money.h"
 #include "core/data/outcome.h"
+#include "core/data/where.h"
+#include "core/payments/paymentsearchmode.h"
 #include "core/session/deletion.h"
 
 #include <QDate>
@@ -17,22 +19,19 @@ class Table;
 // The rules of the payment control: the filters of its search, period and state, the totals of
 // the payments on view, the edits of a payment and its deletion.
 
-// The search modes of "Par :"; the separator lines search nothing.
-QStringList paymentControlSearchModes();
-bool isSeparatorMode(int mode);
 // The contains-search of a mode ("NomPrénom like '*ali*'"), or nothing for a separator line.
 // With `wholeBadge`, "N° BADGE" matches the one badge a scanner read ("Badge like '0042'").
-std::optional<QString> paymentSearchCondition(int mode, const QString &text,
-                                              bool wholeBadge = false);
+std::optional<Where> paymentSearchCondition(PaymentSearchMode mode, const QString &text,
+                                            bool wholeBadge = false);
 // A period both of whose dates are given, the end not before the start.
 bool isPaymentPeriod(const QDate &from, const QDate &to);
-// "DatePaiement >= '01/03/2026'and DatePaiement <='28/03/2026'".
-QString paymentPeriodCondition(const QDate &from, const QDate &to);
+// The payment dates from `from` to `to`, both days included.
+Where paymentPeriodCondition(const QDate &from, const QDate &to);
 
 // What the panel's inputs hold when a filter is decided.
 struct PaymentControlInputs
 {
-    int mode = 0;
+    PaymentSearchMode mode = PaymentSearchMode::NameAndGivenName;
     QString text;
     QDate from; // invalid while "DU :" reads empty
     QDate to;
@@ -48,8 +47,7 @@ struct PaymentFilter
 {
     enum class Action { Keep, Clear, Set };
     Action action = Action::Keep;
-    QString expression;
-    bool operator==(const PaymentFilter &) const = default;
+    Where condition;
 };
 
 PaymentFilter SearchPayments(const PaymentControlInputs &inputs);

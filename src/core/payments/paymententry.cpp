@@ -4,7 +4,6 @@
 #include "core/data/collation.h"
 #include "core/data/database.h"
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
 #include "core/payments/paymentmoney.h"
 #include "core/payments/paymenttexts.h"
 
@@ -13,20 +12,31 @@
 
 namespace tavelo {
 
-QStringList paymentEntrySearchModes()
-{
-    return {QStringLiteral("NOM & PRÉNOM"), QStringLiteral("ADRESSE"), QStringLiteral("TÉLÉPHONE"),
-            QStringLiteral("- - - - - - - - - - -"), QStringLiteral("N° BADGE")};
-}
-
-QString paymentStudentCondition(int mode, const QString &text)
+std::optional<Where> paymentStudentCondition(PaymentSearchMode mode, const QString &text)
 {
     namespace E = fields::Etudiant;
-    static const QStringView byMode[] = {E::NomPrenom, E::Adresse, E::Telephone, {}, E::NBadge};
-    if (mode < 0 || mode >= 5 || byMode[mode].isEmpty() || text.isEmpty())
-        return {};
-    return byMode[mode].toString() + QStringLiteral(" like ")
-        + FilterExpression::containsQuoted(text);
+    QStringView field;
+    switch (mode) {
+    case PaymentSearchMode::NameAndGivenName:
+        field = E::NomPrenom;
+        break;
+    case PaymentSearchMode::Address:
+        field = E::Adresse;
+        break;
+    case PaymentSearchMode::Telephone:
+        field = E::Telephone;
+        break;
+    case PaymentSearchMode::Badge:
+        field = E::NBadge;
+        break;
+    case PaymentSearchMode::Separator:
+    case PaymentSearchMode::Subject:
+    case PaymentSearchMode::Class:
+        return std::nullopt;
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    return where::contains(field, text);
 }
 
 std::vector<PaymentCourse> PaymentCourses(const Table &planning, qint64 studentKey, int courseCode,
@@ -124,13 +134,18 @@ SavedPayment SavePayment(Database &db, const PaymentInput &input)
     const Table &planning = db[tables::PlanningCours];
     Table &payments = db[tables::Paiement];
 
-    QVariantList student;
+    // What a payment copies of its student.
+    struct PayingStudent
+    {
+        QVariant badge, fullName, name, givenName;
+    };
+    std::optional<PayingStudent> student;
     students.visit(where::key(E::Code, input.studentKey), [&](const RowRef &row) {
-        for (QStringView field : {E::NBadge, E::NomPrenom, E::Nom, E::Prenom})
-            student << row.value(field);
+        student = PayingStudent{row.value(E::NBadge), row.value(E::NomPrenom), row.value(E::Nom),
+                                row.value(E::Prenom)};
         return false;
     });
-    if (student.isEmpty())
+    if (!student)
         return {Outcome::refused(paymenttexts::StudentGone), {}};
     const std::optional<CourseLine> line = findPaidCourseLine(
         planning, input.lineKey, input.studentKey, input.courseCode, input.subject);
@@ -148,10 +163,10 @@ SavedPayment SavePayment(Database &db, const PaymentInput &input)
     const QString observation = input.observation.trimmed();
     const FieldValues values = {
         {F::CodeEtudiant, input.studentKey},
-        {F::Badge, student[0]},
-        {F::NomPrenom, student[1]},
-        {F::Nom, student[2]},
-        {F::Prenom, student[3]},
+        {F::Badge, student->badge},
+        {F::NomPrenom, student->fullName},
+        {F::Nom, student->name},
+        {F::Prenom, student->givenName},
         {F::CodeCours, input.courseCode},
         {F::Cours, line->course},
         {F::CodeBadge, line->classCode},

@@ -2,6 +2,8 @@
 
 #include "core/data/money.h"
 #include "core/data/outcome.h"
+#include "core/data/where.h"
+#include "core/payments/paymentsearchmode.h"
 
 #include <QDate>
 #include <QString>
@@ -17,11 +19,9 @@ class Table;
 // The rules of the payment entry: the courses a student can pay for, the amount and the
 // remainder, the enabling of "Enregistrer le paiement", the 28-day period and the save.
 
-// The search modes of "Par :"; the separator line searches nothing.
-QStringList paymentEntrySearchModes();
-// The condition that finds students by a mode and a typed text, or an empty text for the
-// separator line.
-QString paymentStudentCondition(int mode, const QString &text);
+// The condition that finds students by a mode and a typed text; nothing for the separator
+// line, a mode the entry lacks or no text.
+std::optional<Where> paymentStudentCondition(PaymentSearchMode mode, const QString &text);
 
 // One course line a student can pay for, as the subject list offers it.
 struct PaymentCourse

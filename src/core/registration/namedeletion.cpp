@@ -2,7 +2,7 @@
 
 #include "core/data/database.h"
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
+#include "core/data/where.h"
 
 namespace tavelo {
 
@@ -13,8 +13,7 @@ DeletionOutcome deleteNamed(Table &table, QStringView field, const QString &name
     DeletionOutcome outcome;
     if (name.isEmpty())
         return outcome;
-    const std::optional<qint64> key
-        = table.findKey(field.toString() + QStringLiteral(" = ") + FilterExpression::quoted(name));
+    const std::optional<qint64> key = table.findKey(where::equals(field, name));
     if (!key)
         return outcome;
     if (!table.deleteRow(*key)) {

@@ -4,8 +4,8 @@
 #include "core/data/database.h"
 #include "core/data/fields.h"
 #include "core/data/fieldvalue.h"
-#include "core/data/filterexpression.h"
 #include "core/data/rowbuilder.h"
+#include "core/data/where.h"
 
 namespace tavelo {
 
@@ -29,11 +29,8 @@ CourseTeacher FindCourseTeacher(const Table &teacherSubjects, vocabulary::Course
 {
     namespace L = fields::ListeMatiere;
     CourseTeacher teacher{QVariant(), vocabulary::Nothing};
-    teacherSubjects.visit(L::CodeMatiere.toString() + QStringLiteral(" like ")
-                              + FilterExpression::quoted(QString::number(subjectKey))
-                              + QStringLiteral(" and ") + L::CodeCours.toString()
-                              + QStringLiteral(" like ")
-                              + FilterExpression::quoted(QString::number(int(type))),
+    teacherSubjects.visit(where::key(L::CodeMatiere, subjectKey)
+                              && where::key(L::CodeCours, int(type)),
                           [&teacher](const RowRef &row) {
                               teacher.key = row.value(L::CodeProfesseurs);
                               teacher.name = row.text(L::Professeurs);

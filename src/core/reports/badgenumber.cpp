@@ -1,7 +1,5 @@
 #include "badgenumber.h"
 
-#include "core/data/filterexpression.h"
-
 namespace tavelo {
 
 std::optional<QString> scannedBadgeNumber(const QString &typed)
@@ -22,12 +20,12 @@ std::optional<QString> scannedBadgeNumber(const QString &typed)
     return QString::number(code).rightJustified(4, u'0');
 }
 
-QString scannedBadgeCondition(QStringView field, const QString &typed)
+std::optional<Where> scannedBadgeCondition(QStringView field, const QString &typed)
 {
     const std::optional<QString> badge = scannedBadgeNumber(typed);
     if (!badge)
-        return {};
-    return field.toString() + QStringLiteral(" like ") + FilterExpression::quoted(*badge);
+        return std::nullopt;
+    return where::like(field, *badge);
 }
 
 } // namespace tavelo

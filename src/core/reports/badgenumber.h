@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/where.h"
+
 #include <QString>
 #include <optional>
 
@@ -11,8 +13,8 @@ namespace tavelo {
 // nothing when the text is not a badge number.
 std::optional<QString> scannedBadgeNumber(const QString &typed);
 
-// "NBadge like '0042'": the one badge read, not every number that contains it; empty when the
+// "NBadge like '0042'": the one badge read, not every number that contains it; nothing when the
 // text is not a badge number.
-QString scannedBadgeCondition(QStringView field, const QString &typed);
+std::optional<Where> scannedBadgeCondition(QStringView field, const QString &typed);
 
 } // namespace tavelo

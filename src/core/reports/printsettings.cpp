@@ -21,7 +21,7 @@ QString joined(const Table &settings, const std::array<QStringView, 5> &fieldNam
 {
     QStringList lines;
     for (QStringView f : fieldNames)
-        lines << settings.findValue(QString(), f).toString();
+        lines << settings.findValue(Where(), f).toString();
     return lines.join(u'\n');
 }
 
@@ -38,7 +38,7 @@ void split(const QString &text, const std::array<QStringView, 5> &fieldNames, Fi
 
 bool settingsKey(const Table &settings, qint64 &key, QString *error)
 {
-    const std::optional<qint64> found = settings.findKey(QString());
+    const std::optional<qint64> found = settings.findKey(Where());
     if (!found) {
         *error = QStringLiteral("La ligne des paramètres est absente de la base de données.");
         return false;

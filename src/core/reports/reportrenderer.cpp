@@ -701,12 +701,12 @@ void readPrintSettings(const Table &settings, ReportInputs &inputs)
     inputs.header.clear();
     inputs.footer.clear();
     for (QStringView f : {P::NT1, P::NT2, P::NT3, P::NT4, P::NT5})
-        inputs.header << settings.findValue(QString(), f).toString();
+        inputs.header << settings.findValue(Where(), f).toString();
     for (QStringView f : {P::PI1, P::PI2, P::PI3, P::PI4, P::PI5})
-        inputs.footer << settings.findValue(QString(), f).toString();
+        inputs.footer << settings.findValue(Where(), f).toString();
     while (inputs.header.size() < 5)
         inputs.header << QString();
-    inputs.logo = QImage::fromData(settings.findValue(QString(), P::LOGO).toByteArray());
+    inputs.logo = QImage::fromData(settings.findValue(Where(), P::LOGO).toByteArray());
 }
 
 RenderResult renderReport(const ReportDefinition &definition, const ReportInputs &inputs,

@@ -2,10 +2,10 @@
 
 #include "core/data/clock.h"
 #include "core/data/fieldvalue.h"
-#include "core/data/filterexpression.h"
 #include "core/data/formats.h"
 #include "core/data/schema.h"
 #include "core/data/table.h"
+#include "core/data/where.h"
 
 namespace tavelo {
 
@@ -185,8 +185,7 @@ QString fill(const QString &text, const ReportSources &sources, bool forFilter)
                 const QVariant key = from->value(QStringView(p.fromField));
                 if (key.isNull())
                     break;
-                const QString where = p.matchField + QStringLiteral(" like ")
-                    + FilterExpression::quoted(key.toString());
+                const Where where = where::like(p.matchField, key.toString());
                 const int index = in->fieldIndex(p.field);
                 if (index >= 0)
                     out += formatForDisplay(in->def().fields[size_t(index)],

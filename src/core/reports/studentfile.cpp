@@ -2,9 +2,9 @@
 
 #include "core/data/fields.h"
 #include "core/data/fieldvalue.h"
-#include "core/data/filterexpression.h"
 #include "core/data/formats.h"
 #include "core/data/table.h"
+#include "core/data/where.h"
 #include "reportcatalogue.h"
 
 namespace tavelo {
@@ -31,8 +31,7 @@ QVariantMap StudentFileValues::reportValues() const
 StudentFileValues studentFileValues(const Table &payments, qint64 studentKey)
 {
     namespace F = fields::Paiement;
-    const QString where = QStringLiteral("CodeEtudiant like ")
-        + FilterExpression::quoted(QString::number(studentKey));
+    const Where where = where::key(F::CodeEtudiant, studentKey);
     StudentFileValues v;
     v.debt = payments.sum(F::Reste, where);
     v.turnover = payments.sum(F::Montant, where);

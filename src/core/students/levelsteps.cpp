@@ -4,7 +4,7 @@
 #include "core/catalogue/vocabulary.h"
 #include "core/data/database.h"
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
+#include "core/data/where.h"
 
 #include <algorithm>
 
@@ -21,18 +21,12 @@ const QStringList &movingLevels()
     return vocabulary::editingLevels();
 }
 
-QString keyWhere(const TableDef &def, qint64 key)
-{
-    return def.key().name.toString() + QStringLiteral(" = ")
-        + FilterExpression::quoted(QString::number(key));
-}
-
 // The subject code of a price-list row, or nothing when the row is gone.
 std::optional<QString> subjectCode(const Table &subjects, const QVariant &subjectKey)
 {
     if (subjectKey.isNull())
         return std::nullopt;
-    const QVariant code = subjects.findValue(keyWhere(subjects.def(), subjectKey.toLongLong()),
+    const QVariant code = subjects.findValue(where::rowKey(subjects.def(), subjectKey.toLongLong()),
                                              fields::MatiereSoutiens::SimpleMatiere);
     if (!code.isValid())
         return std::nullopt;
@@ -75,7 +69,7 @@ Outcome StepCourseLine(Database &db, qint64 lineKey, LevelStep step)
         QString group;
     };
     std::optional<Line> line;
-    lines.visit(keyWhere(lines.def(), lineKey), [&line](const RowRef &row) {
+    lines.visit(where::rowKey(lines.def(), lineKey), [&line](const RowRef &row) {
         line = Line{int(row.value(P::CodeCours).toLongLong()),
                     row.value(P::CodeMatiere),
                     row.text(P::NiveauScolaire),

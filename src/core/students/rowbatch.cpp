@@ -69,7 +69,7 @@ bool RowBatch::commit()
     return true;
 }
 
-std::vector<qint64> keysWhere(const Table &table, const QString &where)
+std::vector<qint64> keysWhere(const Table &table, const Where &where)
 {
     std::vector<qint64> keys;
     table.visit(where, [&keys](const RowRef &row) {

@@ -41,6 +41,6 @@ private:
 };
 
 // The keys of every row of a table that matches `where`, in table order, whatever its filter.
-std::vector<qint64> keysWhere(const Table &table, const QString &where);
+std::vector<qint64> keysWhere(const Table &table, const Where &where);
 
 } // namespace tavelo

@@ -3,7 +3,7 @@
 #include "core/data/database.h"
 #include "core/data/fields.h"
 #include "core/data/fieldvalue.h"
-#include "core/data/filterexpression.h"
+#include "core/data/where.h"
 #include "core/registration/saveregistration.h"
 #include "core/students/rowbatch.h"
 #include "core/students/studentsearch.h"
@@ -15,17 +15,6 @@ namespace P = fields::PlanningCours;
 using vocabulary::CourseType;
 
 namespace {
-
-QString like(QStringView field, const QString &value)
-{
-    return field.toString() + QStringLiteral(" like ") + FilterExpression::quoted(value);
-}
-
-QString keyWhere(const Table &table, qint64 key)
-{
-    return table.def().key().name.toString() + QStringLiteral(" = ")
-        + FilterExpression::quoted(QString::number(key));
-}
 
 bool isEmptyDate(const QString &text)
 {
@@ -70,7 +59,7 @@ Outcome SaveStudentDetails(Database &db, qint64 studentKey, const StudentDetails
     QString oldName;
     QString oldGivenName;
     QString oldTelephone;
-    students.visit(keyWhere(students, studentKey), [&](const RowRef &row) {
+    students.visit(where::rowKey(students.def(), studentKey), [&](const RowRef &row) {
         oldName = row.text(E::Nom);
         oldGivenName = row.text(E::Prenom);
         oldTelephone = row.text(E::Telephone);
@@ -109,12 +98,12 @@ Outcome SaveStudentDetails(Database &db, qint64 studentKey, const StudentDetails
     if (renamed) {
         namespace Pay = fields::Paiement;
         Table &payments = db[tables::Paiement];
-        for (qint64 key : keysWhere(payments, like(Pay::CodeEtudiant, QString::number(studentKey))))
+        for (qint64 key : keysWhere(payments, where::key(Pay::CodeEtudiant, studentKey)))
             batch.update(payments, key,
                          {{Pay::Nom, name}, {Pay::Prenom, givenName}, {Pay::NomPrenom, fullName}});
         namespace N = fields::Notifications;
         Table &notices = db[tables::Notifications];
-        for (qint64 key : keysWhere(notices, like(N::CodeEtudiant, QString::number(studentKey))))
+        for (qint64 key : keysWhere(notices, where::key(N::CodeEtudiant, studentKey)))
             batch.update(notices, key, {{N::Nom, name}, {N::Prenom, givenName}});
     }
     if (!batch.commit())
@@ -151,7 +140,7 @@ CourseLineWrite AddStudentCourseLine(Database &db, qint64 studentKey, const Line
     QString givenName;
     QString telephone;
     bool found = false;
-    students.visit(keyWhere(students, studentKey), [&](const RowRef &row) {
+    students.visit(where::rowKey(students.def(), studentKey), [&](const RowRef &row) {
         name = row.text(E::Nom);
         givenName = row.text(E::Prenom);
         telephone = row.text(E::Telephone);
@@ -211,14 +200,14 @@ ClassStatusWrite SetClassStatus(Database &db, qint64 lineKey, const vocabulary::
 {
     ClassStatusWrite write;
     Table &lines = db[tables::PlanningCours];
-    const QVariant classCode = lines.findValue(keyWhere(lines, lineKey), P::CodeBadge);
+    const QVariant classCode = lines.findValue(where::rowKey(lines.def(), lineKey), P::CodeBadge);
     if (!classCode.isValid())
         return write;
     std::vector<qint64> keys{lineKey};
     const QString code = classCode.toString();
     // A line without a class code is a class of its own.
     if (!code.isEmpty()) {
-        lines.visit(like(P::CodeBadge, code), [&](const RowRef &row) {
+        lines.visit(where::like(P::CodeBadge, code), [&](const RowRef &row) {
             // "like" ignores letter case and reads "*" as any text: the class is the exact code.
             if (row.key() != lineKey && row.text(P::CodeBadge) == code)
                 keys.push_back(row.key());

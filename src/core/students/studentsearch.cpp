@@ -2,21 +2,11 @@
 
 #include "core/catalogue/vocabulary.h"
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
 #include "core/data/keyrules.h"
 
 namespace tavelo {
 
 namespace E = fields::Etudiant;
-
-namespace {
-
-QString like(QStringView field, const QString &value)
-{
-    return field.toString() + QStringLiteral(" like ") + FilterExpression::quoted(value);
-}
-
-} // namespace
 
 QStringList studentSearchModeItems()
 {
@@ -27,7 +17,7 @@ QStringList studentSearchModeItems()
             QStringLiteral("CATÉGORIE"),    QStringLiteral("N. SCOLAIRE")};
 }
 
-std::optional<QString> StudentSearchExpression(StudentSearchMode mode, const QString &text)
+std::optional<Where> StudentSearchExpression(StudentSearchMode mode, const QString &text)
 {
     QStringView field;
     switch (mode) {
@@ -54,8 +44,8 @@ std::optional<QString> StudentSearchExpression(StudentSearchMode mode, const QSt
         return std::nullopt;
     }
     if (text.isEmpty())
-        return QString();
-    return like(field, u'*' + text + u'*');
+        return Where();
+    return where::contains(field, text);
 }
 
 bool acceptsSearchCharacter(StudentSearchMode mode, QChar typed)
@@ -82,16 +72,17 @@ QStringList StudentFilterValues(StudentFilterMode mode)
     return codes;
 }
 
-QString StudentFilterExpression(StudentFilterMode mode, const QString &value)
+Where StudentFilterExpression(StudentFilterMode mode, const QString &value)
 {
     if (value.isEmpty())
         return {};
-    return like(mode == StudentFilterMode::Category ? E::Categorie : E::NiveauScolaire, value);
+    return where::like(mode == StudentFilterMode::Category ? E::Categorie : E::NiveauScolaire,
+                       value);
 }
 
-QString StudentCoursesExpression(qint64 studentKey)
+Where StudentCoursesExpression(qint64 studentKey)
 {
-    return like(fields::PlanningCours::CodeEtudiant, QString::number(studentKey));
+    return where::like(fields::PlanningCours::CodeEtudiant, QString::number(studentKey));
 }
 
 } // namespace tavelo

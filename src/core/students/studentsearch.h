@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/where.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -22,9 +24,9 @@ enum class StudentSearchMode {
 QStringList studentSearchModeItems();
 
 // The filter of `Etudiant` for a search text: the text as a "contains" value of the mode's
-// field; empty (no filter) for an empty text; nothing for a separator line, whose filter stays
-// as it is.
-std::optional<QString> StudentSearchExpression(StudentSearchMode mode, const QString &text);
+// field; every row (no filter) for an empty text; nothing for a separator line, whose filter
+// stays as it is.
+std::optional<Where> StudentSearchExpression(StudentSearchMode mode, const QString &text);
 
 // Whether a typed character may enter the search text in that mode: telephone characters in
 // "TÉLÉPHONE", digits and the capitals of badge numbers in "N° BADGE", anything elsewhere.
@@ -34,10 +36,10 @@ bool acceptsSearchCharacter(StudentSearchMode mode, QChar typed);
 enum class StudentFilterMode { Category = 0, SchoolLevel = 1 };
 QStringList studentFilterModeItems();
 QStringList StudentFilterValues(StudentFilterMode mode);
-// `Etudiant` exactly on the value, without wildcards; empty (no filter) for no value.
-QString StudentFilterExpression(StudentFilterMode mode, const QString &value);
+// `Etudiant` exactly on the value, without wildcards; every row (no filter) for no value.
+Where StudentFilterExpression(StudentFilterMode mode, const QString &value);
 
 // `PlanningCours` on one student; a student key of 0 (no student) matches no line.
-QString StudentCoursesExpression(qint64 studentKey);
+Where StudentCoursesExpression(qint64 studentKey);
 
 } // namespace tavelo

@@ -2,7 +2,7 @@
 
 #include "core/data/database.h"
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
+#include "core/data/where.h"
 #include "core/teachers/teacherfile.h"
 
 namespace tavelo {
@@ -35,11 +35,8 @@ Outcome AssignTeacher(Database &db, qint64 enrolmentKey, qint64 teacherKey)
         return Outcome::refused(TeacherGoneText);
     if (!enrolments.hasKey(enrolmentKey))
         return Outcome::refused(QStringLiteral("ATTENTION ! : Ce cours n'existe plus . . ."));
-    const QString name = teachers
-                             .findValue(F::Code.toString() + QStringLiteral(" like ")
-                                            + FilterExpression::quoted(QString::number(teacherKey)),
-                                        F::NomPrenom)
-                             .toString();
+    const QString name
+        = teachers.findValue(where::key(F::Code, teacherKey), F::NomPrenom).toString();
     if (!enrolments.updateRow(enrolmentKey,
                               {{P::CodeProfesseur, teacherKey}, {P::Professeur, name}}))
         return Outcome::failed(enrolments.lastError());

@@ -2,7 +2,6 @@
 
 #include "core/data/fields.h"
 #include "core/data/fieldvalue.h"
-#include "core/data/filterexpression.h"
 #include "core/data/formats.h"
 #include "core/data/keyrules.h"
 
@@ -66,7 +65,7 @@ TeacherSearch teacherSearch(TeacherSearchMode mode, const QString &text)
         for (QChar c : text)
             digits = digits && c.isDigit() && c.unicode() < 128;
         if (!digits) {
-            search.filter = F::Code.toString() + QStringLiteral(" like ''");
+            search.filter = where::like(F::Code, QString());
             return search;
         }
         qsizetype first = 0;
@@ -76,8 +75,7 @@ TeacherSearch teacherSearch(TeacherSearchMode mode, const QString &text)
         break;
     }
     }
-    search.filter
-        = field.toString() + QStringLiteral(" like ") + FilterExpression::containsQuoted(value);
+    search.filter = where::contains(field, value);
     return search;
 }
 
@@ -90,10 +88,9 @@ bool acceptsTeacherSearchKey(TeacherSearchMode mode, QChar typed)
     return true;
 }
 
-QString teacherSubjectsFilter(qint64 teacherKey)
+Where teacherSubjectsFilter(qint64 teacherKey)
 {
-    return fields::ListeMatiere::CodeProfesseurs.toString() + QStringLiteral(" like ")
-        + FilterExpression::quoted(QString::number(teacherKey));
+    return where::like(fields::ListeMatiere::CodeProfesseurs, QString::number(teacherKey));
 }
 
 } // namespace tavelo

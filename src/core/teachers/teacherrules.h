@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/where.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QString>
@@ -48,7 +50,7 @@ struct TeacherSearch
 {
     enum class Action { Clear, Keep, Apply };
     Action action = Action::Clear;
-    QString filter;
+    Where filter;
 };
 TeacherSearch teacherSearch(TeacherSearchMode mode, const QString &text);
 
@@ -56,6 +58,6 @@ TeacherSearch teacherSearch(TeacherSearchMode mode, const QString &text);
 bool acceptsTeacherSearchKey(TeacherSearchMode mode, QChar typed);
 
 // The filter of one teacher's subject rows.
-QString teacherSubjectsFilter(qint64 teacherKey);
+Where teacherSubjectsFilter(qint64 teacherKey);
 
 } // namespace tavelo

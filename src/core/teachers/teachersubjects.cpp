@@ -1,8 +1,8 @@
 #include "core/teachers/teachersubjects.h"
 
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
 #include "core/data/table.h"
+#include "core/data/where.h"
 
 namespace tavelo {
 
@@ -23,17 +23,10 @@ std::optional<TeacherSubject> catalogueSubject(const Table &supportSubjects,
     if (choice.subject.isEmpty() || choice.level.isEmpty())
         return std::nullopt;
     const bool support = choice.type == CourseType::Support;
-    QString where;
-    if (support) {
-        namespace S = fields::MatiereSoutiens;
-        where = S::NiveauScolaire.toString() + QStringLiteral(" like ")
-            + FilterExpression::quoted(choice.level) + QStringLiteral(" and ")
-            + S::Matiere.toString() + QStringLiteral(" like ")
-            + FilterExpression::quoted(choice.subject);
-    } else {
-        where = fields::MatierePerfectionnement::Matiere.toString() + QStringLiteral(" like ")
-            + FilterExpression::quoted(choice.subject);
-    }
+    namespace S = fields::MatiereSoutiens;
+    const Where where = support
+        ? where::like(S::NiveauScolaire, choice.level) && where::like(S::Matiere, choice.subject)
+        : where::like(fields::MatierePerfectionnement::Matiere, choice.subject);
     std::optional<TeacherSubject> found;
     (support ? supportSubjects : improvementSubjects).visit(where, [&](const RowRef &row) {
         TeacherSubject s;

@@ -2,9 +2,9 @@
 
 #include "core/data/clock.h"
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
 #include "core/data/formats.h"
 #include "core/data/store.h"
+#include "core/data/where.h"
 #include "core/home/homesummary.h"
 #include "core/session/login.h"
 #include "core/startup/programfiles.h"
@@ -329,9 +329,7 @@ void MainWindow::ShowSummaryResults()
         return;
     namespace F = fields::Utilisateurs;
     const QVariant level = m_db[tables::Utilisateurs].findValue(
-        F::Utilisateur.toString() + QStringLiteral(" = ")
-            + FilterExpression::quoted(m_session->userName()),
-        F::Numero);
+        where::equals(F::Utilisateur, m_session->userName()), F::Numero);
     if (rightsLevelOf(level) == RightsLevel::Full) {
         m_session->setRightsLevel(RightsLevel::Full);
         ShowHomeSummary();

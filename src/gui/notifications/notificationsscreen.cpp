@@ -125,8 +125,8 @@ void NotificationsScreen::FillNotificationSubjects()
 void NotificationsScreen::FilterNotificationsBySubject()
 {
     Table &notices = m_services.db[tables::Notifications];
-    const QString filter = SubjectFilter(m_ui->subjectList->currentText());
-    if (filter.isEmpty())
+    const Where filter = SubjectFilter(m_ui->subjectList->currentText());
+    if (filter.matchesAll())
         notices.ClearFilter();
     else
         notices.SetFilter(filter);

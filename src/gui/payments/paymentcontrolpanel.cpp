@@ -25,8 +25,6 @@ namespace {
 
 namespace F = fields::Paiement;
 
-constexpr int BadgeMode = 2;
-
 } // namespace
 
 PaymentControlPanel::PaymentControlPanel(Database &db, ConfirmDeletion confirm, QWidget *parent)
@@ -38,7 +36,7 @@ PaymentControlPanel::PaymentControlPanel(Database &db, ConfirmDeletion confirm, 
     m_ui->setupUi(this);
     fitColumnsToContents(m_ui->paymentGrid);
     setObjectName(QStringLiteral("paymentControl"));
-    m_ui->searchModeList->addItems(paymentControlSearchModes());
+    m_ui->searchModeList->addItems(paymentSearchModeTexts(paymentControlSearchModes()));
     inputrules::enterMovesFocus(m_ui->searchGroup);
     // After the Enter rule, so that this filter sees the scanner's Enter first.
     m_ui->searchEdit->installEventFilter(this);
@@ -159,9 +157,14 @@ void PaymentControlPanel::ChoosePaymentControlSearchMode()
     showGridByRows();
 }
 
+PaymentSearchMode PaymentControlPanel::searchMode() const
+{
+    return paymentSearchModeAt(paymentControlSearchModes(), m_ui->searchModeList->currentIndex());
+}
+
 PaymentControlInputs PaymentControlPanel::inputs() const
 {
-    return {m_ui->searchModeList->currentIndex(),
+    return {searchMode(),
             m_ui->searchEdit->text(),
             m_ui->fromEdit->date(),
             m_ui->toEdit->date(),
@@ -330,8 +333,7 @@ bool PaymentControlPanel::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_ui->searchEdit) {
         if (event->type() == QEvent::FocusOut)
             showGridByRows();
-        if (event->type() == QEvent::KeyPress
-            && m_ui->searchModeList->currentIndex() == BadgeMode) {
+        if (event->type() == QEvent::KeyPress && searchMode() == PaymentSearchMode::Badge) {
             const auto *key = static_cast<QKeyEvent *>(event);
             // A scanner ends the badge number with Enter: that badge only.
             if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)

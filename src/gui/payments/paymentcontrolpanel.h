@@ -61,6 +61,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    PaymentSearchMode searchMode() const;
     PaymentControlInputs inputs() const;
     // Sets the filter; false (with the grid hidden) when it leaves no row.
     bool filter(const PaymentFilter &filter);

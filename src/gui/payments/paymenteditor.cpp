@@ -2,8 +2,8 @@
 
 #include "core/data/database.h"
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
 #include "core/data/formats.h"
+#include "core/data/where.h"
 #include "core/payments/paymentcontrol.h"
 #include "core/payments/paymentmoney.h"
 #include "core/payments/paymenttexts.h"
@@ -19,12 +19,6 @@ namespace {
 
 namespace F = fields::Paiement;
 namespace E = fields::Etudiant;
-
-QString keyIs(QStringView field, qint64 key)
-{
-    return field.toString() + QStringLiteral(" = ")
-        + FilterExpression::quoted(QString::number(key));
-}
 
 } // namespace
 
@@ -97,7 +91,7 @@ void PaymentEditor::followLock()
 void PaymentEditor::showRow()
 {
     qint64 student = 0;
-    table().visit(keyIs(F::Code, key()), [&](const RowRef &row) {
+    table().visit(where::key(F::Code, key()), [&](const RowRef &row) {
         m_ui->courseTypeLabel->setText(row.text(F::Cours));
         m_ui->subjectLabel->setText(row.text(F::Matiere));
         m_ui->startEdit->setDate(row.value(F::DateDebut).toDate());
@@ -109,7 +103,7 @@ void PaymentEditor::showRow()
     m_ui->studentNameLabel->clear();
     m_ui->categoryLabel->clear();
     m_ui->levelLabel->clear();
-    m_db[tables::Etudiant].visit(keyIs(E::Code, student), [this](const RowRef &row) {
+    m_db[tables::Etudiant].visit(where::key(E::Code, student), [this](const RowRef &row) {
         m_ui->studentNameLabel->setText(row.text(E::Nom) + QLatin1Char(' ') + row.text(E::Prenom));
         m_ui->categoryLabel->setText(row.text(E::Categorie));
         m_ui->levelLabel->setText(row.text(E::NiveauScolaire));

@@ -4,7 +4,6 @@
 #include "core/data/clock.h"
 #include "core/data/database.h"
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
 #include "core/data/formats.h"
 #include "core/data/keyrules.h"
 #include "core/payments/paymentmoney.h"
@@ -25,15 +24,6 @@ namespace {
 namespace E = fields::Etudiant;
 namespace L = fields::PlanningCours;
 
-constexpr int TelephoneMode = 2;
-constexpr int BadgeMode = 4;
-
-QString keyIs(QStringView field, qint64 key)
-{
-    return field.toString() + QStringLiteral(" = ")
-        + FilterExpression::quoted(QString::number(key));
-}
-
 bool isLeaving(QEvent *event)
 {
     return event->type() == QEvent::FocusOut
@@ -49,7 +39,7 @@ PaymentEntryPanel::PaymentEntryPanel(Database &db, QWidget *parent)
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("paymentEntry"));
-    m_ui->searchModeList->addItems(paymentEntrySearchModes());
+    m_ui->searchModeList->addItems(paymentSearchModeTexts(paymentEntrySearchModes()));
     m_ui->courseTypeList->addItems(
         vocabulary::courseTypeItems(vocabulary::CourseTypeList::Payment));
     m_ui->sessionsList->addItems(vocabulary::sessionCounts());
@@ -120,7 +110,7 @@ void PaymentEntryPanel::resetControls()
         m_ui->paidEdit->setText(QStringLiteral("0"));
     }
     m_studentKey = 0;
-    m_studentCondition.clear();
+    m_studentCondition.reset();
     m_courses.clear();
     {
         const QSignalBlocker block(m_ui->subjectList);
@@ -135,31 +125,36 @@ void PaymentEntryPanel::resetControls()
     m_ui->messageLabel->clear();
 }
 
+PaymentSearchMode PaymentEntryPanel::searchMode() const
+{
+    return paymentSearchModeAt(paymentEntrySearchModes(), m_ui->searchModeList->currentIndex());
+}
+
 void PaymentEntryPanel::ChoosePaymentSearchMode()
 {
-    m_studentCondition.clear();
+    m_studentCondition.reset();
     m_ui->searchEdit->clear();
     FindPayingStudent();
 }
 
 void PaymentEntryPanel::FindPayingStudent()
 {
-    const int mode = m_ui->searchModeList->currentIndex();
+    const PaymentSearchMode mode = searchMode();
     const QString text = m_ui->searchEdit->text();
-    const QString condition = paymentStudentCondition(mode, text);
+    std::optional<Where> condition = paymentStudentCondition(mode, text);
     // The separator line leaves the search as it was.
-    if (!condition.isEmpty() || text.isEmpty())
-        m_studentCondition = condition;
+    if (condition || text.isEmpty())
+        m_studentCondition = std::move(condition);
     m_studentKey = 0;
-    if (!text.isEmpty() && !m_studentCondition.isEmpty()) {
+    if (!text.isEmpty() && m_studentCondition) {
         // A whole badge number, as a scanner types it, finds that badge's student; else the
         // first match in table order, as the program has always taken it.
-        const QString badge
-            = mode == BadgeMode ? scannedBadgeCondition(E::NBadge, text) : QString();
-        if (!badge.isEmpty())
-            m_studentKey = m_db[tables::Etudiant].findKey(badge).value_or(0);
+        if (mode == PaymentSearchMode::Badge) {
+            if (const std::optional<Where> badge = scannedBadgeCondition(E::NBadge, text))
+                m_studentKey = m_db[tables::Etudiant].findKey(*badge).value_or(0);
+        }
         if (m_studentKey <= 0)
-            m_studentKey = m_db[tables::Etudiant].findKey(m_studentCondition).value_or(0);
+            m_studentKey = m_db[tables::Etudiant].findKey(*m_studentCondition).value_or(0);
     }
     setStudentShown(m_studentKey > 0);
     if (m_studentKey <= 0) {
@@ -173,7 +168,7 @@ void PaymentEntryPanel::FindPayingStudent()
 void PaymentEntryPanel::setStudentShown(bool shown)
 {
     if (shown) {
-        m_db[tables::Etudiant].visit(keyIs(E::Code, m_studentKey), [this](const RowRef &row) {
+        m_db[tables::Etudiant].visit(where::key(E::Code, m_studentKey), [this](const RowRef &row) {
             m_ui->studentNameLabel->setText(row.text(E::NomPrenom));
             m_ui->categoryLabel->setText(row.text(E::Categorie));
             m_ui->levelLabel->setText(row.text(E::NiveauScolaire));
@@ -361,7 +356,7 @@ void PaymentEntryPanel::showMessage(const QString &text, bool done)
 bool PaymentEntryPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_ui->searchEdit && event->type() == QEvent::KeyPress
-        && m_ui->searchModeList->currentIndex() == TelephoneMode) {
+        && searchMode() == PaymentSearchMode::Telephone) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const QString text = key->text();
         if (text.size() == 1 && text[0].isPrint()

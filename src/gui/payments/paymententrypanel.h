@@ -56,6 +56,7 @@ protected:
 private:
     // Every control as at opening.
     void resetControls();
+    PaymentSearchMode searchMode() const;
     void resetCoursePart();
     void fillSubjects(CourseOrder order);
     void setStudentShown(bool shown);
@@ -66,7 +67,7 @@ private:
     std::unique_ptr<Ui::PaymentEntryPanel> m_ui;
     Database &m_db;
     qint64 m_studentKey = 0;
-    QString m_studentCondition;
+    std::optional<Where> m_studentCondition;
     std::vector<PaymentCourse> m_courses;
     PaymentFigures m_figures;
     bool m_lineFound = false;

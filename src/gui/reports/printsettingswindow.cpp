@@ -37,7 +37,7 @@ PrintSettingsWindow::PrintSettingsWindow(Database &db, QWidget *parent)
         menu.setObjectName(QStringLiteral("logoMenu"));
         QAction *remove = menu.addAction(QStringLiteral("Supprimer . . ."));
         remove->setEnabled(!m_db[tables::Parametres]
-                                .findValue(QString(), fields::Parametres::LOGO)
+                                .findValue(Where(), fields::Parametres::LOGO)
                                 .toByteArray()
                                 .isEmpty());
         if (menu.exec(m_ui->logoLabel->mapToGlobal(at)) == remove)
@@ -152,7 +152,7 @@ void PrintSettingsWindow::showLogo()
 {
     QPixmap logo;
     const QByteArray stored
-        = m_db[tables::Parametres].findValue(QString(), fields::Parametres::LOGO).toByteArray();
+        = m_db[tables::Parametres].findValue(Where(), fields::Parametres::LOGO).toByteArray();
     if (stored.isEmpty() || !logo.loadFromData(stored)) {
         m_ui->logoLabel->clear();
         m_ui->logoLabel->setText(QStringLiteral("Aucun logo"));

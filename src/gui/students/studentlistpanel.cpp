@@ -190,9 +190,9 @@ qint64 StudentListPanel::currentStudent() const
 void StudentListPanel::ShowCurrentStudentCourses()
 {
     Table &courses = m_db[tables::PlanningCours];
-    const QString where = StudentCoursesExpression(currentStudent());
+    const Where where = StudentCoursesExpression(currentStudent());
     // The same student again: its lines are on view already.
-    if (!courses.isFiltered() || courses.filterText() != where)
+    if (!courses.isFiltered() || courses.filterText() != where.text())
         courses.SetFilter(where);
     ShowStudentListState();
 }
@@ -233,9 +233,9 @@ void StudentListPanel::ChooseSearchMode()
 void StudentListPanel::SearchStudents()
 {
     const auto mode = StudentSearchMode(m_ui->searchModeList->currentIndex());
-    const std::optional<QString> where = StudentSearchExpression(mode, m_ui->searchEdit->text());
+    const std::optional<Where> where = StudentSearchExpression(mode, m_ui->searchEdit->text());
     Table &students = m_db[tables::Etudiant];
-    if (where && where->isEmpty())
+    if (where && where->matchesAll())
         students.ClearFilter();
     else if (where)
         students.SetFilter(*where);
@@ -327,10 +327,11 @@ bool StudentListPanel::eventFilter(QObject *watched, QEvent *event)
         if (inputrules::isEnter(event)) {
             // A scanner types the badge number then Enter: the one badge read, not every badge
             // that contains those digits.
-            const QString exact = scannedBadgeCondition(E::NBadge, m_ui->searchEdit->text());
+            const std::optional<Where> exact
+                = scannedBadgeCondition(E::NBadge, m_ui->searchEdit->text());
             if (StudentSearchMode(m_ui->searchModeList->currentIndex()) == StudentSearchMode::Badge
-                && !exact.isEmpty()) {
-                m_db[tables::Etudiant].SetFilter(exact);
+                && exact) {
+                m_db[tables::Etudiant].SetFilter(*exact);
                 ShowCurrentStudentCourses();
             }
             focusNextChild();

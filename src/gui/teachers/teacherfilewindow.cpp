@@ -158,14 +158,13 @@ void TeacherFileWindow::showExtras()
     QString date;
     QString observation;
     m_portrait.clear();
-    table().visit(F::Code.toString() + QStringLiteral(" like '") + QString::number(key()) + u'\'',
-                  [&](const RowRef &row) {
-                      const QDate d = row.value(F::DateInscription).toDate();
-                      date = d.isValid() ? formatDate(d) : QString();
-                      observation = row.text(F::Observation);
-                      m_portrait = row.value(F::Portrait).toByteArray();
-                      return false;
-                  });
+    table().visit(where::key(F::Code, key()), [&](const RowRef &row) {
+        const QDate d = row.value(F::DateInscription).toDate();
+        date = d.isValid() ? formatDate(d) : QString();
+        observation = row.text(F::Observation);
+        m_portrait = row.value(F::Portrait).toByteArray();
+        return false;
+    });
     m_ui->recruitmentDateEdit->setText(date);
     m_ui->observationEdit->setPlainText(observation);
     showPicture(m_ui->portraitLabel, m_portrait);

@@ -1,8 +1,8 @@
 #include "gui/widgets/fieldbinder.h"
 
 #include "core/data/fieldvalue.h"
-#include "core/data/filterexpression.h"
 #include "core/data/table.h"
+#include "core/data/where.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -43,10 +43,8 @@ void FieldBinder::set(const Binding &binding, const QString &text)
 
 bool FieldBinder::show(const Table &table, qint64 key)
 {
-    const QString where = table.def().key().name.toString() + QStringLiteral(" = ")
-        + FilterExpression::quoted(QString::number(key));
     bool found = false;
-    table.visit(where, [&](const RowRef &row) {
+    table.visit(where::rowKey(table.def(), key), [&](const RowRef &row) {
         for (const Binding &binding : m_bindings) {
             const QVariant value = row.value(binding.field);
             QString text = value.toString();

@@ -2,8 +2,8 @@
 
 #include "core/data/database.h"
 #include "core/data/fields.h"
-#include "core/data/filterexpression.h"
 #include "core/data/keyrules.h"
+#include "core/data/where.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/placement.h"
 #include "ui_namelistdialog.h"
@@ -80,8 +80,7 @@ void NameListDialog::CheckNameExists()
         return;
     }
     // Equality ignoring case, like every filter, but a "*" typed in a name is only a character.
-    const int found = m_db[t.table].count(t.field.toString() + QStringLiteral(" = ")
-                                          + FilterExpression::quoted(text));
+    const int found = m_db[t.table].count(where::equals(t.field, text));
     m_ui->existsLabel->setText(QStringLiteral("Ce nom existe déjà !"));
     m_ui->existsLabel->setVisible(found > 0);
 }

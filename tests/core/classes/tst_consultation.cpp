@@ -201,7 +201,7 @@ private Q_SLOTS:
         // The filters replace each other: a day drops the status, "Tous les statu" drops both.
         struct Step
         {
-            QString filter;
+            Where filter;
             QStringList classes;
         };
         const std::vector<Step> steps{
@@ -214,7 +214,7 @@ private Q_SLOTS:
               "GS.AR.A|1|MERCREDI"}},
         };
         for (const Step &step : steps) {
-            if (step.filter.isEmpty())
+            if (step.filter.matchesAll())
                 view.table().ClearFilter();
             else
                 QVERIFY(view.table().SetFilter(step.filter));

@@ -64,6 +64,8 @@ private Q_SLOTS:
         using namespace where;
         QTest::newRow("key") << key(u"CodeEtudiant", 12) << "CodeEtudiant = '12'";
         QTest::newRow("key is not a prefix") << key(u"CodeEtudiant", 1) << "CodeEtudiant = '1'";
+        QTest::newRow("the row of a key")
+            << rowKey(m_school[tables::Paiement].def(), 3) << "Code = '3'";
         QTest::newRow("text ignores case")
             << equals(u"Matiere", "anglais") << "Matiere = 'anglais'";
         QTest::newRow("quote in a value")

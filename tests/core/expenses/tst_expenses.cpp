@@ -258,10 +258,10 @@ private Q_SLOTS:
 
     void filterTexts()
     {
-        QCOMPARE(dayExpensesFilter(QDate(2026, 3, 5)), QString("Date like '05/03/2026'"));
-        QCOMPARE(monthExpensesFilter(3, "2016", T::AllCategories),
+        QCOMPARE(dayExpensesFilter(QDate(2026, 3, 5)).text(), QString("Date like '05/03/2026'"));
+        QCOMPARE(monthExpensesFilter(3, "2016", T::AllCategories).text(),
                  QString("Mois like '03' and Année like '2016'"));
-        QCOMPARE(monthExpensesFilter(12, "2016", "L'EAU"),
+        QCOMPARE(monthExpensesFilter(12, "2016", "L'EAU").text(),
                  QString("Mois like '12' and Année like '2016' and Type = 'L''EAU'"));
         QVERIFY(isFutureDay(QDate(2026, 3, 6), QDate(2026, 3, 5)));
         QVERIFY(!isFutureDay(QDate(2026, 3, 5), QDate(2026, 3, 5)));
@@ -372,7 +372,7 @@ private Q_SLOTS:
 
         QCOMPARE(shownKeys(expenses()), shown);
         QCOMPARE(expenses().currentPosition(), shown.size() - 1);
-        QCOMPARE(expenses().filterText(), dayExpensesFilter(QDate(2026, 3, 2)));
+        QCOMPARE(expenses().filterText(), dayExpensesFilter(QDate(2026, 3, 2)).text());
     }
 
     void namesListedInTableOrder()

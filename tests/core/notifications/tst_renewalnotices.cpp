@@ -276,9 +276,9 @@ private Q_SLOTS:
             NotificationSubjects((*m_school)[tables::MatiereSoutiens],
                                  (*m_school)[tables::MatierePerfectionnement]),
             (QStringList{"ANGLAIS", "ARABE", "ÉCRITURE", "MATHS", "TOUTES LES MATIERE . . ."}));
-        QCOMPARE(SubjectFilter("TOUTES LES MATIERE . . ."), QString());
-        QCOMPARE(SubjectFilter(QString()), QString());
-        QCOMPARE(SubjectFilter("L'ARABE"), QString("Matiere like 'L''ARABE'"));
+        QVERIFY(SubjectFilter("TOUTES LES MATIERE . . .").matchesAll());
+        QVERIFY(SubjectFilter(QString()).matchesAll());
+        QCOMPARE(SubjectFilter("L'ARABE").text(), QString("Matiere like 'L''ARABE'"));
     }
 
     void theStudentOfANotice()

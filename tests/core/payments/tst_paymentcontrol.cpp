@@ -164,7 +164,12 @@ private Q_SLOTS:
         QFETCH(Keys, listed);
         if (!before.isEmpty())
             QVERIFY2(payments().SetFilter(before), qPrintable(payments().lastError()));
-        const PaymentControlInputs in{mode, text, from, to, activated, payments().RecordCount()};
+        const PaymentControlInputs in{paymentSearchModeAt(paymentControlSearchModes(), mode),
+                                      text,
+                                      from,
+                                      to,
+                                      activated,
+                                      payments().RecordCount()};
         PaymentFilter filter;
         if (operation == "search")
             filter = SearchPayments(in);
@@ -178,10 +183,17 @@ private Q_SLOTS:
         QCOMPARE(visibleKeys(payments()), listed);
     }
 
-    void periodConditionIsTheProgramsForm()
+    void periodConditionKeepsWhatTheProgramsFormKeeps()
     {
-        QCOMPARE(paymentPeriodCondition(QDate(2026, 3, 1), QDate(2026, 3, 28)),
-                 QString("DatePaiement >= '01/03/2026'and DatePaiement <='28/03/2026'"));
+        // Both bounds included, as the program's own text of a period reads.
+        QVERIFY(
+            payments().SetFilter("DatePaiement >= '02/03/2026'and DatePaiement <='28/03/2026'"));
+        const Keys typed = visibleKeys(payments());
+        QVERIFY(
+            payments().SetFilter(paymentPeriodCondition(QDate(2026, 3, 2), QDate(2026, 3, 28))));
+        QCOMPARE(visibleKeys(payments()), typed);
+        QVERIFY(!typed.isEmpty());
+        payments().ClearFilter();
     }
 
     void totalsOfTheRowsOnView()

@@ -488,7 +488,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, badge);
         QCOMPARE(scannedBadgeNumber(typed).value_or(QString()), badge);
-        QCOMPARE(scannedBadgeCondition(u"NBadge", typed),
+        QCOMPARE(scannedBadgeCondition(u"NBadge", typed).value_or(Where()).text(),
                  badge.isEmpty() ? QString() : "NBadge like '" + badge + "'");
     }
 

@@ -153,13 +153,13 @@ private Q_SLOTS:
         QVERIFY(students.SetFilter(QStringLiteral("Catégorie like 'EN'")));
 
         if (isFilter) {
-            const QString where = StudentFilterExpression(StudentFilterMode(mode), text);
+            const Where where = StudentFilterExpression(StudentFilterMode(mode), text);
             QVERIFY(students.SetFilter(where));
         } else {
-            const std::optional<QString> where
+            const std::optional<Where> where
                 = StudentSearchExpression(StudentSearchMode(mode), text);
             QCOMPARE(!where.has_value(), unchanged);
-            if (where && where->isEmpty())
+            if (where && where->matchesAll())
                 students.ClearFilter();
             else if (where)
                 QVERIFY2(students.SetFilter(*where), qPrintable(students.lastError()));
