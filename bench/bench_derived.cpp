@@ -65,7 +65,7 @@ void ClassRegisterCompute(benchmark::State &state)
         return;
     size_t classes = 0;
     for (auto _ : state) {
-        const auto rows = ComputeClassRegister((*db)[tables::PlanningCours], QString(), false);
+        const auto rows = computeClassRegister((*db)[tables::PlanningCours], QString(), false);
         classes = rows.size();
         benchmark::DoNotOptimize(rows.data());
     }
@@ -79,7 +79,7 @@ void ClassRegisterCourseFilter(benchmark::State &state)
         return;
     size_t classes = 0;
     for (auto _ : state) {
-        const auto rows = ComputeClassRegister((*db)[tables::PlanningCours],
+        const auto rows = computeClassRegister((*db)[tables::PlanningCours],
                                                QStringLiteral("CodeCours like '2'"), true);
         classes = rows.size();
         benchmark::DoNotOptimize(rows.data());
@@ -124,7 +124,7 @@ void NotificationsCompute(benchmark::State &state)
     size_t notices = 0;
     for (auto _ : state) {
         const auto found
-            = ComputeRenewalNotices((*db)[tables::Paiement], (*db)[tables::PlanningCours], Today);
+            = computeRenewalNotices((*db)[tables::Paiement], (*db)[tables::PlanningCours], Today);
         notices = found.size();
         benchmark::DoNotOptimize(found.data());
     }

@@ -83,7 +83,7 @@ void runView(benchmark::State &state, ViewStep step, const char *where)
 void dayView(benchmark::State &state)
 {
     runView(
-        state, [](Table &t) { return ShowDayExpenses(t, QDate(2025, 3, 17)); },
+        state, [](Table &t) { return dayExpensesView(t, QDate(2025, 3, 17)); },
         "\"Date\" = '2025-03-17'");
 }
 
@@ -92,7 +92,7 @@ void monthOfOneCategory(benchmark::State &state)
     runView(
         state,
         [](Table &t) {
-            return ShowMonthExpenses(t, 3, QStringLiteral("2025"), QStringLiteral("Loyer"));
+            return monthExpensesView(t, 3, QStringLiteral("2025"), QStringLiteral("Loyer"));
         },
         "\"Mois\" = '03' AND \"Année\" = '2025' AND \"Type\" = 'Loyer'");
 }
@@ -102,7 +102,7 @@ void monthOfAllCategories(benchmark::State &state)
     runView(
         state,
         [](Table &t) {
-            return ShowMonthExpenses(t, 3, QStringLiteral("2025"), expensetexts::AllCategories);
+            return monthExpensesView(t, 3, QStringLiteral("2025"), expensetexts::AllCategories);
         },
         "\"Mois\" = '03' AND \"Année\" = '2025'");
 }
@@ -110,7 +110,7 @@ void monthOfAllCategories(benchmark::State &state)
 void allExpenses(benchmark::State &state)
 {
     runView(
-        state, [](Table &t) { return ShowAllExpenses(t); }, "1");
+        state, [](Table &t) { return allExpensesView(t); }, "1");
 }
 
 // One expense stored (one transaction, synced), then taken out again untimed so that the school

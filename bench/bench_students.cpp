@@ -93,7 +93,7 @@ void SearchKeystroke(benchmark::State &state)
     for (auto _ : state) {
         const QString &text = steps[qsizetype(step++ % size_t(steps.size()))];
         const std::optional<Where> where
-            = StudentSearchExpression(StudentSearchMode::NameAndGivenName, text);
+            = studentSearchExpression(StudentSearchMode::NameAndGivenName, text);
         if (where->matchesAll())
             students.ClearFilter();
         else
@@ -101,7 +101,7 @@ void SearchKeystroke(benchmark::State &state)
         const qint64 current = students.RecordCount() > 0
             ? students.value(students.def().keyIndex()).toLongLong()
             : 0;
-        courses.SetFilter(StudentCoursesExpression(current));
+        courses.SetFilter(studentCoursesExpression(current));
         benchmark::DoNotOptimize(g_copy->students->rowCount());
         benchmark::DoNotOptimize(g_copy->courses->rowCount());
     }
@@ -131,7 +131,7 @@ void OpenStudentFileData(benchmark::State &state)
             return false;
         });
         courses.ClearFilter();
-        courses.SetFilter(StudentCoursesExpression(key));
+        courses.SetFilter(studentCoursesExpression(key));
         courses.First();
         benchmark::DoNotOptimize(shown);
     }

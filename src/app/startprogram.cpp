@@ -49,7 +49,7 @@ QPalette schoolPalette()
 
 int StartProgram(QApplication &app, const QString &home, bool splash)
 {
-    LoadPictures();
+    loadPictures();
     // The standard dialogs (file choosers, print preview, message buttons) speak French too.
     QTranslator qtTranslator;
     if (qtTranslator.load(schoolLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -63,7 +63,7 @@ int StartProgram(QApplication &app, const QString &home, bool splash)
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
     if (splash)
-        ShowSplashScreen(SplashDelay);
+        showSplashScreen(SplashDelay);
 
     const WorkFolder folder = chooseWorkFolder(home, ProgramFiles::running());
     // What a killed backup, restore or creation left is no use to anyone and holds the school.

@@ -130,7 +130,7 @@ int runInit(const Invocation &inv, const WorkFolder &folder)
     SchoolCreation how;
     if (demo) {
         how.fill = [&today](Database &db, QString *why) {
-            if (FillDemoSchool(db, today, why))
+            if (fillDemoSchool(db, today, why))
                 return true;
             *why = QStringLiteral("L'école de démonstration n'a pas pu être remplie ; rien n'a "
                                   "été gardé. %1")
@@ -138,7 +138,7 @@ int runInit(const Invocation &inv, const WorkFolder &folder)
             return false;
         };
     }
-    if (!CreateSchoolDatabase(folder, name, password, today, &error, how)) {
+    if (!createSchoolDatabase(folder, name, password, today, &error, how)) {
         wipePassword(password);
         say(error);
         return exitcodes::Failure;

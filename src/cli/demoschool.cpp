@@ -369,7 +369,7 @@ bool DemoSchool::chooseCourses(Student &s, QString *error)
                                       .group = group,
                                       .aLaCarte = line.card,
                                       .category = s.kind->code};
-        const PricedCourseLine priced = PriceCourseLine(
+        const PricedCourseLine priced = priceCourseLine(
             m_db[tables::MatiereSoutiens], m_db[tables::MatierePerfectionnement], choice);
         if (!priced.found) {
             *error = QStringLiteral("La matière « %1 » (%2) manque à sa liste de prix.")
@@ -672,7 +672,7 @@ bool DemoSchool::writeHeader(QString *error)
 
 } // namespace
 
-bool FillDemoSchool(Database &db, const QDate &today, QString *error, unsigned seed)
+bool fillDemoSchool(Database &db, const QDate &today, QString *error, unsigned seed)
 {
     if (!today.isValid()) {
         *error = QStringLiteral("La date du jour n'est pas valide.");

@@ -11,6 +11,6 @@ class Database;
 // improvement levels, groups, about 60 students with their enrolments, teachers with their
 // subjects, payments over the last months with some debts, expenses with categories and
 // suppliers. The same `seed` gives the same school.
-bool FillDemoSchool(Database &db, const QDate &today, QString *error, unsigned seed = 2016);
+bool fillDemoSchool(Database &db, const QDate &today, QString *error, unsigned seed = 2016);
 
 } // namespace tavelo

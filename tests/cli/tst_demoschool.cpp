@@ -54,7 +54,7 @@ struct DemoFixture
             && TestSchool::add(school[tables::Parametres], {{u"PI2", "Agrément n° 16/2015"}}) > 0
             && TestSchool::add(school[tables::Annee], {{u"Année", QString::number(today.year())}})
                 > 0;
-        ok = ok && FillDemoSchool(school.db(), today, &error, seed)
+        ok = ok && fillDemoSchool(school.db(), today, &error, seed)
             && reread.open(school.databasePath(), QString(), &error);
     }
     Table &operator[](QStringView table) { return reread[table]; }
@@ -459,7 +459,7 @@ private Q_SLOTS:
         QVERIFY(students.DeleteCurrent());
 
         QString error;
-        QVERIFY2(FillDemoSchool(school.db(), QDate(2024, 3, 14), &error), qPrintable(error));
+        QVERIFY2(fillDemoSchool(school.db(), QDate(2024, 3, 14), &error), qPrintable(error));
         Database reread;
         QVERIFY2(reread.open(school.databasePath(), QString(), &error), qPrintable(error));
         const QList<Row> rows = rowsOf(reread[tables::Etudiant]);
@@ -498,7 +498,7 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase("refuse");
 
         QString error;
-        QVERIFY(!FillDemoSchool(school.db(), QDate(2024, 3, 14), &error));
+        QVERIFY(!fillDemoSchool(school.db(), QDate(2024, 3, 14), &error));
         QVERIFY2(error.contains("Paiement") && error.contains("disque plein"), qPrintable(error));
         QCOMPARE(school.countInFile(tables::Paiement), 0);
         QCOMPARE(school[tables::Paiement].RecordCount(), 0);

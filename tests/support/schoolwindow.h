@@ -21,7 +21,7 @@ inline std::unique_ptr<MainWindow> openSchoolWindow(TestSchool &school,
     auto window = std::make_unique<MainWindow>(school.folder(), installSubsystems);
     if (tables == Tables::Loaded && !window->database().awaitLoad())
         return nullptr;
-    window->session().OpenSession(QStringLiteral("DIRECTEUR"), RightsLevel::Full);
+    window->session().openSession(QStringLiteral("DIRECTEUR"), RightsLevel::Full);
     return window;
 }
 

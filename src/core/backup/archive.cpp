@@ -48,7 +48,7 @@ int onZipCancel(zip_t *, void *state)
 
 } // namespace
 
-QString BackupArchiveName(const QDate &day)
+QString backupArchiveName(const QDate &day)
 {
     return QStringLiteral("DBTavelo_le_") + day.toString(QStringLiteral("ddMMyyyy"))
         + QStringLiteral(".zip");
@@ -56,7 +56,7 @@ QString BackupArchiveName(const QDate &day)
 
 QString backupArchivePath(const WorkFolder &folder, const QDate &day)
 {
-    return folder.root() + u'/' + BackupArchiveName(day);
+    return folder.root() + u'/' + backupArchiveName(day);
 }
 
 QString databaseEntryName(const WorkFolder &folder)
@@ -193,7 +193,7 @@ bool WriteBackupArchive(const WorkFolder &folder, const QString &archivePath, QS
             return options.progress(SnapshotShare * done);
         };
     }
-    if (!SnapshotDatabase(database, snapshot.path(), error, snapshotProgress))
+    if (!snapshotDatabase(database, snapshot.path(), error, snapshotProgress))
         return false;
 
     if (!step(BackupStep::Compress))

@@ -15,7 +15,7 @@ inline constexpr int BackupIntervalDays = 15;
 
 // "DBTavelo_le_" and the day as ddMMyyyy, ".zip": one archive a day, the later one replacing
 // the earlier.
-QString BackupArchiveName(const QDate &day);
+QString backupArchiveName(const QDate &day);
 QString backupArchivePath(const WorkFolder &folder, const QDate &day);
 // The database's name inside an archive: its path under the working folder, "/" between the
 // folders as zip files write them.

@@ -605,7 +605,7 @@ bool extract(const WorkFolder &folder, const QString &archivePath, const QString
 
 } // namespace
 
-bool ExtractRestoreArchive(const WorkFolder &folder, const QString &archivePath,
+bool extractRestoreArchive(const WorkFolder &folder, const QString &archivePath,
                            const QString &extracted, RestoredSchool *school, QString *error,
                            const RestoreOptions &options)
 {
@@ -682,7 +682,7 @@ bool RestorePlan::prepare(const QDateTime &now, QString *error, const CopyProgre
         return false;
     backupfiles::removeAbandonedTemporaries(dir);
     m_extracted = backupfiles::temporaryNameBeside(database);
-    if (!ExtractRestoreArchive(m_folder, m_archivePath, m_extracted, &m_school, error, options)) {
+    if (!extractRestoreArchive(m_folder, m_archivePath, m_extracted, &m_school, error, options)) {
         m_extracted.clear();
         return false;
     }
@@ -700,7 +700,7 @@ bool RestorePlan::prepare(const QDateTime &now, QString *error, const CopyProgre
             return options.progress(0.7 + 0.3 * done);
         };
     QString snapshotError;
-    if (!SnapshotDatabase(database, copy, &snapshotError, copyProgress)) {
+    if (!snapshotDatabase(database, copy, &snapshotError, copyProgress)) {
         // A file SQLite cannot read (the very reason for a restore, often) is kept as it is.
         if (!copyPrivately(database, copy)) {
             QFile::remove(copy);

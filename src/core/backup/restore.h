@@ -36,7 +36,7 @@ struct RestoreOptions
 // size limit, the CRC, then a database that passes `PRAGMA integrity_check` and holds every table
 // and field of the schema; its triggers and views, if any, are dropped. A refusal says why in
 // French and leaves no file. Runs on any thread.
-bool ExtractRestoreArchive(const WorkFolder &folder, const QString &archivePath,
+bool extractRestoreArchive(const WorkFolder &folder, const QString &archivePath,
                            const QString &extracted, RestoredSchool *school, QString *error,
                            const RestoreOptions &options = {});
 

@@ -32,7 +32,7 @@ bool fail(QString *error, const QString &text)
 
 } // namespace
 
-bool SnapshotDatabase(const QString &source, const QString &target, QString *error,
+bool snapshotDatabase(const QString &source, const QString &target, QString *error,
                       const CopyProgress &progress)
 {
     if (const QString problem = Store::fileProblem(source, Store::Access::ReadOnly);

@@ -13,7 +13,7 @@ using CopyProgress = std::function<bool(double done)>;
 // connection of its own: the copy is the database as one transaction saw it, with what its -wal
 // file holds, whatever other connections write meanwhile. `target` must not exist; it is made
 // readable by its owner only and is a plain file (no -wal) when this returns true.
-bool SnapshotDatabase(const QString &source, const QString &target, QString *error,
+bool snapshotDatabase(const QString &source, const QString &target, QString *error,
                       const CopyProgress &progress = {});
 
 } // namespace tavelo

@@ -8,8 +8,8 @@ namespace tavelo {
 
 using vocabulary::CourseType;
 
-QString ClassCode(CourseType type, bool aLaCarte, const QString &level, const QString &subjectCode,
-                  const QString &group)
+QString classCodeOf(CourseType type, bool aLaCarte, const QString &level,
+                    const QString &subjectCode, const QString &group)
 {
     const QString last = aLaCarte ? QStringLiteral("CARTE") : group;
     if (type == CourseType::Support)
@@ -17,8 +17,8 @@ QString ClassCode(CourseType type, bool aLaCarte, const QString &level, const QS
     return subjectCode + u'.' + level + u'.' + last;
 }
 
-double SessionPrice(CourseType type, bool aLaCarte, const QString &category,
-                    const SubjectPrices &prices)
+double sessionPriceOf(CourseType type, bool aLaCarte, const QString &category,
+                      const SubjectPrices &prices)
 {
     if (type == CourseType::Support)
         return prices.support;
@@ -33,7 +33,7 @@ double SessionPrice(CourseType type, bool aLaCarte, const QString &category,
     return 0;
 }
 
-PricedCourseLine PriceCourseLine(const Table &supportSubjects, const Table &improvementSubjects,
+PricedCourseLine priceCourseLine(const Table &supportSubjects, const Table &improvementSubjects,
                                  const CourseLineChoice &choice)
 {
     PricedCourseLine line;
@@ -69,8 +69,8 @@ PricedCourseLine PriceCourseLine(const Table &supportSubjects, const Table &impr
     if (!line.found)
         return line;
     line.classCode
-        = ClassCode(choice.type, choice.aLaCarte, choice.level, line.subjectCode, choice.group);
-    line.sessionPrice = SessionPrice(choice.type, choice.aLaCarte, choice.category, prices);
+        = classCodeOf(choice.type, choice.aLaCarte, choice.level, line.subjectCode, choice.group);
+    line.sessionPrice = sessionPriceOf(choice.type, choice.aLaCarte, choice.category, prices);
     return line;
 }
 

@@ -21,8 +21,8 @@ struct CourseLineChoice
 
 // The class code: level.subject.group for support, subject.level.group for improvement, with
 // "CARTE" in place of the group for a course à la carte.
-QString ClassCode(vocabulary::CourseType type, bool aLaCarte, const QString &level,
-                  const QString &subjectCode, const QString &group);
+QString classCodeOf(vocabulary::CourseType type, bool aLaCarte, const QString &level,
+                    const QString &subjectCode, const QString &group);
 
 // The price of one session from the subject's price-list row: support by level and subject,
 // whatever the category; improvement à la carte from `Carte`; improvement in a group from the
@@ -35,8 +35,8 @@ struct SubjectPrices
     double student = 0;
     double card = 0;
 };
-double SessionPrice(vocabulary::CourseType type, bool aLaCarte, const QString &category,
-                    const SubjectPrices &prices);
+double sessionPriceOf(vocabulary::CourseType type, bool aLaCarte, const QString &category,
+                      const SubjectPrices &prices);
 
 struct PricedCourseLine
 {
@@ -51,7 +51,7 @@ struct PricedCourseLine
 // Finds the subject in its price list, leaving that table's filter and current row alone, and
 // prices the line. A subject missing from the list is reported, never priced from
 // whatever row happened to be current.
-PricedCourseLine PriceCourseLine(const Table &supportSubjects, const Table &improvementSubjects,
+PricedCourseLine priceCourseLine(const Table &supportSubjects, const Table &improvementSubjects,
                                  const CourseLineChoice &choice);
 
 } // namespace tavelo

@@ -26,7 +26,7 @@ DeletionOutcome deleteFound(Table &table, const Where &where)
 
 } // namespace
 
-DeletionOutcome DeleteSupportSubject(Database &db, const DeletionRequest &request)
+DeletionOutcome deleteSupportSubject(Database &db, const DeletionRequest &request)
 {
     if (request.listText.isEmpty() || request.schoolLevel.isEmpty())
         return {};
@@ -36,7 +36,7 @@ DeletionOutcome DeleteSupportSubject(Database &db, const DeletionRequest &reques
                            && where::equals(F::NiveauScolaire, request.schoolLevel));
 }
 
-DeletionOutcome DeleteImprovementSubject(Database &db, const DeletionRequest &request)
+DeletionOutcome deleteImprovementSubject(Database &db, const DeletionRequest &request)
 {
     if (request.listText.isEmpty())
         return {};
@@ -46,8 +46,8 @@ DeletionOutcome DeleteImprovementSubject(Database &db, const DeletionRequest &re
 
 void addSubjectDeletions(DeletionRegistry &registry)
 {
-    registry.add(DeletionKind::SupportSubject, DeleteSupportSubject);
-    registry.add(DeletionKind::ImprovementSubject, DeleteImprovementSubject);
+    registry.add(DeletionKind::SupportSubject, deleteSupportSubject);
+    registry.add(DeletionKind::ImprovementSubject, deleteImprovementSubject);
 }
 
 } // namespace tavelo

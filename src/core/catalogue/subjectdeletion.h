@@ -11,7 +11,7 @@ class Database;
 void addSubjectDeletions(DeletionRegistry &registry);
 
 // A subject that is not in its list deletes nothing: never whichever row happened to be current.
-DeletionOutcome DeleteSupportSubject(Database &db, const DeletionRequest &request);
-DeletionOutcome DeleteImprovementSubject(Database &db, const DeletionRequest &request);
+DeletionOutcome deleteSupportSubject(Database &db, const DeletionRequest &request);
+DeletionOutcome deleteImprovementSubject(Database &db, const DeletionRequest &request);
 
 } // namespace tavelo

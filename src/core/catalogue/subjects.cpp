@@ -111,7 +111,7 @@ Outcome update(Table &table, qint64 key, const FieldValues &values)
 
 } // namespace
 
-QStringList SupportSubjectsOfLevel(Table &supportSubjects, const QString &level)
+QStringList supportSubjectsOfLevel(Table &supportSubjects, const QString &level)
 {
     QStringList names;
     if (level.isEmpty())
@@ -126,7 +126,7 @@ QStringList SupportSubjectsOfLevel(Table &supportSubjects, const QString &level)
     return names;
 }
 
-QStringList ImprovementSubjects(Table &improvementSubjects)
+QStringList improvementSubjectNames(Table &improvementSubjects)
 {
     QStringList names;
     improvementSubjects.visit({}, [&names](const RowRef &row) {
@@ -138,14 +138,14 @@ QStringList ImprovementSubjects(Table &improvementSubjects)
     return names;
 }
 
-bool LocateSupportSubject(Table &supportSubjects, const QString &name, const QString &level)
+bool locateSupportSubject(Table &supportSubjects, const QString &name, const QString &level)
 {
     namespace F = fields::MatiereSoutiens;
     return supportSubjects.Locate(F::Matiere.toString() + u';' + F::NiveauScolaire.toString(),
                                   {name, level});
 }
 
-bool LocateImprovementSubject(Table &improvementSubjects, const QString &name)
+bool locateImprovementSubject(Table &improvementSubjects, const QString &name)
 {
     return improvementSubjects.Locate(fields::MatierePerfectionnement::Matiere.toString(), {name});
 }
@@ -209,7 +209,7 @@ QString improvementSubjectClash(Table &improvementSubjects, const QString &code,
     return {};
 }
 
-Outcome AppendSupportSubject(Table &supportSubjects, const SupportSubjectInput &input)
+Outcome appendSupportSubject(Table &supportSubjects, const SupportSubjectInput &input)
 {
     QString refusal = supportSubjectRefusal(input, false);
     if (refusal.isEmpty())
@@ -219,7 +219,7 @@ Outcome AppendSupportSubject(Table &supportSubjects, const SupportSubjectInput &
     return append(supportSubjects, supportValues(input));
 }
 
-Outcome AppendImprovementSubject(Table &improvementSubjects, const ImprovementSubjectInput &input)
+Outcome appendImprovementSubject(Table &improvementSubjects, const ImprovementSubjectInput &input)
 {
     QString refusal = improvementSubjectRefusal(input);
     if (refusal.isEmpty())
@@ -229,7 +229,7 @@ Outcome AppendImprovementSubject(Table &improvementSubjects, const ImprovementSu
     return append(improvementSubjects, improvementValues(input));
 }
 
-Outcome EditSupportSubject(Table &supportSubjects, qint64 key, const SupportSubjectInput &input)
+Outcome editSupportSubject(Table &supportSubjects, qint64 key, const SupportSubjectInput &input)
 {
     if (!supportSubjects.hasKey(key))
         return Outcome::refused(subjecttexts::NoSubject);
@@ -241,7 +241,7 @@ Outcome EditSupportSubject(Table &supportSubjects, qint64 key, const SupportSubj
     return update(supportSubjects, key, supportValues(input));
 }
 
-Outcome EditImprovementSubject(Table &improvementSubjects, qint64 key,
+Outcome editImprovementSubject(Table &improvementSubjects, qint64 key,
                                const ImprovementSubjectInput &input)
 {
     if (!improvementSubjects.hasKey(key))

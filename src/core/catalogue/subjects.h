@@ -34,13 +34,13 @@ inline const QString NoSubject = QStringLiteral("ATTENTION ! : Aucune matiere à
 
 // The subject names offered for one school level, in table order, without empty names, whatever
 // a screen shows of the price list.
-QStringList SupportSubjectsOfLevel(Table &supportSubjects, const QString &level);
+QStringList supportSubjectsOfLevel(Table &supportSubjects, const QString &level);
 // Every improvement subject name, in table order, without empty names.
-QStringList ImprovementSubjects(Table &improvementSubjects);
+QStringList improvementSubjectNames(Table &improvementSubjects);
 
 // Makes the subject's row current; false leaves the current row where it was.
-bool LocateSupportSubject(Table &supportSubjects, const QString &name, const QString &level);
-bool LocateImprovementSubject(Table &improvementSubjects, const QString &name);
+bool locateSupportSubject(Table &supportSubjects, const QString &name, const QString &level);
+bool locateImprovementSubject(Table &improvementSubjects, const QString &name);
 
 // A price a subject can be sold at: a number other than zero. "0", "0,00" and an empty text are
 // not prices.
@@ -80,13 +80,13 @@ QString improvementSubjectClash(Table &improvementSubjects, const QString &code,
 
 // Appends one subject after the checks above; the new row becomes current. Code and name are
 // stored without surrounding spaces.
-Outcome AppendSupportSubject(Table &supportSubjects, const SupportSubjectInput &input);
-Outcome AppendImprovementSubject(Table &improvementSubjects, const ImprovementSubjectInput &input);
+Outcome appendSupportSubject(Table &supportSubjects, const SupportSubjectInput &input);
+Outcome appendImprovementSubject(Table &improvementSubjects, const ImprovementSubjectInput &input);
 
 // Stores the values into the row of `key`, with the same checks; a refused or failed write, or a
 // row deleted meanwhile, leaves the table as it was.
-Outcome EditSupportSubject(Table &supportSubjects, qint64 key, const SupportSubjectInput &input);
-Outcome EditImprovementSubject(Table &improvementSubjects, qint64 key,
+Outcome editSupportSubject(Table &supportSubjects, qint64 key, const SupportSubjectInput &input);
+Outcome editImprovementSubject(Table &improvementSubjects, qint64 key,
                                const ImprovementSubjectInput &input);
 
 } // namespace tavelo

@@ -106,7 +106,7 @@ bool isClassOf(const QString &enrolmentCode, const QString &registerClasse)
     return registerClassCode(enrolmentCode).compare(registerClasse, Qt::CaseInsensitive) == 0;
 }
 
-std::vector<ClassRegisterRow> ComputeClassRegister(const Table &planning, const Where &courseFilter,
+std::vector<ClassRegisterRow> computeClassRegister(const Table &planning, const Where &courseFilter,
                                                    bool copyDays, QString *error)
 {
     std::vector<ClassRegisterRow> classes;
@@ -169,7 +169,7 @@ bool RebuildClassRegister(Database &db, const Where &courseFilter, bool copyDays
 {
     QString why;
     const std::vector<ClassRegisterRow> rows
-        = ComputeClassRegister(db[tables::PlanningCours], courseFilter, copyDays, &why);
+        = computeClassRegister(db[tables::PlanningCours], courseFilter, copyDays, &why);
     if (!why.isEmpty()) {
         if (error)
             *error = why;
@@ -199,7 +199,7 @@ bool RebuildClassRegister(Database &db, const Where &courseFilter, bool copyDays
     return true;
 }
 
-QStringList CrowdedWaitingClasses(const Table &classes)
+QStringList crowdedWaitingClasses(const Table &classes)
 {
     QStringList crowded;
     const QString waiting = QString::number(statusCode(vocabulary::CourseStatus::Waiting));

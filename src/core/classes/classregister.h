@@ -32,7 +32,7 @@ struct ClassRegisterRow
 // order. Codes that differ only in letter case are one class, as filters compare them; lines
 // without a class code belong to no class. Reads the enrolments in place: the filter, sort and
 // current row of `PlanningCours` stay as the screens left them.
-std::vector<ClassRegisterRow> ComputeClassRegister(const Table &planning, const Where &courseFilter,
+std::vector<ClassRegisterRow> computeClassRegister(const Table &planning, const Where &courseFilter,
                                                    bool copyDays, QString *error = nullptr);
 
 // Writes that register to `Classes` in one transaction, unless `Classes` holds exactly it
@@ -60,6 +60,6 @@ inline constexpr int CrowdedClass = 5;
 
 // The class codes of the crowded waiting classes of the register, in its table order. Reads
 // `Classes` in place, whatever its filter.
-QStringList CrowdedWaitingClasses(const Table &classes);
+QStringList crowdedWaitingClasses(const Table &classes);
 
 } // namespace tavelo

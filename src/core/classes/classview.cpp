@@ -61,7 +61,7 @@ bool ClassView::rebuild(const Table &planning, const Where &courseFilter, QStrin
 {
     QString why;
     const std::vector<ClassRegisterRow> rows
-        = ComputeClassRegister(planning, courseFilter, true, &why);
+        = computeClassRegister(planning, courseFilter, true, &why);
     m_table->ClearFilter();
     m_table->adopt(columnsOf(m_table->def(), why.isEmpty() ? rows : decltype(rows)()));
     if (!why.isEmpty() && error)

@@ -52,12 +52,12 @@ bool isFutureDay(const QDate &day, const QDate &today)
     return day > today;
 }
 
-ExpenseView ShowDayExpenses(Table &expenses, const QDate &day)
+ExpenseView dayExpensesView(Table &expenses, const QDate &day)
 {
     return applyView(expenses, ExpenseViewKind::Day, dayExpensesFilter(day));
 }
 
-ExpenseView ShowMonthExpenses(Table &expenses, int month, const QString &year,
+ExpenseView monthExpensesView(Table &expenses, int month, const QString &year,
                               const QString &category)
 {
     ExpenseView view
@@ -89,7 +89,7 @@ QVariantMap expenseReportValues(const ExpenseView &view)
     return values;
 }
 
-ExpenseView ShowAllExpenses(Table &expenses)
+ExpenseView allExpensesView(Table &expenses)
 {
     return applyView(expenses, ExpenseViewKind::All, Where());
 }

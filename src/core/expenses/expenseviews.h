@@ -42,10 +42,10 @@ Where monthExpensesFilter(int month, const QString &year, const QString &categor
 bool isFutureDay(const QDate &day, const QDate &today);
 
 // Each brings `Frais` up to the file, narrows it and adds up what it shows.
-ExpenseView ShowDayExpenses(Table &expenses, const QDate &day);
-ExpenseView ShowMonthExpenses(Table &expenses, int month, const QString &year,
+ExpenseView dayExpensesView(Table &expenses, const QDate &day);
+ExpenseView monthExpensesView(Table &expenses, int month, const QString &year,
                               const QString &category);
-ExpenseView ShowAllExpenses(Table &expenses);
+ExpenseView allExpensesView(Table &expenses);
 
 // The report that prints the view ("Frais" for a day, "FraisMois1" for a month of one
 // category, "FraisMois2" for all of them; empty for the others) and the values it is handed:

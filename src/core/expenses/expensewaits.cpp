@@ -4,7 +4,7 @@
 
 namespace tavelo {
 
-QString ExpenseWaitsFor(const ExpenseEntry &entry)
+QString expenseWaitsFor(const ExpenseEntry &entry)
 {
     if (canSaveExpense(entry))
         return {};

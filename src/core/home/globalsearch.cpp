@@ -7,7 +7,7 @@
 
 namespace tavelo {
 
-Where GlobalSearchExpression(SearchMode mode, const QString &text)
+Where globalSearchExpression(SearchMode mode, const QString &text)
 {
     if (text.isEmpty())
         return {};
@@ -33,7 +33,7 @@ GlobalSearchResult RunGlobalSearch(Database &db, SearchMode mode, const QString 
     if (text.isEmpty())
         people.ClearFilter();
     else
-        people.SetFilter(GlobalSearchExpression(mode, text));
+        people.SetFilter(globalSearchExpression(mode, text));
     // The first match's courses; with no match, a key no row holds.
     const QString key
         = people.RecordCount() > 0 ? people.text(fields::Etudiant::Code) : QStringLiteral("0");

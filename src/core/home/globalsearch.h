@@ -12,7 +12,7 @@ enum class SearchMode { Students = 0, Teachers = 1 };
 
 // The filter of the top bar's search box: the text as a "contains" value in every searched field,
 // joined by " or ". Empty for an empty text.
-Where GlobalSearchExpression(SearchMode mode, const QString &text);
+Where globalSearchExpression(SearchMode mode, const QString &text);
 
 // What the search left visible, for the list panels to show or hide their grids.
 struct GlobalSearchResult

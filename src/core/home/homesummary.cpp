@@ -18,7 +18,7 @@ int countAll(Table &table)
 
 } // namespace
 
-HomeSummary ComputeHomeSummary(Database &db, const QDate &today, RightsLevel rightsLevel)
+HomeSummary computeHomeSummary(Database &db, const QDate &today, RightsLevel rightsLevel)
 {
     HomeSummary s;
     s.students = countAll(db[tables::Etudiant]);

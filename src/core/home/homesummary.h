@@ -33,7 +33,7 @@ inline const QString HiddenFigure = QStringLiteral("CACHÉ !");
 
 // Recomputes every figure from the tables, as of `today`, without touching the filters, sorts or
 // current rows of the tables a screen may show.
-HomeSummary ComputeHomeSummary(Database &db, const QDate &today, RightsLevel rightsLevel);
+HomeSummary computeHomeSummary(Database &db, const QDate &today, RightsLevel rightsLevel);
 
 // "1234,50 DA": two decimals, the locale's decimal separator, no grouping; "CACHÉ !" when the
 // money is hidden. Below zero keeps its minus sign, so that the figures shown add up.

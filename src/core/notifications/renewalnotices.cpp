@@ -318,7 +318,7 @@ private:
 
 } // namespace
 
-std::vector<RenewalNotice> ComputeRenewalNotices(const Table &payments, const Table &planning,
+std::vector<RenewalNotice> computeRenewalNotices(const Table &payments, const Table &planning,
                                                  const QDate &today)
 {
     ClassIds classes;
@@ -383,7 +383,7 @@ Outcome RebuildNotifications(Database &db, const QDate &today)
     return Outcome::done();
 }
 
-QStringList NotificationSubjects(const Table &supportSubjects, const Table &improvementSubjects)
+QStringList notificationSubjects(const Table &supportSubjects, const Table &improvementSubjects)
 {
     QStringList names;
     for (const Table *t : {&supportSubjects, &improvementSubjects}) {
@@ -403,14 +403,14 @@ QStringList NotificationSubjects(const Table &supportSubjects, const Table &impr
     return names;
 }
 
-Where SubjectFilter(const QString &subject)
+Where subjectFilter(const QString &subject)
 {
     if (subject.isEmpty() || subject == AllSubjects)
         return {};
     return where::like(fields::Notifications::Matiere, subject);
 }
 
-std::optional<NoticeStudent> FindNoticeStudent(const Table &students, const QVariant &key)
+std::optional<NoticeStudent> findNoticeStudent(const Table &students, const QVariant &key)
 {
     std::optional<NoticeStudent> found;
     if (key.isNull() || !key.isValid())

@@ -42,7 +42,7 @@ inline constexpr QStringView RenewalType = u"RENOUVELLEMENT";
 // nothing. Notices come in the order of those payments' dates. Class codes compare ignoring
 // letter case, as filters do. Both tables are read in place: filters, sorts and current rows stay
 // as the screens left them.
-std::vector<RenewalNotice> ComputeRenewalNotices(const Table &payments, const Table &planning,
+std::vector<RenewalNotice> computeRenewalNotices(const Table &payments, const Table &planning,
                                                  const QDate &today);
 
 // Brings `Notifications` to those notices in one transaction, writing only what changed: the
@@ -55,10 +55,10 @@ Outcome RebuildNotifications(Database &db, const QDate &today);
 inline constexpr QStringView AllSubjects = u"TOUTES LES MATIERE . . .";
 
 // The subject names of both price lists, in French order without repeats, then AllSubjects.
-QStringList NotificationSubjects(const Table &supportSubjects, const Table &improvementSubjects);
+QStringList notificationSubjects(const Table &supportSubjects, const Table &improvementSubjects);
 
 // The filter `Notifications` takes for a chosen subject: every row for none or AllSubjects.
-Where SubjectFilter(const QString &subject);
+Where subjectFilter(const QString &subject);
 
 // What the panel shows of a notice's student.
 struct NoticeStudent
@@ -77,6 +77,6 @@ struct NoticeStudent
 };
 
 // The student of that key, read in place; none when no student holds it any longer.
-std::optional<NoticeStudent> FindNoticeStudent(const Table &students, const QVariant &key);
+std::optional<NoticeStudent> findNoticeStudent(const Table &students, const QVariant &key);
 
 } // namespace tavelo

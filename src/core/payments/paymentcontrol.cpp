@@ -183,7 +183,7 @@ PaymentEditDates applyPaymentEditDateRule(const PaymentEditDates &dates, bool st
     return ruled;
 }
 
-DeletionOutcome DeletePaymentRow(Database &db, const DeletionRequest &request)
+DeletionOutcome deletePaymentRow(Database &db, const DeletionRequest &request)
 {
     DeletionOutcome outcome;
     Table &payments = db[tables::Paiement];
@@ -199,7 +199,7 @@ DeletionOutcome DeletePaymentRow(Database &db, const DeletionRequest &request)
 
 void addPaymentDeletions(DeletionRegistry &registry)
 {
-    registry.add(DeletionKind::Payment, DeletePaymentRow);
+    registry.add(DeletionKind::Payment, deletePaymentRow);
 }
 
 } // namespace tavelo

@@ -93,7 +93,7 @@ PaymentEditDates applyPaymentEditDateRule(const PaymentEditDates &dates, bool st
 // The payment kind of the deletion confirmation: the payment of the request's `paymentCode`,
 // wherever the filter and the current row of `Paiement` stand. A key no row holds deletes
 // nothing.
-DeletionOutcome DeletePaymentRow(Database &db, const DeletionRequest &request);
+DeletionOutcome deletePaymentRow(Database &db, const DeletionRequest &request);
 void addPaymentDeletions(DeletionRegistry &registry);
 
 } // namespace tavelo

@@ -39,7 +39,7 @@ std::optional<Where> paymentStudentCondition(PaymentSearchMode mode, const QStri
     return where::contains(field, text);
 }
 
-std::vector<PaymentCourse> PaymentCourses(const Table &planning, qint64 studentKey, int courseCode,
+std::vector<PaymentCourse> paymentCourses(const Table &planning, qint64 studentKey, int courseCode,
                                           CourseOrder order)
 {
     namespace P = fields::PlanningCours;

@@ -41,7 +41,7 @@ enum class CourseOrder {
 
 // The student's course lines of one course type (`CodeCours` 1 or 2); one entry per class and
 // subject. The table's filter and current row stay as they are.
-std::vector<PaymentCourse> PaymentCourses(const Table &planning, qint64 studentKey, int courseCode,
+std::vector<PaymentCourse> paymentCourses(const Table &planning, qint64 studentKey, int courseCode,
                                           CourseOrder order);
 
 // The course line a payment is for, read once from `PlanningCours`.

@@ -31,11 +31,11 @@ bool DraftCourseList::isDuplicate(const LineChoice &choice) const
     return false;
 }
 
-std::optional<DraftLine> BuildCourseLine(const Table &supportSubjects,
+std::optional<DraftLine> buildCourseLine(const Table &supportSubjects,
                                          const Table &improvementSubjects, const LineChoice &choice)
 {
     const bool aLaCarte = choice.bookingType == vocabulary::CardBooking;
-    const PricedCourseLine priced = PriceCourseLine(
+    const PricedCourseLine priced = priceCourseLine(
         supportSubjects, improvementSubjects,
         {choice.type, choice.level, choice.subject, choice.group, aLaCarte, choice.category});
     if (!priced.found)
@@ -71,7 +71,7 @@ AddLineOutcome DraftCourseList::add(const Table &supportSubjects, const Table &i
 {
     if (isDuplicate(choice))
         return AddLineOutcome::Duplicate;
-    std::optional<DraftLine> line = BuildCourseLine(supportSubjects, improvementSubjects, choice);
+    std::optional<DraftLine> line = buildCourseLine(supportSubjects, improvementSubjects, choice);
     if (!line)
         return AddLineOutcome::SubjectMissing;
     m_lines.push_back(std::move(*line));

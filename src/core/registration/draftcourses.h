@@ -79,7 +79,7 @@ bool isSameLine(const LineIdentity &line, const LineChoice &choice);
 
 // The line the choice makes, priced from its price list, whose filter and current row stay;
 // nothing when the subject is not in that list.
-std::optional<DraftLine> BuildCourseLine(const Table &supportSubjects,
+std::optional<DraftLine> buildCourseLine(const Table &supportSubjects,
                                          const Table &improvementSubjects,
                                          const LineChoice &choice);
 

@@ -26,21 +26,21 @@ DeletionOutcome deleteNamed(Table &table, QStringView field, const QString &name
 
 } // namespace
 
-DeletionOutcome DeleteGroupName(Database &db, const DeletionRequest &request)
+DeletionOutcome deleteGroupName(Database &db, const DeletionRequest &request)
 {
     return deleteNamed(db[tables::Groupe], fields::Groupe::Groupe, request.listText);
 }
 
-DeletionOutcome DeleteLevelName(Database &db, const DeletionRequest &request)
+DeletionOutcome deleteLevelName(Database &db, const DeletionRequest &request)
 {
     return deleteNamed(db[tables::Niveau], fields::Niveau::Niveau, request.listText);
 }
 
 void addRegistrationDeletions(DeletionRegistry &registry)
 {
-    registry.add(DeletionKind::ImprovementGroup, DeleteGroupName);
-    registry.add(DeletionKind::SupportGroup, DeleteGroupName);
-    registry.add(DeletionKind::ImprovementLevel, DeleteLevelName);
+    registry.add(DeletionKind::ImprovementGroup, deleteGroupName);
+    registry.add(DeletionKind::SupportGroup, deleteGroupName);
+    registry.add(DeletionKind::ImprovementLevel, deleteLevelName);
 }
 
 } // namespace tavelo

@@ -11,7 +11,7 @@ class Database;
 void addRegistrationDeletions(DeletionRegistry &registry);
 
 // A name that is not in its table deletes nothing: never whichever row happened to be current.
-DeletionOutcome DeleteGroupName(Database &db, const DeletionRequest &request);
-DeletionOutcome DeleteLevelName(Database &db, const DeletionRequest &request);
+DeletionOutcome deleteGroupName(Database &db, const DeletionRequest &request);
+DeletionOutcome deleteLevelName(Database &db, const DeletionRequest &request);
 
 } // namespace tavelo

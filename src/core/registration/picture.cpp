@@ -7,7 +7,7 @@
 
 namespace tavelo::picture {
 
-Loaded LoadPictureFile(const QString &path)
+Loaded loadPictureFile(const QString &path)
 {
     Loaded loaded;
     const QString name = QFileInfo(path).fileName();

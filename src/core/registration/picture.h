@@ -21,7 +21,7 @@ struct Loaded
 
 // Reads a JPEG, PNG or BMP file, scales it down to fit StoredBound (keeping its proportions;
 // a smaller picture keeps its size) and encodes it as a 24-bit BMP.
-Loaded LoadPictureFile(const QString &path);
+Loaded loadPictureFile(const QString &path);
 
 } // namespace picture
 } // namespace tavelo

@@ -20,7 +20,7 @@ bool blank(const QString &text)
 
 } // namespace
 
-QString RegistrationWaitsFor(const StudentInput &input, int draftLines)
+QString registrationWaitsFor(const StudentInput &input, int draftLines)
 {
     if (blank(input.name))
         return missing(QStringLiteral("le nom"));
@@ -43,7 +43,7 @@ QString RegistrationWaitsFor(const StudentInput &input, int draftLines)
     return {};
 }
 
-bool RegistrationHoldsInput(const StudentInput &input, int draftLines)
+bool registrationHoldsInput(const StudentInput &input, int draftLines)
 {
     if (draftLines > 0 || !input.portrait.isEmpty())
         return true;

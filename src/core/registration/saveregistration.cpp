@@ -24,7 +24,7 @@ QVariant textOrNull(const QString &text)
 
 } // namespace
 
-CourseTeacher FindCourseTeacher(const Table &teacherSubjects, vocabulary::CourseType type,
+CourseTeacher findCourseTeacher(const Table &teacherSubjects, vocabulary::CourseType type,
                                 qint64 subjectKey)
 {
     namespace L = fields::ListeMatiere;
@@ -73,7 +73,7 @@ SaveOutcome SaveRegistration(Database &db, const StudentInput &input, const Draf
     const Table &teacherSubjects = db[tables::ListeMatiere];
     for (const DraftLine &line : draft.lines()) {
         const CourseTeacher teacher
-            = FindCourseTeacher(teacherSubjects, line.type, line.subjectKey);
+            = findCourseTeacher(teacherSubjects, line.type, line.subjectKey);
         RowBuilder course(enrolments.def());
         course.set(P::Etudiant, fullName);
         course.set(P::Telephone, input.telephone);

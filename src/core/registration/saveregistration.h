@@ -19,7 +19,7 @@ struct CourseTeacher
     QVariant key;
     QString name;
 };
-CourseTeacher FindCourseTeacher(const Table &teacherSubjects, vocabulary::CourseType type,
+CourseTeacher findCourseTeacher(const Table &teacherSubjects, vocabulary::CourseType type,
                                 qint64 subjectKey);
 
 struct SaveOutcome

@@ -47,7 +47,7 @@ FieldValues accountValues(const QString &name, RightsLevel level)
 
 } // namespace
 
-Outcome SaveNewAccount(Table &users, const QString &name, const QString &password,
+Outcome saveNewAccount(Table &users, const QString &name, const QString &password,
                        RightsLevel level)
 {
     const QString hash = HashPassword(password);
@@ -65,7 +65,7 @@ Outcome SaveNewAccount(Table &users, const QString &name, const QString &passwor
     return Outcome::failed(error);
 }
 
-Outcome SaveChangedAccount(Table &users, qint64 key, const QString &name, const QString &password,
+Outcome saveChangedAccount(Table &users, qint64 key, const QString &name, const QString &password,
                            bool keepPassword, RightsLevel level)
 {
     FieldValues values = accountValues(name, level);

@@ -33,12 +33,12 @@ Account findAccount(const Table &users, qint64 key);
 bool isAccountNameTaken(const Table &users, const QString &name);
 
 // Adds an account; the password is stored only as its hash.
-Outcome SaveNewAccount(Table &users, const QString &name, const QString &password,
+Outcome saveNewAccount(Table &users, const QString &name, const QString &password,
                        RightsLevel level);
 
 // Changes the account of that key, and refuses when another desk deleted it meanwhile. With
 // `keepPassword` the stored password stays as it is.
-Outcome SaveChangedAccount(Table &users, qint64 key, const QString &name, const QString &password,
+Outcome saveChangedAccount(Table &users, qint64 key, const QString &name, const QString &password,
                            bool keepPassword, RightsLevel level);
 
 } // namespace tavelo

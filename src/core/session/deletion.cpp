@@ -20,7 +20,7 @@ DeletionOutcome DeletionRegistry::PerformDeletion(Database &db, RightsLevel righ
     return step->second(db, request);
 }
 
-DeletionOutcome DeleteUser(Database &db, const DeletionRequest &request)
+DeletionOutcome deleteUser(Database &db, const DeletionRequest &request)
 {
     namespace F = fields::Utilisateurs;
     DeletionOutcome outcome;

@@ -67,6 +67,6 @@ private:
 
 // The user kind: the account of the request's key, unless it is the last full-rights account.
 // A key no row holds (none chosen, or deleted meanwhile) deletes nothing.
-DeletionOutcome DeleteUser(Database &db, const DeletionRequest &request);
+DeletionOutcome deleteUser(Database &db, const DeletionRequest &request);
 
 } // namespace tavelo

@@ -134,7 +134,7 @@ bool makePrivateFolders(const QString &path, QString *error)
     return true;
 }
 
-bool CreateSchoolDatabase(const WorkFolder &folder, const QString &adminName,
+bool createSchoolDatabase(const WorkFolder &folder, const QString &adminName,
                           const QString &adminPassword, const QDate &today, QString *error,
                           const SchoolCreation &how)
 {
@@ -183,7 +183,7 @@ bool CreateSchoolDatabase(const WorkFolder &folder, const QString &adminName,
             return failedIn(settings);
         if (!step(CreationStep::Year))
             return false;
-        if (!AppendCurrentYear(db[tables::Annee], today))
+        if (!appendCurrentYear(db[tables::Annee], today))
             return failedIn(db[tables::Annee]);
         Table &users = db[tables::Utilisateurs];
         if (!step(CreationStep::Administrator))

@@ -29,7 +29,7 @@ struct SchoolCreation
 // the target and moved into place only when whole, never over a school that exists or appears
 // meanwhile: an interruption at any moment leaves no school or a whole one. Files and the
 // folders made for them are readable by their owner only.
-bool CreateSchoolDatabase(const WorkFolder &folder, const QString &adminName,
+bool createSchoolDatabase(const WorkFolder &folder, const QString &adminName,
                           const QString &adminPassword, const QDate &today, QString *error,
                           const SchoolCreation &how = {});
 

@@ -5,7 +5,7 @@
 
 namespace tavelo {
 
-bool AppendCurrentYear(Table &years, const QDate &today)
+bool appendCurrentYear(Table &years, const QDate &today)
 {
     const QString current = today.toString(QStringLiteral("dd/MM/yyyy")).mid(6, 4);
     // The last row of the whole table, whatever another screen left filtered.

@@ -35,7 +35,7 @@ std::optional<QString> subjectCode(const Table &subjects, const QVariant &subjec
 
 } // namespace
 
-QString StepSchoolLevel(const QString &level, LevelStep step)
+QString stepSchoolLevel(const QString &level, LevelStep step)
 {
     const QStringList &levels = movingLevels();
     const qsizetype at = levels.indexOf(level);
@@ -45,7 +45,7 @@ QString StepSchoolLevel(const QString &level, LevelStep step)
     return to >= 0 && to < levels.size() ? levels[to] : level;
 }
 
-QString StepImprovementLevel(const QString &level, LevelStep step, bool *whole)
+QString stepImprovementLevel(const QString &level, LevelStep step, bool *whole)
 {
     bool ok = false;
     const int number = level.trimmed().toInt(&ok);
@@ -56,7 +56,7 @@ QString StepImprovementLevel(const QString &level, LevelStep step, bool *whole)
     return QString::number(std::clamp(moved, 0, 12));
 }
 
-Outcome StepCourseLine(Database &db, qint64 lineKey, LevelStep step)
+Outcome stepCourseLine(Database &db, qint64 lineKey, LevelStep step)
 {
     Table &lines = db[tables::PlanningCours];
     struct Line
@@ -89,11 +89,11 @@ Outcome StepCourseLine(Database &db, qint64 lineKey, LevelStep step)
     FieldValues changes;
     QString newLevel;
     if (support) {
-        newLevel = StepSchoolLevel(line->schoolLevel, step);
+        newLevel = stepSchoolLevel(line->schoolLevel, step);
         changes = {{P::NiveauScolaire, newLevel}, {P::Niveau, newLevel}};
     } else {
         bool whole = false;
-        newLevel = StepImprovementLevel(line->level, step, &whole);
+        newLevel = stepImprovementLevel(line->level, step, &whole);
         if (!whole)
             return Outcome::refused(leveltexts::LevelNotWhole);
         changes = {{P::Niveau, newLevel}};
@@ -108,8 +108,8 @@ Outcome StepCourseLine(Database &db, qint64 lineKey, LevelStep step)
         if (!code)
             return Outcome::refused(leveltexts::SubjectGone);
         changes.emplace_back(P::CodeBadge,
-                             ClassCode(support ? CourseType::Support : CourseType::Improvement,
-                                       !group, newLevel, *code, line->group));
+                             classCodeOf(support ? CourseType::Support : CourseType::Improvement,
+                                         !group, newLevel, *code, line->group));
     }
     if (!lines.updateRow(lineKey, changes))
         return Outcome::failed(lines.lastError());

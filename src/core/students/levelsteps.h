@@ -12,11 +12,11 @@ enum class LevelStep { Next, Previous };
 
 // The school level one step up or down: "AP5" to "AM1", "AM4" to "AS1", "AS3" to "AU1" and back.
 // The preschool levels, the ends of the scale and any other text stay as they are.
-QString StepSchoolLevel(const QString &level, LevelStep step);
+QString stepSchoolLevel(const QString &level, LevelStep step);
 
 // An improvement level one step up or down within 0 to 12, as decimal text; nothing when the
 // text is not a whole number.
-QString StepImprovementLevel(const QString &level, LevelStep step, bool *whole);
+QString stepImprovementLevel(const QString &level, LevelStep step, bool *whole);
 
 namespace leveltexts {
 inline const QString LevelNotWhole = QStringLiteral(
@@ -30,14 +30,14 @@ inline const QString SubjectGone = QStringLiteral(
 // that key: its level and class code move together in one write, or nothing moves. A line whose
 // subject left its price list, or whose improvement level is no whole number, stays whole and
 // the outcome says why. A level at an end of its scale is written as it is: done.
-Outcome StepCourseLine(Database &db, qint64 lineKey, LevelStep step);
+Outcome stepCourseLine(Database &db, qint64 lineKey, LevelStep step);
 inline Outcome PromoteCourseLine(Database &db, qint64 lineKey)
 {
-    return StepCourseLine(db, lineKey, LevelStep::Next);
+    return stepCourseLine(db, lineKey, LevelStep::Next);
 }
 inline Outcome ReturnCourseLine(Database &db, qint64 lineKey)
 {
-    return StepCourseLine(db, lineKey, LevelStep::Previous);
+    return stepCourseLine(db, lineKey, LevelStep::Previous);
 }
 
 } // namespace tavelo

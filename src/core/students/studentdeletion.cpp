@@ -11,12 +11,12 @@ namespace tavelo {
 namespace P = fields::PlanningCours;
 namespace Pay = fields::Paiement;
 
-bool StudentHasPayment(const Database &db, qint64 studentKey)
+bool studentHasPayment(const Database &db, qint64 studentKey)
 {
     return db[tables::Paiement].count(where::key(Pay::CodeEtudiant, studentKey)) > 0;
 }
 
-bool CourseLineHasPayment(const Database &db, qint64 lineKey)
+bool courseLineHasPayment(const Database &db, qint64 lineKey)
 {
     const Table &lines = db[tables::PlanningCours];
     std::optional<Where> paid;
@@ -29,15 +29,15 @@ bool CourseLineHasPayment(const Database &db, qint64 lineKey)
     return paid && db[tables::Paiement].count(*paid) > 0;
 }
 
-DeletionOutcome DeleteStudent(Database &db, const DeletionRequest &request)
+DeletionOutcome deleteStudent(Database &db, const DeletionRequest &request)
 {
     DeletionOutcome outcome;
     Table &students = db[tables::Etudiant];
-    if (request.key <= 0 || !students.hasKey(request.key) || StudentHasPayment(db, request.key))
+    if (request.key <= 0 || !students.hasKey(request.key) || studentHasPayment(db, request.key))
         return outcome;
     Table &lines = db[tables::PlanningCours];
     RowBatch batch(db);
-    for (qint64 key : keysWhere(lines, StudentCoursesExpression(request.key)))
+    for (qint64 key : keysWhere(lines, studentCoursesExpression(request.key)))
         batch.remove(lines, key);
     batch.remove(students, request.key);
     if (!batch.commit()) {
@@ -48,11 +48,11 @@ DeletionOutcome DeleteStudent(Database &db, const DeletionRequest &request)
     return outcome;
 }
 
-DeletionOutcome DeleteCourseLine(Database &db, const DeletionRequest &request)
+DeletionOutcome deleteCourseLine(Database &db, const DeletionRequest &request)
 {
     DeletionOutcome outcome;
     Table &lines = db[tables::PlanningCours];
-    if (request.key <= 0 || !lines.hasKey(request.key) || CourseLineHasPayment(db, request.key))
+    if (request.key <= 0 || !lines.hasKey(request.key) || courseLineHasPayment(db, request.key))
         return outcome;
     if (!lines.deleteRow(request.key)) {
         outcome.error = lines.lastError();
@@ -64,8 +64,8 @@ DeletionOutcome DeleteCourseLine(Database &db, const DeletionRequest &request)
 
 void addStudentDeletions(DeletionRegistry &registry)
 {
-    registry.add(DeletionKind::Student, DeleteStudent);
-    registry.add(DeletionKind::CourseLine, DeleteCourseLine);
+    registry.add(DeletionKind::Student, deleteStudent);
+    registry.add(DeletionKind::CourseLine, deleteCourseLine);
 }
 
 } // namespace tavelo

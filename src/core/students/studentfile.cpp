@@ -92,7 +92,7 @@ Outcome SaveStudentDetails(Database &db, qint64 studentKey, const StudentDetails
     const bool renamed = name != oldName || givenName != oldGivenName;
     if (renamed || details.telephone != oldTelephone) {
         Table &lines = db[tables::PlanningCours];
-        for (qint64 key : keysWhere(lines, StudentCoursesExpression(studentKey)))
+        for (qint64 key : keysWhere(lines, studentCoursesExpression(studentKey)))
             batch.update(lines, key, {{P::Etudiant, fullName}, {P::Telephone, details.telephone}});
     }
     if (renamed) {
@@ -111,14 +111,14 @@ Outcome SaveStudentDetails(Database &db, qint64 studentKey, const StudentDetails
     return Outcome::done(studentKey);
 }
 
-CourseLineWrite AddStudentCourseLine(Database &db, qint64 studentKey, const LineChoice &choice)
+CourseLineWrite addStudentCourseLine(Database &db, qint64 studentKey, const LineChoice &choice)
 {
     CourseLineWrite write;
     Table &students = db[tables::Etudiant];
     Table &lines = db[tables::PlanningCours];
 
     bool duplicate = false;
-    lines.visit(StudentCoursesExpression(studentKey), [&](const RowRef &row) {
+    lines.visit(studentCoursesExpression(studentKey), [&](const RowRef &row) {
         const auto type = CourseType(row.value(P::CodeCours).toInt());
         const LineIdentity held{
             type,
@@ -153,13 +153,13 @@ CourseLineWrite AddStudentCourseLine(Database &db, qint64 studentKey, const Line
     }
 
     const std::optional<DraftLine> line
-        = BuildCourseLine(db[tables::MatiereSoutiens], db[tables::MatierePerfectionnement], choice);
+        = buildCourseLine(db[tables::MatiereSoutiens], db[tables::MatierePerfectionnement], choice);
     if (!line) {
         write.outcome = AddLineOutcome::SubjectMissing;
         return write;
     }
     const CourseTeacher teacher
-        = FindCourseTeacher(db[tables::ListeMatiere], line->type, line->subjectKey);
+        = findCourseTeacher(db[tables::ListeMatiere], line->type, line->subjectKey);
 
     std::vector<QVariant> row(lines.def().fields.size());
     const auto set = [&](QStringView field, const QVariant &value) {

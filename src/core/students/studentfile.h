@@ -53,7 +53,7 @@ struct CourseLineWrite
     AddLineOutcome outcome = AddLineOutcome::SubjectMissing;
     QString error;
 };
-CourseLineWrite AddStudentCourseLine(Database &db, qint64 studentKey, const LineChoice &choice);
+CourseLineWrite addStudentCourseLine(Database &db, qint64 studentKey, const LineChoice &choice);
 
 // The status of the class of that course line set on every line of the class, of every
 // student, in one transaction.

@@ -17,7 +17,7 @@ QStringList studentSearchModeItems()
             QStringLiteral("CATÉGORIE"),    QStringLiteral("N. SCOLAIRE")};
 }
 
-std::optional<Where> StudentSearchExpression(StudentSearchMode mode, const QString &text)
+std::optional<Where> studentSearchExpression(StudentSearchMode mode, const QString &text)
 {
     QStringView field;
     switch (mode) {
@@ -62,7 +62,7 @@ QStringList studentFilterModeItems()
     return {QStringLiteral("CATÉGORIE"), QStringLiteral("N. SCOLAIRE")};
 }
 
-QStringList StudentFilterValues(StudentFilterMode mode)
+QStringList studentFilterValues(StudentFilterMode mode)
 {
     if (mode == StudentFilterMode::SchoolLevel)
         return vocabulary::allLevels();
@@ -72,7 +72,7 @@ QStringList StudentFilterValues(StudentFilterMode mode)
     return codes;
 }
 
-Where StudentFilterExpression(StudentFilterMode mode, const QString &value)
+Where studentFilterExpression(StudentFilterMode mode, const QString &value)
 {
     if (value.isEmpty())
         return {};
@@ -80,7 +80,7 @@ Where StudentFilterExpression(StudentFilterMode mode, const QString &value)
                        value);
 }
 
-Where StudentCoursesExpression(qint64 studentKey)
+Where studentCoursesExpression(qint64 studentKey)
 {
     return where::like(fields::PlanningCours::CodeEtudiant, QString::number(studentKey));
 }

@@ -26,7 +26,7 @@ QStringList studentSearchModeItems();
 // The filter of `Etudiant` for a search text: the text as a "contains" value of the mode's
 // field; every row (no filter) for an empty text; nothing for a separator line, whose filter
 // stays as it is.
-std::optional<Where> StudentSearchExpression(StudentSearchMode mode, const QString &text);
+std::optional<Where> studentSearchExpression(StudentSearchMode mode, const QString &text);
 
 // Whether a typed character may enter the search text in that mode: telephone characters in
 // "TÉLÉPHONE", digits and the capitals of badge numbers in "N° BADGE", anything elsewhere.
@@ -35,11 +35,11 @@ bool acceptsSearchCharacter(StudentSearchMode mode, QChar typed);
 // The filter modes "CATÉGORIE" and "N. SCOLAIRE", and their values.
 enum class StudentFilterMode { Category = 0, SchoolLevel = 1 };
 QStringList studentFilterModeItems();
-QStringList StudentFilterValues(StudentFilterMode mode);
+QStringList studentFilterValues(StudentFilterMode mode);
 // `Etudiant` exactly on the value, without wildcards; every row (no filter) for no value.
-Where StudentFilterExpression(StudentFilterMode mode, const QString &value);
+Where studentFilterExpression(StudentFilterMode mode, const QString &value);
 
 // `PlanningCours` on one student; a student key of 0 (no student) matches no line.
-Where StudentCoursesExpression(qint64 studentKey);
+Where studentCoursesExpression(qint64 studentKey);
 
 } // namespace tavelo

@@ -7,7 +7,7 @@
 
 namespace tavelo {
 
-std::vector<TeacherChoice> FillTeacherChooser(const Table &teachers)
+std::vector<TeacherChoice> teacherChoices(const Table &teachers)
 {
     namespace F = fields::Professeurs;
     std::vector<TeacherChoice> choices;

@@ -21,7 +21,7 @@ struct TeacherChoice
 };
 
 // The teachers the table shows as filtered now, in its order, without empty names.
-std::vector<TeacherChoice> FillTeacherChooser(const Table &teachers);
+std::vector<TeacherChoice> teacherChoices(const Table &teachers);
 
 // Sets the teacher of the enrolment of `enrolmentKey` to the teacher of `teacherKey`: its key in
 // `CodeProfesseur`, its name in `Professeur`. Refuses, writing nothing, when either row is gone.

@@ -7,7 +7,7 @@
 
 namespace tavelo {
 
-DeletionOutcome DeleteTeacherRow(Database &db, const DeletionRequest &request)
+DeletionOutcome deleteTeacherRow(Database &db, const DeletionRequest &request)
 {
     DeletionOutcome outcome;
     Table &teachers = db[tables::Professeurs];
@@ -37,7 +37,7 @@ DeletionOutcome DeleteTeacherRow(Database &db, const DeletionRequest &request)
     return outcome;
 }
 
-DeletionOutcome DeleteTeacherSubjectRow(Database &db, const DeletionRequest &request)
+DeletionOutcome deleteTeacherSubjectRow(Database &db, const DeletionRequest &request)
 {
     DeletionOutcome outcome;
     Table &subjects = db[tables::ListeMatiere];
@@ -53,8 +53,8 @@ DeletionOutcome DeleteTeacherSubjectRow(Database &db, const DeletionRequest &req
 
 void addTeacherDeletions(DeletionRegistry &registry)
 {
-    registry.add(DeletionKind::Teacher, DeleteTeacherRow);
-    registry.add(DeletionKind::TeacherSubject, DeleteTeacherSubjectRow);
+    registry.add(DeletionKind::Teacher, deleteTeacherRow);
+    registry.add(DeletionKind::TeacherSubject, deleteTeacherSubjectRow);
 }
 
 } // namespace tavelo

@@ -88,7 +88,7 @@ Outcome SaveTeacherFile(Database &db, qint64 key, const TeacherInput &input)
     return Outcome::done(key);
 }
 
-SubjectAdded AddTeacherSubject(Database &db, qint64 teacherKey, const SubjectChoice &choice)
+SubjectAdded addTeacherSubject(Database &db, qint64 teacherKey, const SubjectChoice &choice)
 {
     SubjectAdded added;
     Table &teachers = db[tables::Professeurs];

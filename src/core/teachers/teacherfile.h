@@ -24,7 +24,7 @@ struct SubjectAdded
 };
 // Adds a subject to the teacher of `teacherKey`, unless the teacher has it already or it is
 // missing from its price list.
-SubjectAdded AddTeacherSubject(Database &db, qint64 teacherKey, const SubjectChoice &choice);
+SubjectAdded addTeacherSubject(Database &db, qint64 teacherKey, const SubjectChoice &choice);
 
 // A subject row that an enrolment of the same teacher, course type and subject uses.
 bool isTeacherSubjectInUse(Database &db, qint64 subjectRowKey);

@@ -186,7 +186,7 @@ bool BackupScreens::replaceDatabase(RestorePlan &plan, QString *error)
         = whole && db.reopenWhole(folder.databasePath(), folder.databasePassword(), &openError);
     if (reopened) {
         Table &years = db[tables::Annee];
-        if (!AppendCurrentYear(years, Clock::today()))
+        if (!appendCurrentYear(years, Clock::today()))
             Messages::critical(&m_services.workspace.window(), years.lastError());
     } else {
         // Says what failed in its own words.

@@ -26,10 +26,10 @@ SaveWindow::SaveWindow(QWidget *parent)
     m_ui->successPicture->setPixmap(appIcon("backup-done").pixmap(QSize(44, 44)));
     m_ui->failurePicture->setPixmap(appIcon("backup-failed").pixmap(QSize(44, 44)));
     m_progress.setInterval(18);
-    connect(&m_progress, &QTimer::timeout, this, &SaveWindow::AdvanceProgress);
+    connect(&m_progress, &QTimer::timeout, this, &SaveWindow::advanceProgress);
     m_close.setInterval(3000);
     m_close.setSingleShot(true);
-    connect(&m_close, &QTimer::timeout, this, &SaveWindow::CloseSave);
+    connect(&m_close, &QTimer::timeout, this, &SaveWindow::closeSave);
     connect(&m_job, &WorkerJob::progressed, this, [this] {
         // A slow backup moves the bar by its own pace once the animation is ahead of it.
         if (m_state == State::Running && m_animation >= m_job.percent())
@@ -49,7 +49,7 @@ void SaveWindow::start(WorkerJob::Work work)
     m_progress.start();
 }
 
-void SaveWindow::AdvanceProgress()
+void SaveWindow::advanceProgress()
 {
     if (m_state != State::Running)
         return;
@@ -92,7 +92,7 @@ void SaveWindow::showOutcome()
     }
 }
 
-void SaveWindow::CloseSave()
+void SaveWindow::closeSave()
 {
     done(Accepted);
 }

@@ -31,9 +31,9 @@ public:
     // full.
     void start(WorkerJob::Work work);
     // The progress timer's tick.
-    void AdvanceProgress();
+    void advanceProgress();
     // The closing timer's tick, 3 seconds after success.
-    void CloseSave();
+    void closeSave();
 
     State state() const { return m_state; }
     int progressValue() const;

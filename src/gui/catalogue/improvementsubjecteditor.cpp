@@ -35,7 +35,7 @@ ImprovementSubjectEditor::~ImprovementSubjectEditor() = default;
 
 void ImprovementSubjectEditor::OpenImprovementSubjectEditor(const QString &subject)
 {
-    LocateImprovementSubject(table(), subject);
+    locateImprovementSubject(table(), subject);
     Messages::exec(*this);
 }
 
@@ -52,7 +52,7 @@ QWidget *ImprovementSubjectEditor::firstInput()
 
 Outcome ImprovementSubjectEditor::saveRecord()
 {
-    return EditImprovementSubject(table(), key(), input());
+    return editImprovementSubject(table(), key(), input());
 }
 
 } // namespace tavelo

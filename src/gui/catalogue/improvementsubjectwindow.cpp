@@ -31,7 +31,7 @@ ImprovementSubjectWindow::ImprovementSubjectWindow(Database &db, QWidget *parent
                 &ImprovementSubjectWindow::RefreshImprovementSubjectAddButton);
     }
     connect(m_ui->addButton, &QPushButton::clicked, this,
-            &ImprovementSubjectWindow::AddImprovementSubject);
+            &ImprovementSubjectWindow::addImprovementSubject);
     resetNew();
 }
 
@@ -55,15 +55,15 @@ void ImprovementSubjectWindow::RefreshImprovementSubjectAddButton()
     m_ui->addButton->setEnabled(canAddImprovementSubject(input()));
 }
 
-void ImprovementSubjectWindow::AddImprovementSubject()
+void ImprovementSubjectWindow::addImprovementSubject()
 {
-    if (!showWritten(AppendImprovementSubject(table(), input())))
+    if (!showWritten(appendImprovementSubject(table(), input())))
         return;
-    ResetInputs();
+    resetInputs();
     m_ui->codeEdit->setFocus(Qt::OtherFocusReason);
 }
 
-void ImprovementSubjectWindow::ResetInputs()
+void ImprovementSubjectWindow::resetInputs()
 {
     m_ui->codeEdit->clear();
     m_ui->nameEdit->clear();
@@ -73,7 +73,7 @@ void ImprovementSubjectWindow::ResetInputs()
 
 void ImprovementSubjectWindow::resetNew()
 {
-    ResetInputs();
+    resetInputs();
     m_ui->refusalLabel->clear();
     m_ui->addButton->setEnabled(false);
     m_ui->saveButton->setEnabled(false);

@@ -28,14 +28,14 @@ public:
     void OpenNewImprovementSubject();
 
     void RefreshImprovementSubjectAddButton();
-    void AddImprovementSubject();
+    void addImprovementSubject();
 
 protected:
     void resetNew() override;
 
 private:
     ImprovementSubjectInput input() const;
-    void ResetInputs();
+    void resetInputs();
 
     std::unique_ptr<Ui::ImprovementSubjectWindow> m_ui;
 };

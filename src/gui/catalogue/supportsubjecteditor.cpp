@@ -35,7 +35,7 @@ SupportSubjectEditor::~SupportSubjectEditor() = default;
 
 void SupportSubjectEditor::OpenSupportSubjectEditor(const QString &subject, const QString &level)
 {
-    LocateSupportSubject(table(), subject, level);
+    locateSupportSubject(table(), subject, level);
     Messages::exec(*this);
 }
 
@@ -52,7 +52,7 @@ QWidget *SupportSubjectEditor::firstInput()
 
 Outcome SupportSubjectEditor::saveRecord()
 {
-    return EditSupportSubject(table(), key(), input());
+    return editSupportSubject(table(), key(), input());
 }
 
 void SupportSubjectEditor::showEvent(QShowEvent *event)

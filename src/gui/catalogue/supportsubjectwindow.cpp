@@ -39,7 +39,7 @@ SupportSubjectWindow::SupportSubjectWindow(Database &db, QWidget *parent)
         connect(edit, &QLineEdit::editingFinished, this,
                 &SupportSubjectWindow::RefreshSupportSubjectAddButton);
     }
-    connect(m_ui->addButton, &QPushButton::clicked, this, &SupportSubjectWindow::AddSupportSubject);
+    connect(m_ui->addButton, &QPushButton::clicked, this, &SupportSubjectWindow::addSupportSubject);
     resetNew();
 }
 
@@ -69,9 +69,9 @@ void SupportSubjectWindow::RefreshSupportSubjectAddButton()
     m_ui->addButton->setEnabled(canAddSupportSubject(input()));
 }
 
-void SupportSubjectWindow::AddSupportSubject()
+void SupportSubjectWindow::addSupportSubject()
 {
-    if (!showWritten(AppendSupportSubject(table(), input())))
+    if (!showWritten(appendSupportSubject(table(), input())))
         return;
     // The level stays: the next subject is most often for the same level.
     m_ui->codeEdit->clear();

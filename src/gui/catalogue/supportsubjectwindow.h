@@ -30,7 +30,7 @@ public:
     void preselectLevel(const QString &level);
 
     void RefreshSupportSubjectAddButton();
-    void AddSupportSubject();
+    void addSupportSubject();
 
 protected:
     void resetNew() override;

@@ -16,7 +16,7 @@ void installClassRegister(const Services &services)
     Workspace &workspace = services.workspace;
     auto *screens = new ClassRegisterScreens(services);
     workspace.addTimer(alertTimerInterval(ClassRegisterScreens::TimerMs),
-                       [screens] { screens->ClassRegisterTick(); });
+                       [screens] { screens->classRegisterTick(); });
     WorkPanel *panel = workspace.panel(PanelId::Consultation);
     if (!panel)
         return;

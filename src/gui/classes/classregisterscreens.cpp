@@ -18,7 +18,7 @@ ClassRegisterScreens::ClassRegisterScreens(const Services &services)
 
 ClassRegisterScreens::~ClassRegisterScreens() = default;
 
-void ClassRegisterScreens::ClassRegisterTick()
+void ClassRegisterScreens::classRegisterTick()
 {
     // A tick that comes while alerts of the last one are still on screen waits for the next.
     if (m_running || !m_services.workspace.isDatabaseOpen())
@@ -40,7 +40,7 @@ QStringList ClassRegisterScreens::CheckWaitingClasses()
         return {};
     Database &db = m_services.db;
     QStringList crowded;
-    for (const QString &classe : CrowdedWaitingClasses(db[tables::Classes]))
+    for (const QString &classe : crowdedWaitingClasses(db[tables::Classes]))
         crowded << enrolmentClassCode(db[tables::PlanningCours], classe);
     for (const QString &code : std::as_const(crowded))
         m_alert->ShowWaitingClassAlert(code);

@@ -24,7 +24,7 @@ public:
     Q_DISABLE_COPY_MOVE(ClassRegisterScreens)
 
     // The timer's tick: the register rebuilt over every enrolment, with days, then the alerts.
-    void ClassRegisterTick();
+    void classRegisterTick();
     // One alert after another for each crowded waiting class; returns the classes alerted. No
     // alert while the main window is hidden behind the login: nobody is there to act on it.
     QStringList CheckWaitingClasses();

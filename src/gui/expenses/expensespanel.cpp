@@ -139,10 +139,10 @@ void ExpensesPanel::setUpMenus()
 
     m_categoryMenu = new QMenu(this);
     m_categoryMenu->addAction(QStringLiteral("Supprimer . . ."), this,
-                              &ExpensesPanel::DeleteExpenseCategory);
+                              &ExpensesPanel::deleteChosenCategory);
     m_supplierMenu = new QMenu(this);
     m_supplierMenu->addAction(QStringLiteral("Supprimer . . ."), this,
-                              &ExpensesPanel::DeleteSupplier);
+                              &ExpensesPanel::deleteChosenSupplier);
 }
 
 void ExpensesPanel::setUpEnterChain()
@@ -177,11 +177,10 @@ void ExpensesPanel::connectSteps()
     connect(ui->amountEdit, &QLineEdit::textChanged, this, &ExpensesPanel::UpdateExpenseSaveButton);
     connect(ui->cashRadio, &QRadioButton::clicked, this, &ExpensesPanel::UpdateExpenseSaveButton);
     connect(ui->chequeRadio, &QRadioButton::clicked, this, &ExpensesPanel::UpdateExpenseSaveButton);
-    connect(ui->personList, &QComboBox::currentIndexChanged, this,
-            &ExpensesPanel::ComposeSalaryNote);
-    connect(ui->fromEdit, &QLineEdit::textChanged, this, &ExpensesPanel::ComposeSalaryNote);
-    connect(ui->toEdit, &QLineEdit::textChanged, this, &ExpensesPanel::ComposeSalaryNote);
-    connect(ui->saveButton, &QPushButton::clicked, this, &ExpensesPanel::SaveExpense);
+    connect(ui->personList, &QComboBox::currentIndexChanged, this, &ExpensesPanel::fillSalaryNote);
+    connect(ui->fromEdit, &QLineEdit::textChanged, this, &ExpensesPanel::fillSalaryNote);
+    connect(ui->toEdit, &QLineEdit::textChanged, this, &ExpensesPanel::fillSalaryNote);
+    connect(ui->saveButton, &QPushButton::clicked, this, &ExpensesPanel::submitExpense);
 
     connect(ui->showAllButton, &QPushButton::clicked, this, &ExpensesPanel::ShowAllExpenses);
     connect(ui->dateEdit, &QLineEdit::textChanged, this, &ExpensesPanel::ShowDayExpenses);
@@ -239,7 +238,7 @@ bool ExpensesPanel::eventFilter(QObject *watched, QEvent *event)
         if (w == m_ui->monthList || w == m_ui->yearList || w == m_ui->viewCategoryList)
             ShowMonthExpenses();
         else if (w == m_ui->personList || w == m_ui->fromEdit || w == m_ui->toEdit)
-            ComposeSalaryNote();
+            fillSalaryNote();
         else if (m_entryChain.contains(w))
             UpdateExpenseSaveButton();
     }
@@ -426,7 +425,7 @@ void ExpensesPanel::UpdateExpenseSaveButton()
 {
     const ExpenseEntry typed = entry();
     m_ui->saveButton->setEnabled(canSaveExpense(typed));
-    m_ui->saveHintLabel->setText(ExpenseWaitsFor(typed));
+    m_ui->saveHintLabel->setText(expenseWaitsFor(typed));
 }
 
 void ExpensesPanel::FillSalaryPersons()
@@ -454,10 +453,10 @@ void ExpensesPanel::FillSalaryPersons()
                                                                 : firstSalaryPerson(persons));
     }
     if (chosenText(m_ui->personList) != before)
-        ComposeSalaryNote();
+        fillSalaryNote();
 }
 
-void ExpensesPanel::ComposeSalaryNote()
+void ExpensesPanel::fillSalaryNote()
 {
     const int person = m_ui->personList->currentIndex();
     if (!m_ui->salaryGroup->isEnabled() || person < 0 || person == 1)
@@ -467,7 +466,7 @@ void ExpensesPanel::ComposeSalaryNote()
                                                              m_ui->toEdit->displayText()));
 }
 
-void ExpensesPanel::SaveExpense()
+void ExpensesPanel::submitExpense()
 {
     Table &expenses = m_db[tables::Frais];
     const QDate today = Clock::today();
@@ -501,7 +500,7 @@ void ExpensesPanel::ShowDayExpenses()
         updateGridVisibility();
         return;
     }
-    showView(tavelo::ShowDayExpenses(m_db[tables::Frais], *day));
+    showView(tavelo::dayExpensesView(m_db[tables::Frais], *day));
 }
 
 void ExpensesPanel::ShowMonthExpenses()
@@ -513,7 +512,7 @@ void ExpensesPanel::ShowMonthExpenses()
         updateGridVisibility();
         return;
     }
-    showView(tavelo::ShowMonthExpenses(m_db[tables::Frais], month + 1, year, category));
+    showView(tavelo::monthExpensesView(m_db[tables::Frais], month + 1, year, category));
 }
 
 void ExpensesPanel::ShowAllExpenses()
@@ -521,7 +520,7 @@ void ExpensesPanel::ShowAllExpenses()
     setTextQuietly(m_ui->dateEdit, QString());
     for (QComboBox *list : {m_ui->monthList, m_ui->yearList, m_ui->viewCategoryList})
         chooseQuietly(list, -1);
-    showView(tavelo::ShowAllExpenses(m_db[tables::Frais]));
+    showView(tavelo::allExpensesView(m_db[tables::Frais]));
 }
 
 void ExpensesPanel::showView(const ExpenseView &view)
@@ -605,7 +604,7 @@ void ExpensesPanel::DeleteExpense()
     updateGridVisibility();
 }
 
-void ExpensesPanel::DeleteExpenseCategory()
+void ExpensesPanel::deleteChosenCategory()
 {
     const NameDeleted deleted = tavelo::DeleteExpenseCategory(m_db, chosenText(m_ui->categoryList));
     if (deleted.result == NameDeletion::Failed)
@@ -622,7 +621,7 @@ void ExpensesPanel::DeleteExpenseCategory()
     m_ui->viewCategoryList->setCurrentIndex(shown.isEmpty() ? -1 : int(viewed.indexOf(shown)));
 }
 
-void ExpensesPanel::DeleteSupplier()
+void ExpensesPanel::deleteChosenSupplier()
 {
     const NameDeleted deleted = tavelo::DeleteSupplier(m_db, chosenText(m_ui->supplierList));
     if (deleted.result == NameDeletion::Failed)

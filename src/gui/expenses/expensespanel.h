@@ -47,8 +47,8 @@ public:
     void ChooseDocumentType();
     void UpdateExpenseSaveButton();
     void FillSalaryPersons();
-    void ComposeSalaryNote();
-    void SaveExpense();
+    void fillSalaryNote();
+    void submitExpense();
     void ShowDayExpenses();
     void ShowMonthExpenses();
     void ShowAllExpenses();
@@ -56,8 +56,8 @@ public:
     void PrintMonthExpenses();
     // Deletes the expense chosen in the grid, through the deletion confirmation.
     void DeleteExpense();
-    void DeleteExpenseCategory();
-    void DeleteSupplier();
+    void deleteChosenCategory();
+    void deleteChosenSupplier();
 
     // What the entry part holds, as the save rule reads it.
     ExpenseEntry entry() const;

@@ -49,9 +49,9 @@ bool CourseChoice::fillOnEntry(QComboBox *list)
     if (list == m_lists.supportSubject) {
         const QString level = m_lists.supportLevel->currentText();
         if (!level.isEmpty())
-            refill(list, SupportSubjectsOfLevel(m_db[tables::MatiereSoutiens], level), m_notify);
+            refill(list, supportSubjectsOfLevel(m_db[tables::MatiereSoutiens], level), m_notify);
     } else if (list == m_lists.improvementSubject) {
-        refill(list, ImprovementSubjects(m_db[tables::MatierePerfectionnement]), m_notify);
+        refill(list, improvementSubjectNames(m_db[tables::MatierePerfectionnement]), m_notify);
     } else if (list == m_lists.improvementLevel) {
         refill(list, improvementLevels(), m_notify);
     } else if (list == m_lists.supportGroup || list == m_lists.improvementGroup) {

@@ -69,10 +69,10 @@ FirstRunWindow::FirstRunWindow(const WorkFolder &folder, const QString &damage, 
             [this] { m_ui->passwordEdit->setFocus(); });
     connect(m_ui->passwordEdit, &QLineEdit::returnPressed, m_ui->confirmEdit,
             [this] { m_ui->confirmEdit->setFocus(); });
-    connect(m_ui->confirmEdit, &QLineEdit::returnPressed, this, &FirstRunWindow::CreateSchool);
-    connect(m_ui->createButton, &QPushButton::clicked, this, &FirstRunWindow::CreateSchool);
+    connect(m_ui->confirmEdit, &QLineEdit::returnPressed, this, &FirstRunWindow::createSchool);
+    connect(m_ui->createButton, &QPushButton::clicked, this, &FirstRunWindow::createSchool);
     connect(m_ui->quitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_ui->restoreButton, &QPushButton::clicked, this, &FirstRunWindow::RestoreSchool);
+    connect(m_ui->restoreButton, &QPushButton::clicked, this, &FirstRunWindow::restoreSchool);
     connect(&m_restore, &WorkerJob::progressed, this, [this](int percent) {
         say(QStringLiteral("Restauration en cours : %1 %").arg(percent));
     });
@@ -99,7 +99,7 @@ void FirstRunWindow::say(const QString &message)
     m_ui->messageLabel->setVisible(!message.isEmpty());
 }
 
-void FirstRunWindow::CreateSchool()
+void FirstRunWindow::createSchool()
 {
     const QString name = normalizedAccountName(m_ui->adminNameEdit->text());
     QString password = m_ui->passwordEdit->text();
@@ -128,7 +128,7 @@ void FirstRunWindow::CreateSchool()
     say(QString());
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
-    const bool created = CreateSchoolDatabase(m_folder, name, password, Clock::today(), &error);
+    const bool created = createSchoolDatabase(m_folder, name, password, Clock::today(), &error);
     QGuiApplication::restoreOverrideCursor();
     // The typed password has served: out of the inputs, then out of memory.
     m_ui->passwordEdit->clear();
@@ -146,7 +146,7 @@ void FirstRunWindow::CreateSchool()
     accept();
 }
 
-void FirstRunWindow::RestoreSchool()
+void FirstRunWindow::restoreSchool()
 {
     if (m_restore.isRunning())
         return;

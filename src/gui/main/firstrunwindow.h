@@ -31,11 +31,11 @@ public:
 
     // Checks the typed name and passwords, then makes the database; a problem is said in the
     // window and leaves it open.
-    void CreateSchool();
+    void createSchool();
     // Restores the archive chosen in the list of those found, else asks for one, and puts its
     // checked database in place, on a thread of its own; a refusal is said in the window and
     // leaves the folder as it was.
-    void RestoreSchool();
+    void restoreSchool();
     bool isRestoring() const { return m_restore.isRunning(); }
 
 Q_SIGNALS:

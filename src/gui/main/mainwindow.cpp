@@ -43,7 +43,7 @@ MainWindow::MainWindow(const WorkFolder &folder, const Installer &install, QWidg
     , m_folder(folder)
     , m_openDocument([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
-    LoadPictures();
+    loadPictures();
     m_ui->setupUi(this);
     setMinimumSize(1180, 748);
     m_ui->logoLabel->setPixmap(QIcon(QStringLiteral(":/tavelo.svg")).pixmap(QSize(34, 34)));
@@ -69,7 +69,8 @@ MainWindow::MainWindow(const WorkFolder &folder, const Installer &install, QWidg
     connect(m_ui->homeButton, &QToolButton::clicked, this, &MainWindow::ShowHomeSummary);
     m_ui->switchUserButton->setIcon(appIcon("accounts"));
     m_ui->quitButton->setIcon(appIcon("close"));
-    connect(m_ui->switchUserButton, &QToolButton::clicked, this, [this] { m_session->Lock(); });
+    connect(m_ui->switchUserButton, &QToolButton::clicked, this,
+            [this] { m_session->lockScreen(); });
     connect(m_ui->quitButton, &QToolButton::clicked, this, &MainWindow::close);
     m_search = new GlobalSearchBox(
         m_db,
@@ -81,9 +82,9 @@ MainWindow::MainWindow(const WorkFolder &folder, const Installer &install, QWidg
             &MainWindow::HideSummaryResults);
 
     m_clock.setInterval(1000);
-    connect(&m_clock, &QTimer::timeout, this, &MainWindow::UpdateClock);
+    connect(&m_clock, &QTimer::timeout, this, &MainWindow::updateClock);
     m_clock.start();
-    UpdateClock();
+    updateClock();
 
     // A table that fails to read in the background is reported as a failed open is.
     connect(&m_db, &Database::loaded, this, [this] {
@@ -160,7 +161,7 @@ void MainWindow::OpenDatabase()
         return;
     }
     Table &years = m_db[tables::Annee];
-    if (!AppendCurrentYear(years, today))
+    if (!appendCurrentYear(years, today))
         Messages::critical(messageParent, years.lastError());
 }
 
@@ -320,7 +321,7 @@ void MainWindow::ShowHomeSummary()
     m_search->reset();
     if (!isDatabaseOpen())
         return;
-    m_summary->ShowHomeSummary(ComputeHomeSummary(m_db, Clock::today(), m_session->rightsLevel()));
+    m_summary->ShowHomeSummary(computeHomeSummary(m_db, Clock::today(), m_session->rightsLevel()));
 }
 
 void MainWindow::ShowSummaryResults()
@@ -358,7 +359,7 @@ void MainWindow::setTeacherFileOpener(std::function<void()> open)
     m_search->setTeacherFileOpener(std::move(open));
 }
 
-void MainWindow::UpdateClock()
+void MainWindow::updateClock()
 {
     m_ui->clockLabel->setText(Clock::now().time().toString(QStringLiteral("HH:mm:ss")));
 }
@@ -370,7 +371,7 @@ void MainWindow::addEscapeHook(std::function<void()> hook, std::function<bool()>
         m_escapeInputs.push_back(std::move(holdsInput));
 }
 
-void MainWindow::CancelRegistrations()
+void MainWindow::cancelRegistrations()
 {
     // One stray key must not lose a parent's whole form.
     const bool typed = std::any_of(m_escapeInputs.begin(), m_escapeInputs.end(),
@@ -409,7 +410,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == windowHandle() && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        CancelRegistrations();
+        cancelRegistrations();
     }
     return QMainWindow::eventFilter(watched, event);
 }

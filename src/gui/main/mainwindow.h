@@ -87,7 +87,7 @@ public:
     void setTeacherFileOpener(std::function<void()> open) override;
 
     // The clock's tick, every second.
-    void UpdateClock();
+    void updateClock();
 
     NavigationBar &navigation() override { return *m_navigation; }
     NameListDialog &nameListDialog() { return *m_nameList; }
@@ -109,7 +109,7 @@ public:
 
     // The student registration's cancel, then the teacher registration's.
     void addEscapeHook(std::function<void()> hook, std::function<bool()> holdsInput) override;
-    void CancelRegistrations();
+    void cancelRegistrations();
 
     QTimer &addTimer(int intervalMs, std::function<void()> tick) override;
 

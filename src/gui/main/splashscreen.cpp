@@ -49,7 +49,7 @@ QPixmap splashPicture(qreal devicePixelRatio)
 
 } // namespace
 
-void ShowSplashScreen(std::chrono::milliseconds delay)
+void showSplashScreen(std::chrono::milliseconds delay)
 {
     QScreen *screen = QGuiApplication::primaryScreen();
     QSplashScreen splash(screen, splashPicture(screen ? screen->devicePixelRatio() : 1.0));

@@ -20,7 +20,7 @@ public:
     Q_DISABLE_COPY_MOVE(Alerter)
 
     void ShowAlert();
-    void BlinkAlert() { BlinkHeadings(); }
+    void BlinkAlert() { blinkHeadings(); }
 
 Q_SIGNALS:
     // "Voir les détails !"

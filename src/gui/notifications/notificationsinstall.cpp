@@ -20,7 +20,7 @@ void installNotifications(const Services &services)
     workspace.setNavigationAction(QStringLiteral("itemNotifications"),
                                   [screen] { screen->OpenNotifications(); });
     workspace.addTimer(alertTimerInterval(NotificationsScreen::TimerMs),
-                       [screen] { screen->NotificationTick(); });
+                       [screen] { screen->notificationTick(); });
 }
 
 } // namespace tavelo

@@ -85,10 +85,10 @@ void NotificationsScreen::attachGrid()
 
 void NotificationsScreen::OpenNotifications()
 {
-    RebuildNotifications();
+    rebuildNotices();
 }
 
-bool NotificationsScreen::RebuildNotifications()
+bool NotificationsScreen::rebuildNotices()
 {
     Database &db = m_services.db;
     const Outcome rebuilt = tavelo::RebuildNotifications(db, Clock::today());
@@ -117,7 +117,7 @@ void NotificationsScreen::FillNotificationSubjects()
     const QSignalBlocker quiet(m_ui->subjectList);
     m_ui->subjectList->clear();
     m_ui->subjectList->addItems(
-        NotificationSubjects(db[tables::MatiereSoutiens], db[tables::MatierePerfectionnement]));
+        notificationSubjects(db[tables::MatiereSoutiens], db[tables::MatierePerfectionnement]));
     const int at = m_ui->subjectList->findText(chosen, Qt::MatchExactly);
     m_ui->subjectList->setCurrentIndex(at >= 0 ? at : m_ui->subjectList->count() - 1);
 }
@@ -125,7 +125,7 @@ void NotificationsScreen::FillNotificationSubjects()
 void NotificationsScreen::FilterNotificationsBySubject()
 {
     Table &notices = m_services.db[tables::Notifications];
-    const Where filter = SubjectFilter(m_ui->subjectList->currentText());
+    const Where filter = subjectFilter(m_ui->subjectList->currentText());
     if (filter.matchesAll())
         notices.ClearFilter();
     else
@@ -139,14 +139,14 @@ void NotificationsScreen::ShowNotificationStudent()
     showDetails();
 }
 
-bool NotificationsScreen::NotificationTick()
+bool NotificationsScreen::notificationTick()
 {
     // The rebuild waits while the clerk is at the login, in a modal window or in another
     // program; the next tick tries again.
     if (!m_services.workspace.isDatabaseOpen() || !m_services.workspace.window().isVisible()
         || !m_services.workspace.window().isActiveWindow() || QApplication::activeModalWidget())
         return false;
-    if (RebuildNotifications() && m_services.db[tables::Notifications].RecordCount() > 0)
+    if (rebuildNotices() && m_services.db[tables::Notifications].RecordCount() > 0)
         m_alerter->ShowAlert();
     return true;
 }
@@ -201,7 +201,7 @@ void NotificationsScreen::showDetails()
         const QSignalBlocker quiet(m_ui->notificationGrid->selectionModel());
         m_ui->notificationGrid->setCurrentIndex(index);
     }
-    const auto student = FindNoticeStudent(db[tables::Etudiant], notices.value(N::CodeEtudiant));
+    const auto student = findNoticeStudent(db[tables::Etudiant], notices.value(N::CodeEtudiant));
     // A notice whose student is gone shows nobody's details, never another student's.
     m_ui->studentGroup->setVisible(bool(student));
     m_ui->observationGroup->setVisible(bool(student));

@@ -33,14 +33,14 @@ public:
     void OpenNotifications();
     // Rebuilds the notices for today, resets the subject filter and shows the first notice's
     // student. False, the last notices kept, when the write failed.
-    bool RebuildNotifications();
+    bool rebuildNotices();
     void FillNotificationSubjects();
     void FilterNotificationsBySubject();
     // The student of the notice the clerk clicked, or of the current notice.
     void ShowNotificationStudent();
     // The timer's tick: does nothing while the login, a modal window or another program is in
     // front; otherwise rebuilds and shows `Alerter` when there are notices. True when it ran.
-    bool NotificationTick();
+    bool notificationTick();
     // "Voir les détails !": the alert closes and the panel shows the last rebuild's notices.
     void ShowAlertDetails();
 

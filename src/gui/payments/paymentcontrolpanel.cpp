@@ -78,18 +78,16 @@ PaymentControlPanel::PaymentControlPanel(Database &db, ConfirmDeletion confirm, 
             &PaymentControlPanel::ChoosePaymentControlSearchMode);
     connect(m_ui->searchEdit, &QLineEdit::textChanged, this, [this] {
         m_wholeBadge = false;
-        SearchPayments();
+        runSearch();
     });
     for (DatePickerEdit *date : {m_ui->fromEdit, m_ui->toEdit}) {
-        connect(date, &DatePickerEdit::dateChosen, this,
-                &PaymentControlPanel::FilterPaymentsByPeriod);
-        connect(date, &DatePickerEdit::left, this, &PaymentControlPanel::FilterPaymentsByPeriod);
+        connect(date, &DatePickerEdit::dateChosen, this, &PaymentControlPanel::filterByPeriod);
+        connect(date, &DatePickerEdit::left, this, &PaymentControlPanel::filterByPeriod);
     }
     connect(m_ui->activateCheck, &QCheckBox::clicked, this,
-            &PaymentControlPanel::ApplyCombinedPaymentFilter);
-    connect(m_ui->paidRadio, &QRadioButton::clicked, this, [this] { FilterPaymentsByState(true); });
-    connect(m_ui->unpaidRadio, &QRadioButton::clicked, this,
-            [this] { FilterPaymentsByState(false); });
+            &PaymentControlPanel::applyCombinedFilter);
+    connect(m_ui->paidRadio, &QRadioButton::clicked, this, [this] { filterByState(true); });
+    connect(m_ui->unpaidRadio, &QRadioButton::clicked, this, [this] { filterByState(false); });
     connect(m_ui->paymentGrid, &QTableView::clicked, this,
             &PaymentControlPanel::SelectPaymentStudent);
     connect(m_ui->paymentGrid, &QTableView::doubleClicked, this,
@@ -185,7 +183,7 @@ bool PaymentControlPanel::filter(const PaymentFilter &filter)
     return true;
 }
 
-void PaymentControlPanel::SearchPayments()
+void PaymentControlPanel::runSearch()
 {
     if (!filter(tavelo::SearchPayments(inputs())))
         return;
@@ -193,7 +191,7 @@ void PaymentControlPanel::SearchPayments()
     m_ui->paymentGrid->show();
 }
 
-void PaymentControlPanel::FilterPaymentsByPeriod()
+void PaymentControlPanel::filterByPeriod()
 {
     if (!filter(tavelo::FilterPaymentsByPeriod(inputs()))) {
         showTotals(false);
@@ -204,7 +202,7 @@ void PaymentControlPanel::FilterPaymentsByPeriod()
     showTotals(true);
 }
 
-void PaymentControlPanel::ApplyCombinedPaymentFilter()
+void PaymentControlPanel::applyCombinedFilter()
 {
     if (!filter(tavelo::ApplyCombinedPaymentFilter(inputs())))
         return;
@@ -212,7 +210,7 @@ void PaymentControlPanel::ApplyCombinedPaymentFilter()
     m_ui->paymentGrid->show();
 }
 
-void PaymentControlPanel::FilterPaymentsByState(bool paid)
+void PaymentControlPanel::filterByState(bool paid)
 {
     if (!filter(tavelo::FilterPaymentsByState(inputs(), paid)))
         return;
@@ -339,7 +337,7 @@ bool PaymentControlPanel::eventFilter(QObject *watched, QEvent *event)
             if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
                 && !m_ui->searchEdit->text().isEmpty()) {
                 m_wholeBadge = true;
-                SearchPayments();
+                runSearch();
             }
             const QString text = key->text();
             if (text.size() == 1 && text[0].isPrint()

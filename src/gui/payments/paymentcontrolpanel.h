@@ -37,10 +37,10 @@ public:
 
     void OpenPaymentControl();
     void ChoosePaymentControlSearchMode();
-    void SearchPayments();
-    void FilterPaymentsByPeriod();
-    void ApplyCombinedPaymentFilter();
-    void FilterPaymentsByState(bool paid);
+    void runSearch();
+    void filterByPeriod();
+    void applyCombinedFilter();
+    void filterByState(bool paid);
     void showTotals();
     void SelectPaymentStudent();
     void OpenPaymentEditor();

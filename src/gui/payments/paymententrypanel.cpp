@@ -211,7 +211,7 @@ void PaymentEntryPanel::fillSubjects(CourseOrder order)
     m_courses.clear();
     const int type = m_ui->courseTypeList->currentIndex();
     if (!m_ui->searchEdit->text().isEmpty() && m_studentKey > 0 && type >= 0) {
-        m_courses = PaymentCourses(m_db[tables::PlanningCours], m_studentKey,
+        m_courses = paymentCourses(m_db[tables::PlanningCours], m_studentKey,
                                    vocabulary::courseCode(type), order);
     }
     m_filling = true;

@@ -208,7 +208,7 @@ void RegistrationPanel::groupMenu(QComboBox *list, int nameListKind, DeletionKin
 void RegistrationPanel::connectRules()
 {
     const auto complete = [this] {
-        CheckRegistrationComplete();
+        checkRegistration();
     };
     for (QLineEdit *edit :
          {m_ui->nameEdit, m_ui->givenNameEdit, m_ui->birthDateEdit, m_ui->birthPlaceEdit,
@@ -220,16 +220,16 @@ void RegistrationPanel::connectRules()
     connect(m_ui->provinceList, &QComboBox::currentIndexChanged, this, complete);
     connect(m_ui->categoryList, &QComboBox::currentIndexChanged, this, complete);
     connect(m_ui->familyList, &QComboBox::currentIndexChanged, this,
-            &RegistrationPanel::ChangeFamily);
+            &RegistrationPanel::changeFamily);
     connect(m_course->courseTypeList, &QComboBox::currentIndexChanged, this,
-            &RegistrationPanel::ChangeCourseType);
+            &RegistrationPanel::changeCourseType);
 
     connect(m_course->supportLevelList, &QComboBox::currentIndexChanged, this,
-            &RegistrationPanel::ChangeLevel);
+            &RegistrationPanel::changeLevel);
     connect(m_course->supportBookingList, &QComboBox::currentIndexChanged, this,
-            &RegistrationPanel::ChangeSupportBooking);
+            &RegistrationPanel::changeSupportBooking);
     connect(m_course->improvementBookingList, &QComboBox::currentIndexChanged, this,
-            &RegistrationPanel::ChangeImprovementBooking);
+            &RegistrationPanel::changeImprovementBooking);
     const auto supportReady = [this] {
         CheckSupportLineReady();
     };
@@ -262,7 +262,7 @@ void RegistrationPanel::connectRules()
             [this] { m_courseChoice->openNewSubject(CourseType::Improvement); });
     connect(m_ui->choosePictureButton, &QPushButton::clicked, this,
             &RegistrationPanel::LoadPictureIntoField);
-    connect(m_ui->saveButton, &QPushButton::clicked, this, &RegistrationPanel::SaveRegistration);
+    connect(m_ui->saveButton, &QPushButton::clicked, this, &RegistrationPanel::submitRegistration);
     connect(m_ui->cancelButton, &QPushButton::clicked, this,
             &RegistrationPanel::CancelRegistration);
 }
@@ -288,7 +288,7 @@ void RegistrationPanel::OpenRegistration()
         m_portrait = kept.portrait;
         showDraftGrid();
         showPortrait();
-        CheckRegistrationComplete();
+        checkRegistration();
     }
     m_ui->nameEdit->setFocus(Qt::OtherFocusReason);
 }
@@ -314,12 +314,12 @@ void RegistrationPanel::ResetRegistration()
     m_ui->categoryList->setCurrentIndex(0);
     // The family shown is the one whose levels the level list holds: primary, from "AP1".
     if (m_ui->familyList->currentIndex() == 1)
-        ChangeFamily();
+        changeFamily();
     else
         m_ui->familyList->setCurrentIndex(1);
     m_course->supportSubjectList->clear();
     if (m_course->courseTypeList->currentIndex() == 0)
-        ChangeCourseType(0);
+        changeCourseType(0);
     else
         m_course->courseTypeList->setCurrentIndex(0);
     m_course->supportActiveCheck->setChecked(true);
@@ -331,7 +331,7 @@ void RegistrationPanel::ResetRegistration()
     m_ui->choosePictureButton->setEnabled(true);
 }
 
-void RegistrationPanel::ChangeCourseType(int index)
+void RegistrationPanel::changeCourseType(int index)
 {
     const bool support = index != 1;
     m_ui->courseChoice->showBlock(support ? CourseType::Support : CourseType::Improvement);
@@ -346,13 +346,13 @@ void RegistrationPanel::ChangeCourseType(int index)
     m_course->improvementSubjectList->clear();
     refill(m_course->improvementLevelList, m_courseChoice->improvementLevels(), ListSignals::Sent);
     m_course->improvementBookingList->setCurrentIndex(0);
-    ChangeImprovementBooking();
+    changeImprovementBooking();
     m_course->improvementDay1List->setCurrentIndex(0);
     m_course->improvementHour1Edit->clear();
     m_course->improvementAddButton->setEnabled(false);
 }
 
-void RegistrationPanel::ChangeFamily()
+void RegistrationPanel::changeFamily()
 {
     const int family = m_ui->familyList->currentIndex();
     const QList<vocabulary::LevelFamily> &families = vocabulary::levelFamilies();
@@ -360,22 +360,22 @@ void RegistrationPanel::ChangeFamily()
            family >= 0 && family < families.size() ? families[family].levels : QStringList(),
            ListSignals::Sent);
     m_course->supportSubjectList->clear();
-    CheckRegistrationComplete();
+    checkRegistration();
 }
 
-void RegistrationPanel::ChangeLevel()
+void RegistrationPanel::changeLevel()
 {
     m_course->supportSubjectList->clear();
     CheckSupportLineReady();
 }
 
-void RegistrationPanel::ChangeSupportBooking()
+void RegistrationPanel::changeSupportBooking()
 {
     m_ui->courseChoice->followBooking(CourseType::Support);
     CheckSupportLineReady();
 }
 
-void RegistrationPanel::ChangeImprovementBooking()
+void RegistrationPanel::changeImprovementBooking()
 {
     m_ui->courseChoice->followBooking(CourseType::Improvement);
     CheckImprovementLineReady();
@@ -386,7 +386,7 @@ void RegistrationPanel::checkDate(QWidget *edit)
     auto *date = static_cast<QLineEdit *>(edit);
     if (isFutureDate(date->displayText(), Clock::today()))
         date->clear();
-    CheckRegistrationComplete();
+    checkRegistration();
 }
 
 StudentInput RegistrationPanel::studentInput() const
@@ -412,17 +412,17 @@ StudentInput RegistrationPanel::studentInput() const
 
 bool RegistrationPanel::holdsInput() const
 {
-    return RegistrationHoldsInput(studentInput(), m_draft.size());
+    return registrationHoldsInput(studentInput(), m_draft.size());
 }
 
-void RegistrationPanel::CheckRegistrationComplete()
+void RegistrationPanel::checkRegistration()
 {
     m_ui->cancelButton->setEnabled(true);
     const StudentInput input = studentInput();
     m_ui->saveButton->setEnabled(tavelo::CheckRegistrationComplete(input, m_draft.size()));
     // The line says what the button waits for only while it waits.
     m_ui->saveHintLabel->setText(
-        m_ui->saveButton->isEnabled() ? QString() : RegistrationWaitsFor(input, m_draft.size()));
+        m_ui->saveButton->isEnabled() ? QString() : registrationWaitsFor(input, m_draft.size()));
 }
 
 void RegistrationPanel::CheckSupportLineReady()
@@ -475,7 +475,7 @@ void RegistrationPanel::addLine(const LineChoice &choice, QWidget *addButton)
         addButton->setEnabled(false);
     }
     showDraftGrid();
-    CheckRegistrationComplete();
+    checkRegistration();
 }
 
 void RegistrationPanel::RemoveDraftLine()
@@ -500,10 +500,10 @@ void RegistrationPanel::keepDeskDraft()
 
 void RegistrationPanel::LoadPictureIntoField()
 {
-    if (const std::optional<QByteArray> chosen = ChoosePicture(this)) {
+    if (const std::optional<QByteArray> chosen = choosePicture(this)) {
         m_portrait = *chosen;
         showPortrait();
-        CheckRegistrationComplete();
+        checkRegistration();
     }
 }
 
@@ -513,7 +513,7 @@ void RegistrationPanel::showPortrait()
     keepDeskDraft();
 }
 
-void RegistrationPanel::SaveRegistration()
+void RegistrationPanel::submitRegistration()
 {
     const SaveOutcome outcome = tavelo::SaveRegistration(m_db, studentInput(), m_draft);
     if (!outcome.saved) {

@@ -38,7 +38,7 @@ public:
 
     void OpenRegistration();
     void ResetRegistration();
-    void CheckRegistrationComplete();
+    void checkRegistration();
     void CheckSupportLineReady();
     void CheckImprovementLineReady();
     void AddSupportLine();
@@ -46,7 +46,7 @@ public:
     void RemoveDraftLine();
     // The picture file chooser; the chosen picture waits here until the save.
     void LoadPictureIntoField();
-    void SaveRegistration();
+    void submitRegistration();
     void CancelRegistration();
     // The desk's own file where the waiting lines and picture are kept across restarts; none
     // keeps nothing.
@@ -66,11 +66,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void ChangeCourseType(int index);
-    void ChangeFamily();
-    void ChangeLevel();
-    void ChangeSupportBooking();
-    void ChangeImprovementBooking();
+    void changeCourseType(int index);
+    void changeFamily();
+    void changeLevel();
+    void changeSupportBooking();
+    void changeImprovementBooking();
     void checkDate(QWidget *edit);
     void showDraftGrid();
     void keepDeskDraft();

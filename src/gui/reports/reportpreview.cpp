@@ -132,7 +132,7 @@ bool RunReport(QWidget *parent, const std::function<Table *(QStringView)> &table
     return true;
 }
 
-bool SaveReportPdf(QWidget *parent, Database &db, const WorkFolder &folder, const QString &name,
+bool saveReportPdf(QWidget *parent, Database &db, const WorkFolder &folder, const QString &name,
                    const QString &pdfPath, const QVariantMap &values)
 {
     PreparedReport prepared;

@@ -30,7 +30,7 @@ bool RunReport(QWidget *parent, const std::function<Table *(QStringView)> &table
 // Saves the report in the format its file's suffix says (.pdf, .html, .odt, .txt) with a
 // progress window that offers to cancel; a cancelled or failed save leaves no file. False,
 // having said why, when nothing was written.
-bool SaveReportPdf(QWidget *parent, Database &db, const WorkFolder &folder, const QString &name,
+bool saveReportPdf(QWidget *parent, Database &db, const WorkFolder &folder, const QString &name,
                    const QString &pdfPath, const QVariantMap &values = {});
 
 // The file choices of the preview's "Enregistrer sous . . .".

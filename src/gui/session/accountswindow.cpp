@@ -54,11 +54,11 @@ AccountsWindow::~AccountsWindow() = default;
 
 void AccountsWindow::showEvent(QShowEvent *event)
 {
-    ListAccounts();
+    refreshAccountList();
     QDialog::showEvent(event);
 }
 
-void AccountsWindow::ListAccounts()
+void AccountsWindow::refreshAccountList()
 {
     m_ui->accountList->clear();
     for (const AccountEntry &account : tavelo::ListAccounts(m_db[tables::Utilisateurs])) {
@@ -122,7 +122,7 @@ void AccountsWindow::ChangeAccount()
 {
     const Account account = findAccount(m_db[tables::Utilisateurs], selectedKey());
     if (account.key == 0) {
-        ListAccounts();
+        refreshAccountList();
         return;
     }
     m_mode = Mode::Change;
@@ -144,19 +144,19 @@ void AccountsWindow::SaveAccount()
     Table &users = m_db[tables::Utilisateurs];
     const RightsLevel level = accountTypeLevel(m_ui->typeList->currentIndex());
     const Outcome saved = m_mode == Mode::New
-        ? SaveNewAccount(users, m_ui->nameEdit->text(), m_ui->passwordEdit->text(), level)
-        : SaveChangedAccount(users, m_changingKey, m_ui->nameEdit->text(),
+        ? saveNewAccount(users, m_ui->nameEdit->text(), m_ui->passwordEdit->text(), level)
+        : saveChangedAccount(users, m_changingKey, m_ui->nameEdit->text(),
                              m_ui->passwordEdit->text(), m_keepPassword, level);
     if (!saved.isDone()) {
         Messages::critical(this, saved.text());
         // An account gone meanwhile leaves nothing to change: back to a new account.
         if (m_mode == Mode::Change && !users.hasKey(m_changingKey)) {
-            ListAccounts();
+            refreshAccountList();
             resetInputs();
         }
         return;
     }
-    ListAccounts();
+    refreshAccountList();
     resetInputs();
 }
 
@@ -195,7 +195,7 @@ void AccountsWindow::DeleteAccount()
     if (outcome.loggedInUserDeleted)
         Q_EMIT loggedInUserDeleted();
     if (outcome.deleted)
-        ListAccounts();
+        refreshAccountList();
     if (outcome.lastAdministratorKept)
         m_ui->deleteButton->setEnabled(false);
 }

@@ -30,7 +30,7 @@ public:
 
     Mode mode() const { return m_mode; }
 
-    void ListAccounts();
+    void refreshAccountList();
     void CheckAccountName();
     void UpdateAccountButtons();
     void SelectAccount();

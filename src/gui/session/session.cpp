@@ -106,12 +106,12 @@ void Session::EnterLogin()
         Messages::critical(m_login.get(), error);
         break;
     case LoginGate::Result::Accepted:
-        OpenSession(name, level);
+        openSession(name, level);
         break;
     }
 }
 
-void Session::OpenSession(const QString &userName, RightsLevel rightsLevel)
+void Session::openSession(const QString &userName, RightsLevel rightsLevel)
 {
     m_login->showScreenMessage(false);
     m_firstLogin = false;
@@ -160,10 +160,10 @@ void Session::CheckIdle()
 {
     if (m_idle->milliseconds() < IdleLimit || m_login->isActiveWindow())
         return;
-    Lock();
+    lockScreen();
 }
 
-void Session::Lock()
+void Session::lockScreen()
 {
     m_guarded.hide();
     m_loginTimer.start();

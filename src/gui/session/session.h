@@ -45,11 +45,11 @@ public:
     void ShowLogin();
     void EnterLogin();
     // A right password on a large enough screen: the login closes and the session opens.
-    void OpenSession(const QString &userName, RightsLevel rightsLevel);
+    void openSession(const QString &userName, RightsLevel rightsLevel);
     void CheckIdle();
     // Hides the guarded window and brings the login back, as the idle lock does; the clerk who
     // logs in next opens a session of their own.
-    void Lock();
+    void lockScreen();
 
     LoginWindow &loginWindow() { return *m_login; }
     IdleTime &idleTime() { return *m_idle; }

@@ -12,7 +12,7 @@ namespace tavelo {
 
 void installSessionScreens(const Services &services)
 {
-    services.deletions.add(DeletionKind::User, DeleteUser);
+    services.deletions.add(DeletionKind::User, deleteUser);
     services.workspace.setNavigationAction(QStringLiteral("itemAccounts"), [services] {
         Workspace &workspace = services.workspace;
         AccountsWindow accounts(

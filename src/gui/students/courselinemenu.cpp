@@ -29,20 +29,20 @@ CourseLineMenu::CourseLineMenu(Database &db, ConfirmDeletion confirm, QTableView
     m_menu->setObjectName(QStringLiteral("courseMenu"));
     m_assign
         = m_menu->addAction(QStringLiteral("Ajouter/Modifier le professeur pour cette cours . . ."),
-                            this, &CourseLineMenu::AssignTeacher);
+                            this, &CourseLineMenu::assignTeacherToLine);
     if (withStatus) {
         QMenu *status = m_menu->addMenu(QStringLiteral("Contrôle de statu"));
         const QString texts[] = {QStringLiteral("Actif . . ."), QStringLiteral("En attente  . . ."),
                                  QStringLiteral("Archivé  . . .")};
         for (int i = 0; i < 3; ++i)
-            status->addAction(texts[i], this, [this, i] { SetClassStatus(i); });
+            status->addAction(texts[i], this, [this, i] { setLineStatus(i); });
     }
     QMenu *level = m_menu->addMenu(QStringLiteral("Contrôle de niveau"));
     level->addAction(QStringLiteral("Passer au prochain niveau . . ."), this,
-                     &CourseLineMenu::PromoteCourseLine);
+                     &CourseLineMenu::promoteLine);
     level->addAction(QStringLiteral("Retour au niveau précédent . . ."), this,
-                     &CourseLineMenu::ReturnCourseLine);
-    m_menu->addAction(QStringLiteral("Supprimer . . ."), this, &CourseLineMenu::DeleteCourseLine);
+                     &CourseLineMenu::returnLine);
+    m_menu->addAction(QStringLiteral("Supprimer . . ."), this, &CourseLineMenu::deleteCourseLine);
     connect(m_menu, &QMenu::aboutToShow, this, &CourseLineMenu::refreshEntries);
 
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -66,7 +66,7 @@ qint64 CourseLineMenu::currentLine() const
     return chosenKey(m_grid);
 }
 
-void CourseLineMenu::AssignTeacher()
+void CourseLineMenu::assignTeacherToLine()
 {
     const qint64 line = currentLine();
     if (line <= 0 || !courseAssignmentHook())
@@ -75,7 +75,7 @@ void CourseLineMenu::AssignTeacher()
     Q_EMIT linesChanged();
 }
 
-void CourseLineMenu::SetClassStatus(int statusIndex)
+void CourseLineMenu::setLineStatus(int statusIndex)
 {
     const qint64 line = currentLine();
     if (line <= 0)
@@ -87,12 +87,12 @@ void CourseLineMenu::SetClassStatus(int statusIndex)
     Q_EMIT linesChanged();
 }
 
-void CourseLineMenu::PromoteCourseLine()
+void CourseLineMenu::promoteLine()
 {
     step(true);
 }
 
-void CourseLineMenu::ReturnCourseLine()
+void CourseLineMenu::returnLine()
 {
     step(false);
 }
@@ -110,10 +110,10 @@ void CourseLineMenu::step(bool promote)
     Q_EMIT linesChanged();
 }
 
-void CourseLineMenu::DeleteCourseLine()
+void CourseLineMenu::deleteCourseLine()
 {
     const qint64 line = currentLine();
-    if (line <= 0 || CourseLineHasPayment(m_db, line))
+    if (line <= 0 || courseLineHasPayment(m_db, line))
         return;
     DeletionRequest request;
     request.kind = DeletionKind::CourseLine;

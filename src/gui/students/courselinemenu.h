@@ -33,11 +33,11 @@ public:
 
     QMenu *menu() const { return m_menu; }
 
-    void AssignTeacher();
-    void SetClassStatus(int statusIndex);
-    void PromoteCourseLine();
-    void ReturnCourseLine();
-    void DeleteCourseLine();
+    void assignTeacherToLine();
+    void setLineStatus(int statusIndex);
+    void promoteLine();
+    void returnLine();
+    void deleteCourseLine();
 
 Q_SIGNALS:
     // A line changed or went: the screens show their grids by what is left.

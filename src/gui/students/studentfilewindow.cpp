@@ -153,7 +153,7 @@ void StudentFileWindow::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     Table &lines = m_db[tables::PlanningCours];
-    lines.SetFilter(StudentCoursesExpression(key()));
+    lines.SetFilter(studentCoursesExpression(key()));
     lines.First();
     if (!m_courses) {
         m_courses = std::make_unique<TableModel>(lines);
@@ -305,7 +305,7 @@ void StudentFileWindow::addLine(bool support)
     if (!support)
         choice.schoolLevel = m_ui->schoolLevelList->currentText();
     choice.category = m_ui->categoryList->currentText();
-    const CourseLineWrite write = AddStudentCourseLine(m_db, key(), choice);
+    const CourseLineWrite write = addStudentCourseLine(m_db, key(), choice);
     if (!write.error.isEmpty()) {
         Messages::critical(this, write.error);
         return;
@@ -317,7 +317,7 @@ void StudentFileWindow::addLine(bool support)
     }
     if (write.outcome == AddLineOutcome::SubjectMissing)
         return;
-    m_db[tables::PlanningCours].SetFilter(StudentCoursesExpression(key()));
+    m_db[tables::PlanningCours].SetFilter(studentCoursesExpression(key()));
     (support ? m_course->supportAddButton : m_course->improvementAddButton)->setEnabled(false);
     showCourses();
 }
@@ -339,7 +339,7 @@ void StudentFileWindow::ChangeStudentPhoto()
 {
     if (isLocked())
         return;
-    if (const std::optional<QByteArray> picture = ChoosePicture(this))
+    if (const std::optional<QByteArray> picture = choosePicture(this))
         storePhoto(*picture);
 }
 

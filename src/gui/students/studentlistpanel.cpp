@@ -73,7 +73,7 @@ StudentListPanel::StudentListPanel(Database &db, ConfirmDeletion confirm, QWidge
     connect(m_ui->printButton, &QPushButton::clicked, this,
             [this] { printFromScreen(this, m_db, QStringLiteral("ListeEtudiants")); });
     m_studentActions << m_studentMenu->addAction(QStringLiteral("Supprimer l'étudiants . . ."),
-                                                 this, &StudentListPanel::DeleteStudent);
+                                                 this, &StudentListPanel::deleteStudent);
     connect(m_studentMenu, &QMenu::aboutToShow, this, [this] {
         for (QAction *action : std::as_const(m_studentActions))
             action->setEnabled(m_db[tables::Etudiant].RecordCount() > 0);
@@ -91,7 +91,7 @@ StudentListPanel::StudentListPanel(Database &db, ConfirmDeletion confirm, QWidge
             &StudentListPanel::ShowStudentListState);
 
     connect(m_ui->searchModeList, &QComboBox::currentIndexChanged, this,
-            &StudentListPanel::ChooseSearchMode);
+            &StudentListPanel::chooseSearchMode);
     connect(m_ui->searchEdit, &QLineEdit::textChanged, this, &StudentListPanel::SearchStudents);
     connect(m_ui->filterModeList, &QComboBox::currentIndexChanged, this,
             &StudentListPanel::FillFilterValues);
@@ -166,7 +166,7 @@ void StudentListPanel::OpenStudentListPanel()
         m_ui->filterModeList->setCurrentIndex(int(StudentFilterMode::Category));
         // The values are offered at once, none chosen: choosing one filters.
         m_ui->filterValueList->clear();
-        m_ui->filterValueList->addItems(StudentFilterValues(StudentFilterMode::Category));
+        m_ui->filterValueList->addItems(studentFilterValues(StudentFilterMode::Category));
         m_ui->filterValueList->setCurrentIndex(-1);
     }
     m_ui->courseInfoLabel->clear();
@@ -190,7 +190,7 @@ qint64 StudentListPanel::currentStudent() const
 void StudentListPanel::ShowCurrentStudentCourses()
 {
     Table &courses = m_db[tables::PlanningCours];
-    const Where where = StudentCoursesExpression(currentStudent());
+    const Where where = studentCoursesExpression(currentStudent());
     // The same student again: its lines are on view already.
     if (!courses.isFiltered() || courses.filterText() != where.text())
         courses.SetFilter(where);
@@ -220,7 +220,7 @@ void StudentListPanel::refreshDetails()
     showPicture(m_ui->portraitLabel, s.blob(E::Portrait));
 }
 
-void StudentListPanel::ChooseSearchMode()
+void StudentListPanel::chooseSearchMode()
 {
     {
         const QSignalBlocker quiet(m_ui->searchEdit);
@@ -233,7 +233,7 @@ void StudentListPanel::ChooseSearchMode()
 void StudentListPanel::SearchStudents()
 {
     const auto mode = StudentSearchMode(m_ui->searchModeList->currentIndex());
-    const std::optional<Where> where = StudentSearchExpression(mode, m_ui->searchEdit->text());
+    const std::optional<Where> where = studentSearchExpression(mode, m_ui->searchEdit->text());
     Table &students = m_db[tables::Etudiant];
     if (where && where->matchesAll())
         students.ClearFilter();
@@ -250,7 +250,7 @@ void StudentListPanel::FillFilterValues()
         const int mode = m_ui->filterModeList->currentIndex();
         if (mode < 0)
             return;
-        m_ui->filterValueList->addItems(StudentFilterValues(StudentFilterMode(mode)));
+        m_ui->filterValueList->addItems(studentFilterValues(StudentFilterMode(mode)));
         m_ui->filterValueList->setCurrentIndex(0);
     }
     FilterStudents();
@@ -264,7 +264,7 @@ void StudentListPanel::FilterStudents()
         students.ClearFilter();
     else
         students.SetFilter(
-            StudentFilterExpression(StudentFilterMode(mode), m_ui->filterValueList->currentText()));
+            studentFilterExpression(StudentFilterMode(mode), m_ui->filterValueList->currentText()));
     ShowCurrentStudentCourses();
 }
 
@@ -275,10 +275,10 @@ void StudentListPanel::OpenStudentFile()
     m_openFile();
 }
 
-void StudentListPanel::DeleteStudent()
+void StudentListPanel::deleteStudent()
 {
     const qint64 student = currentStudent();
-    if (student <= 0 || StudentHasPayment(m_db, student))
+    if (student <= 0 || studentHasPayment(m_db, student))
         return;
     DeletionRequest request;
     request.kind = DeletionKind::Student;

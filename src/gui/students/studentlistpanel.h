@@ -47,12 +47,12 @@ public:
     void OpenStudentListPanel();
     void ShowCurrentStudentCourses();
     void ShowStudentListState();
-    void ChooseSearchMode();
+    void chooseSearchMode();
     void SearchStudents();
     void FillFilterValues();
     void FilterStudents();
     void OpenStudentFile();
-    void DeleteStudent();
+    void deleteStudent();
     // Every student listed, the one of that key current: after a registration is saved.
     void showStudent(qint64 studentKey);
     // The student file closed with the filter of `Etudiant` lifted: the search text goes too,

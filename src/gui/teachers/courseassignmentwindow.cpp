@@ -19,7 +19,8 @@ CourseAssignmentWindow::CourseAssignmentWindow(Database &db, qint64 enrolmentKey
     m_ui->teacherList->installEventFilter(this);
     connect(m_ui->teacherList, &QComboBox::currentIndexChanged, this,
             &CourseAssignmentWindow::ChooseAssignedTeacher);
-    connect(m_ui->saveButton, &QPushButton::clicked, this, &CourseAssignmentWindow::AssignTeacher);
+    connect(m_ui->saveButton, &QPushButton::clicked, this,
+            &CourseAssignmentWindow::assignChosenTeacher);
 }
 
 CourseAssignmentWindow::~CourseAssignmentWindow() = default;
@@ -47,7 +48,7 @@ void CourseAssignmentWindow::FillTeacherChooser()
     const qint64 chosen = m_ui->teacherList->currentIndex() >= 0
         ? m_choices[size_t(m_ui->teacherList->currentIndex())].key
         : 0;
-    m_choices = tavelo::FillTeacherChooser(m_db[tables::Professeurs]);
+    m_choices = tavelo::teacherChoices(m_db[tables::Professeurs]);
     const QSignalBlocker quiet(m_ui->teacherList);
     m_ui->teacherList->clear();
     int keep = -1;
@@ -66,7 +67,7 @@ void CourseAssignmentWindow::ChooseAssignedTeacher()
     m_ui->saveButton->setEnabled(m_ui->teacherList->currentIndex() >= 0);
 }
 
-void CourseAssignmentWindow::AssignTeacher()
+void CourseAssignmentWindow::assignChosenTeacher()
 {
     const int index = m_ui->teacherList->currentIndex();
     if (index < 0 || index >= int(m_choices.size()))

@@ -28,7 +28,7 @@ public:
 
     void FillTeacherChooser();
     void ChooseAssignedTeacher();
-    void AssignTeacher();
+    void assignChosenTeacher();
     bool assigned() const { return m_assigned; }
 
 protected:

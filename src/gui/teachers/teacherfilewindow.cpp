@@ -44,7 +44,7 @@ TeacherFileWindow::TeacherFileWindow(Database &db, ConfirmDeletion confirm, QWid
     host->addWidget(m_entry);
     m_entry->setNewSubjectButtonsVisible(false);
     connect(m_entry, &TeacherSubjectEntry::addRequested, this,
-            &TeacherFileWindow::AddTeacherSubject);
+            &TeacherFileWindow::addChosenSubject);
 
     // The 48 provinces, without the empty entry and "Hors Algérie".
     m_ui->provinceList->addItems(vocabulary::provinces().mid(0, 48));
@@ -210,7 +210,7 @@ void TeacherFileWindow::LoadTeacherPicture()
 {
     if (isLocked())
         return;
-    if (const std::optional<QByteArray> chosen = ChoosePicture(this))
+    if (const std::optional<QByteArray> chosen = choosePicture(this))
         storePicture(*chosen);
 }
 
@@ -221,9 +221,9 @@ void TeacherFileWindow::ClearTeacherPicture()
     storePicture(QByteArray());
 }
 
-void TeacherFileWindow::AddTeacherSubject(const SubjectChoice &choice)
+void TeacherFileWindow::addChosenSubject(const SubjectChoice &choice)
 {
-    const SubjectAdded added = tavelo::AddTeacherSubject(m_db, key(), choice);
+    const SubjectAdded added = tavelo::addTeacherSubject(m_db, key(), choice);
     if (!added.error.isEmpty()) {
         Messages::critical(this, added.error);
         return;

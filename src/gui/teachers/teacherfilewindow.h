@@ -33,7 +33,7 @@ public:
 
     void LoadTeacherPicture();
     void ClearTeacherPicture();
-    void AddTeacherSubject(const SubjectChoice &choice);
+    void addChosenSubject(const SubjectChoice &choice);
     void RemoveTeacherSubject();
     TeacherInput teacherInput() const;
     TeacherSubjectEntry *subjectEntry() const { return m_entry; }

@@ -49,7 +49,7 @@ TeacherRegistrationPanel::TeacherRegistrationPanel(Database &db, ConfirmDeletion
         m_confirm(request);
     });
     connect(m_entry, &TeacherSubjectEntry::addRequested, this,
-            &TeacherRegistrationPanel::AddSubjectToDraft);
+            &TeacherRegistrationPanel::addSubjectToDraft);
 
     m_draftModel = new DraftSubjectModel(m_draft, this);
     m_ui->draftGrid->showDraft(m_draftModel, [this](int row) { m_draft.remove(row); });
@@ -80,7 +80,8 @@ void TeacherRegistrationPanel::setUpInputs()
         w->installEventFilter(this);
     connect(m_ui->choosePictureButton, &QPushButton::clicked, this,
             &TeacherRegistrationPanel::LoadPictureIntoField);
-    connect(m_ui->saveButton, &QPushButton::clicked, this, &TeacherRegistrationPanel::SaveTeacher);
+    connect(m_ui->saveButton, &QPushButton::clicked, this,
+            &TeacherRegistrationPanel::submitTeacher);
     connect(m_ui->cancelButton, &QPushButton::clicked, this,
             &TeacherRegistrationPanel::CancelTeacherRegistration);
 }
@@ -176,7 +177,7 @@ void TeacherRegistrationPanel::setHint(bool duplicate)
                                                   : QString());
 }
 
-void TeacherRegistrationPanel::AddSubjectToDraft(const SubjectChoice &choice)
+void TeacherRegistrationPanel::addSubjectToDraft(const SubjectChoice &choice)
 {
     const int existing = m_draft.indexOf(choice);
     if (existing >= 0) {
@@ -214,13 +215,13 @@ void TeacherRegistrationPanel::LoadPictureIntoField()
 {
     if (!m_ui->choosePictureButton->isEnabled())
         return;
-    if (const std::optional<QByteArray> chosen = ChoosePicture(this)) {
+    if (const std::optional<QByteArray> chosen = choosePicture(this)) {
         m_portrait = *chosen;
         showPicture(m_ui->portraitLabel, m_portrait);
     }
 }
 
-void TeacherRegistrationPanel::SaveTeacher()
+void TeacherRegistrationPanel::submitTeacher()
 {
     if (!isTeacherComplete(teacherInput(), m_draft.size()))
         return;

@@ -34,11 +34,11 @@ public:
     void OpenTeacherRegistration();
     // Empties the panel; the recruitment date becomes today when `today`, else empty.
     void resetPanel(bool today);
-    void AddSubjectToDraft(const SubjectChoice &choice);
+    void addSubjectToDraft(const SubjectChoice &choice);
     void RemoveDraftSubject();
     void UpdateTeacherSaveButton();
     void LoadPictureIntoField();
-    void SaveTeacher();
+    void submitTeacher();
     void CancelTeacherRegistration();
 
     const DraftSubjectList &draft() const { return m_draft; }

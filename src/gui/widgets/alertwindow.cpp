@@ -15,7 +15,7 @@ AlertWindow::AlertWindow(Qt::WindowType kind, QWidget *parent)
     m_ui->pictureLabel->setPixmap(
         tintedIcon("notifications", QColor(0xc0, 0x39, 0x2b), 56).pixmap(QSize(56, 56)));
     m_blink.setInterval(BlinkMs);
-    connect(&m_blink, &QTimer::timeout, this, &AlertWindow::BlinkHeadings);
+    connect(&m_blink, &QTimer::timeout, this, &AlertWindow::blinkHeadings);
     // The text keeps its place while the headings blink.
     for (QWidget *heading : {static_cast<QWidget *>(m_ui->attentionLabel),
                              static_cast<QWidget *>(m_ui->problemLabel)}) {
@@ -58,7 +58,7 @@ QPushButton *AlertWindow::okButton() const
     return m_ui->okButton;
 }
 
-void AlertWindow::BlinkHeadings()
+void AlertWindow::blinkHeadings()
 {
     m_headingsShown = !m_headingsShown;
     m_ui->attentionLabel->setVisible(m_headingsShown);

@@ -27,7 +27,7 @@ public:
 
     // The blink timer's tick: the two headings hide or show together. The phase is kept from one
     // showing to the next.
-    void BlinkHeadings();
+    void blinkHeadings();
     bool headingsShown() const { return m_headingsShown; }
     QTimer &blinkTimer() { return m_blink; }
 

@@ -8,7 +8,7 @@
 
 namespace tavelo {
 
-std::optional<QByteArray> ChoosePicture(QWidget *parent)
+std::optional<QByteArray> choosePicture(QWidget *parent)
 {
     const QString path = Messages::openFileName(
         parent, QStringLiteral("Choisir une photo"), QString(),
@@ -16,7 +16,7 @@ std::optional<QByteArray> ChoosePicture(QWidget *parent)
                        "Images BMP (*.bmp);;Images PNG (*.png)"));
     if (path.isEmpty())
         return std::nullopt;
-    const picture::Loaded loaded = picture::LoadPictureFile(path);
+    const picture::Loaded loaded = picture::loadPictureFile(path);
     if (!loaded.error.isEmpty()) {
         Messages::warning(parent, loaded.error);
         return std::nullopt;

@@ -10,7 +10,7 @@ static void registerPictures()
 
 namespace tavelo {
 
-void LoadPictures()
+void loadPictures()
 {
     registerPictures();
 }

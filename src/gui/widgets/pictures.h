@@ -3,6 +3,6 @@
 namespace tavelo {
 
 // The program's pictures sit in a static library, where nothing would pull them in unasked.
-void LoadPictures();
+void loadPictures();
 
 } // namespace tavelo

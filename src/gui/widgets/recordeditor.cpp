@@ -24,8 +24,8 @@ void RecordEditor::setUpEditing(QPushButton *modify, QPushButton *save, QLabel *
     m_modify = modify;
     m_save = save;
     m_refusal = refusal;
-    connect(m_modify, &QPushButton::clicked, this, &RecordEditor::ModifyRecord);
-    connect(m_save, &QPushButton::clicked, this, &RecordEditor::SaveRecord);
+    connect(m_modify, &QPushButton::clicked, this, &RecordEditor::modifyRecord);
+    connect(m_save, &QPushButton::clicked, this, &RecordEditor::saveShownRecord);
     lock();
 }
 
@@ -37,7 +37,7 @@ void RecordEditor::lock()
     m_save->setEnabled(false);
 }
 
-void RecordEditor::ModifyRecord()
+void RecordEditor::modifyRecord()
 {
     if (!m_table.hasKey(m_key)) {
         m_refusal->setText(noRecordText());
@@ -50,7 +50,7 @@ void RecordEditor::ModifyRecord()
     firstInput()->setFocus(Qt::OtherFocusReason);
 }
 
-void RecordEditor::SaveRecord()
+void RecordEditor::saveShownRecord()
 {
     if (m_locked)
         return;

@@ -24,8 +24,8 @@ public:
     ~RecordEditor() override;
     Q_DISABLE_COPY_MOVE(RecordEditor)
 
-    void ModifyRecord();
-    void SaveRecord();
+    void modifyRecord();
+    void saveShownRecord();
     bool isLocked() const { return m_locked; }
     qint64 key() const { return m_key; }
 

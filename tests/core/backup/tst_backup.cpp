@@ -183,7 +183,7 @@ private Q_SLOTS:
         QFETCH(QDate, today);
         QFETCH(bool, due);
         QCOMPARE(isBackupDue(lastBackup, today), due);
-        QCOMPARE(BackupArchiveName(today), "DBTavelo_le_05032016.zip");
+        QCOMPARE(backupArchiveName(today), "DBTavelo_le_05032016.zip");
         QCOMPARE(databaseEntryName(WorkFolder("/x")), QString::fromUtf8(EntryName));
     }
 
@@ -422,7 +422,7 @@ private Q_SLOTS:
             RestorePlan plan(folder, archive);
             QVERIFY2(plan.prepare(QDateTime::currentDateTime(), &error), qPrintable(error));
         } else {
-            QVERIFY2(CreateSchoolDatabase(folder, "DIRECTEUR", "secret", QDate(2016, 3, 5), &error),
+            QVERIFY2(createSchoolDatabase(folder, "DIRECTEUR", "secret", QDate(2016, 3, 5), &error),
                      qPrintable(error));
         }
         running.kill();
@@ -582,7 +582,7 @@ private Q_SLOTS:
         // A good database to put in bad archives, made apart from the school.
         const QString good = QDir(root).filePath("good.mdb");
         QString error;
-        QVERIFY(SnapshotDatabase(school.databasePath(), good, &error));
+        QVERIFY(snapshotDatabase(school.databasePath(), good, &error));
         const QByteArray goodBytes = readAll(good);
         auto variant = [&](const char *sql) {
             const QString path = QDir(root).filePath("variant.mdb");
@@ -709,7 +709,7 @@ private Q_SLOTS:
         const QString root = school.folder().root();
         const QString snapshot = QDir(root).filePath("old.mdb");
         QString error;
-        QVERIFY(SnapshotDatabase(school.databasePath(), snapshot, &error));
+        QVERIFY(snapshotDatabase(school.databasePath(), snapshot, &error));
         const QString archive = QDir(root).filePath("ancienne.zip");
         QVERIFY(writeZip(archive,
                          {{"Base de donn\x82"
@@ -771,7 +771,7 @@ private Q_SLOTS:
         const QString root = school.folder().root();
         const QString planted = QDir(root).filePath("planted.mdb");
         QString error;
-        QVERIFY(SnapshotDatabase(school.databasePath(), planted, &error));
+        QVERIFY(snapshotDatabase(school.databasePath(), planted, &error));
         QVERIFY(execIn(planted,
                        "CREATE TRIGGER \"vide\"\"caisse\" AFTER INSERT ON \"Etudiant\" BEGIN "
                        "DELETE FROM \"Paiement\"; END; CREATE VIEW \"Vue\" AS SELECT 1"));

@@ -102,7 +102,7 @@ private Q_SLOTS:
         QFETCH(QString, category);
         QFETCH(QString, classCode);
         QFETCH(double, price);
-        const PricedCourseLine line = PriceCourseLine(
+        const PricedCourseLine line = priceCourseLine(
             m_school[tables::MatiereSoutiens], m_school[tables::MatierePerfectionnement],
             {CourseType(type), level, subject, group, card, category});
         QVERIFY(line.found);
@@ -115,7 +115,7 @@ private Q_SLOTS:
         Table &support = m_school[tables::MatiereSoutiens];
         support.First();
         const PricedCourseLine line
-            = PriceCourseLine(support, m_school[tables::MatierePerfectionnement],
+            = priceCourseLine(support, m_school[tables::MatierePerfectionnement],
                               {CourseType::Support, "AM1", "FRANÇAIS", "A", false, "EN"});
         QVERIFY(!line.found);
         QVERIFY(line.classCode.isEmpty());

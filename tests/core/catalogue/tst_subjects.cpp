@@ -55,12 +55,12 @@ private Q_SLOTS:
         QVERIFY(addSupport("ap2", "AR", "ARABE", 300) > 0);
         // A filter another screen left neither hides subjects nor is touched by the listing.
         QVERIFY(support().SetFilter("NiveauScolaire like 'AP3'"));
-        QCOMPARE(SupportSubjectsOfLevel(support(), "AP2"),
+        QCOMPARE(supportSubjectsOfLevel(support(), "AP2"),
                  (QStringList{"MATHS", "FRANÇAIS", "ARABE"}));
         QCOMPARE(support().filterText(), QString("NiveauScolaire like 'AP3'"));
         QCOMPARE(support().RecordCount(), 1);
-        QCOMPARE(SupportSubjectsOfLevel(support(), "AS1"), QStringList());
-        QCOMPARE(SupportSubjectsOfLevel(support(), ""), QStringList());
+        QCOMPARE(supportSubjectsOfLevel(support(), "AS1"), QStringList());
+        QCOMPARE(supportSubjectsOfLevel(support(), ""), QStringList());
     }
 
     void improvementSubjectsOfTheWholeList()
@@ -69,7 +69,7 @@ private Q_SLOTS:
         QVERIFY(addImprovement("X", "") > 0);
         QVERIFY(addImprovement("DE", "ALLEMAND") > 0);
         QVERIFY(improvement().SetFilter("Matiere like 'ALLEMAND'"));
-        QCOMPARE(ImprovementSubjects(improvement()), (QStringList{"ANGLAIS", "ALLEMAND"}));
+        QCOMPARE(improvementSubjectNames(improvement()), (QStringList{"ANGLAIS", "ALLEMAND"}));
         QCOMPARE(improvement().RecordCount(), 1);
     }
 
@@ -214,7 +214,7 @@ private Q_SLOTS:
     void appendedSupportSubjectLandsInTheFile()
     {
         const Outcome written
-            = AppendSupportSubject(support(), {"AM2", " FR ", "FRANÇAIS ", "1 250,50"});
+            = appendSupportSubject(support(), {"AM2", " FR ", "FRANÇAIS ", "1 250,50"});
         QVERIFY(written.isDone());
         QVERIFY(written.refusal().isEmpty() && written.error().isEmpty());
         QCOMPARE(supportRows("\"NiveauScolaire\" = 'AM2' AND \"SimpleMatiere\" = 'FR' AND "
@@ -223,15 +223,15 @@ private Q_SLOTS:
                  1);
         // The new row is the current one, as after any append.
         QCOMPARE(support().text(u"Matiere"), QString("FRANÇAIS"));
-        QCOMPARE(SupportSubjectsOfLevel(support(), "AM2"), QStringList{"FRANÇAIS"});
+        QCOMPARE(supportSubjectsOfLevel(support(), "AM2"), QStringList{"FRANÇAIS"});
     }
 
     void appendedImprovementSubjectLandsInTheFile()
     {
         QVERIFY(
-            AppendImprovementSubject(improvement(), {"EN", "ANGLAIS", "1500", "900", "1100,5", ""})
+            appendImprovementSubject(improvement(), {"EN", "ANGLAIS", "1500", "900", "1100,5", ""})
                 .isDone());
-        QVERIFY(AppendImprovementSubject(improvement(),
+        QVERIFY(appendImprovementSubject(improvement(),
                                          {"DE", "ALLEMAND", "1600", "1000", "1200", "3000"})
                     .isDone());
         QCOMPARE(improvementRows("\"SimpleMatiere\" = 'EN' AND \"Matiere\" = 'ANGLAIS' AND "
@@ -276,8 +276,8 @@ private Q_SLOTS:
         QVERIFY(addSupport("AP2", "FR", "FRANÇAIS", 450) > 0);
         QVERIFY(addImprovement("EN", "ANGLAIS") > 0);
         const Outcome written = isSupport
-            ? AppendSupportSubject(support(), {inputs[0], inputs[1], inputs[2], inputs[3]})
-            : AppendImprovementSubject(
+            ? appendSupportSubject(support(), {inputs[0], inputs[1], inputs[2], inputs[3]})
+            : appendImprovementSubject(
                 improvement(), {inputs[0], inputs[1], inputs[2], inputs[3], inputs[4], inputs[5]});
         QVERIFY(!written.isDone());
         QCOMPARE(written.refusal(), refusal);
@@ -292,7 +292,7 @@ private Q_SLOTS:
     void sameSubjectAtAnotherLevelIsAnotherSubject()
     {
         QVERIFY(addSupport("AP2", "FR", "FRANÇAIS", 450) > 0);
-        QVERIFY(AppendSupportSubject(support(), {"AP3", "FR", "FRANÇAIS", "500"}).isDone());
+        QVERIFY(appendSupportSubject(support(), {"AP3", "FR", "FRANÇAIS", "500"}).isDone());
         QCOMPARE(supportRows("\"Matiere\" = 'FRANÇAIS'"), 2);
     }
 
@@ -317,10 +317,10 @@ private Q_SLOTS:
         QVERIFY(addSupport("AP2", "FR", "FRANÇAIS", 450) > 0);
         const int maths = addSupport("AP2", "MA", "MATHS", 500);
         // Keeping its own name and code is no clash.
-        QVERIFY(EditSupportSubject(support(), maths, {"AP2", "MA", "MATHS", "650"}).isDone());
+        QVERIFY(editSupportSubject(support(), maths, {"AP2", "MA", "MATHS", "650"}).isDone());
         QCOMPARE(supportRows(QString("\"Code\" = %1 AND \"Montant\" = 650").arg(maths)), 1);
         QVERIFY(
-            EditSupportSubject(support(), maths, {"AS1", "MT", "MATHÉMATIQUES", "800,5"}).isDone());
+            editSupportSubject(support(), maths, {"AS1", "MT", "MATHÉMATIQUES", "800,5"}).isDone());
         QCOMPARE(supportRows(QString("\"Code\" = %1 AND \"NiveauScolaire\" = 'AS1' AND "
                                      "\"SimpleMatiere\" = 'MT' AND \"Matiere\" = 'MATHÉMATIQUES' "
                                      "AND \"Montant\" = 800.5 AND \"CodeNiveauScolaire\" = 13")
@@ -328,7 +328,7 @@ private Q_SLOTS:
                  1);
 
         const int english = addImprovement("EN", "ANGLAIS");
-        QVERIFY(EditImprovementSubject(improvement(), english,
+        QVERIFY(editImprovementSubject(improvement(), english,
                                        {"EN", "ANGLAIS", "1700", "950", "1150", ""})
                     .isDone());
         QCOMPARE(improvementRows(QString("\"Code\" = %1 AND \"Adulte\" = 1700 AND \"Enfant\" = 950 "
@@ -360,9 +360,9 @@ private Q_SLOTS:
         const QString unchanged = QString("\"Code\" = %1 AND \"SimpleMatiere\" = 'MA' AND "
                                           "\"Matiere\" = 'MATHS' AND \"Montant\" = 500")
                                       .arg(maths);
-        QVERIFY(LocateSupportSubject(support(), "MATHS", "AP2"));
+        QVERIFY(locateSupportSubject(support(), "MATHS", "AP2"));
         const Outcome written
-            = EditSupportSubject(support(), maths, {inputs[0], inputs[1], inputs[2], inputs[3]});
+            = editSupportSubject(support(), maths, {inputs[0], inputs[1], inputs[2], inputs[3]});
         QVERIFY(!written.isDone());
         QCOMPARE(written.refusal(), refusal);
         QCOMPARE(supportRows(unchanged), 1);
@@ -374,7 +374,7 @@ private Q_SLOTS:
     // No row chosen, or the chosen one deleted by another desk meanwhile: nothing is written.
     void editWithoutARowIsRefused()
     {
-        const Outcome none = EditImprovementSubject(improvement(), 0,
+        const Outcome none = editImprovementSubject(improvement(), 0,
                                                     {"EN", "ANGLAIS", "1500", "900", "1100", "0"});
         QVERIFY(!none.isDone());
         QCOMPARE(none.refusal(), subjecttexts::NoSubject);
@@ -382,7 +382,7 @@ private Q_SLOTS:
 
         const int english = addImprovement("EN", "ANGLAIS");
         QVERIFY(improvement().deleteRow(english));
-        const Outcome gone = EditImprovementSubject(improvement(), english,
+        const Outcome gone = editImprovementSubject(improvement(), english,
                                                     {"EN", "ANGLAIS", "1500", "900", "1100", "0"});
         QVERIFY(!gone.isDone());
         QCOMPARE(gone.refusal(), subjecttexts::NoSubject);
@@ -415,7 +415,7 @@ private Q_SLOTS:
         QVERIFY(registry.PerformDeletion(m_school->db(), RightsLevel::Full, request).deleted);
         QCOMPARE(improvementRows(), 1);
         QCOMPARE(improvementRows(QString("\"Code\" = %1").arg(german)), 1);
-        QCOMPARE(ImprovementSubjects(improvement()), QStringList{"ALLEMAND"});
+        QCOMPARE(improvementSubjectNames(improvement()), QStringList{"ALLEMAND"});
     }
 
     void deletionOfASubjectNotInTheListDeletesNothing_data()

@@ -240,7 +240,7 @@ private Q_SLOTS:
         QVERIFY(RebuildClassRegister(m_school->db(), QString(), false));
         // A screen's filter on the register hides nothing from the check, and stays.
         QVERIFY(classes().SetFilter("CodeStatu like '1'"));
-        QCOMPARE(CrowdedWaitingClasses(classes()), expected);
+        QCOMPARE(tavelo::crowdedWaitingClasses(classes()), expected);
         QCOMPARE(classes().filterText(), QString("CodeStatu like '1'"));
     }
 };

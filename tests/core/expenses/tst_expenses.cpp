@@ -218,15 +218,15 @@ private Q_SLOTS:
         ExpenseView view;
         switch (ExpenseViewKind(kind)) {
         case ExpenseViewKind::Day:
-            view = ShowDayExpenses(expenses(), day);
+            view = dayExpensesView(expenses(), day);
             break;
         case ExpenseViewKind::Month:
-            view = ShowMonthExpenses(expenses(), month, year, category);
+            view = monthExpensesView(expenses(), month, year, category);
             break;
         default:
             // From a narrowed table: the view lists everything again.
             expenses().SetFilter("Type like 'LOYER'");
-            view = ShowAllExpenses(expenses());
+            view = allExpensesView(expenses());
         }
         QVERIFY2(view.error.isEmpty(), qPrintable(view.error));
         QCOMPARE(int(view.kind), kind);
@@ -251,7 +251,7 @@ private Q_SLOTS:
             m_school->databasePath(),
             {"INSERT INTO \"Frais\" (\"Type\", \"Date\", \"Montant\", \"Mois\", \"Année\") "
              "VALUES ('LOYER', '2026-03-20', 99.99, '03', '2026')"}));
-        const ExpenseView view = ShowMonthExpenses(expenses(), 3, "2026", "LOYER");
+        const ExpenseView view = monthExpensesView(expenses(), 3, "2026", "LOYER");
         QCOMPARE(expenses().RecordCount(), 3);
         QCOMPARE(view.total.centimes(), qint64(2500080 + 9999));
     }
@@ -272,7 +272,7 @@ private Q_SLOTS:
         addMonth();
         DeletionRegistry registry;
         addExpenseDeletion(registry);
-        const ExpenseView view = ShowMonthExpenses(expenses(), 3, "2026", T::AllCategories);
+        const ExpenseView view = monthExpensesView(expenses(), 3, "2026", T::AllCategories);
         QCOMPARE(view.total.centimes(), qint64(5700100));
         // The clerk chose the third row; the table's current row is elsewhere.
         expenses().First();
@@ -357,7 +357,7 @@ private Q_SLOTS:
                             : DeleteSupplier(m_school->db(), name);
         };
         // What the clerk sees of the expenses stays put.
-        ShowDayExpenses(expenses(), QDate(2026, 3, 2));
+        dayExpensesView(expenses(), QDate(2026, 3, 2));
         expenses().Last();
         const QList<qint64> shown = shownKeys(expenses());
 

@@ -40,14 +40,14 @@ private Q_SLOTS:
 
     void expressions()
     {
-        QCOMPARE(GlobalSearchExpression(SearchMode::Students, "o'n").text(),
+        QCOMPARE(globalSearchExpression(SearchMode::Students, "o'n").text(),
                  QString("NomPrénom like '*o''n*' or NBadge like '*o''n*' or Adresse like "
                          "'*o''n*' or Ville like '*o''n*' or Téléphone like '*o''n*' or E-mail "
                          "like '*o''n*'"));
-        QCOMPARE(GlobalSearchExpression(SearchMode::Teachers, "ab").text(),
+        QCOMPARE(globalSearchExpression(SearchMode::Teachers, "ab").text(),
                  QString("NomPrénom like '*ab*' or Adresse like '*ab*' or Ville like '*ab*' or "
                          "TélMobile like '*ab*' or E-mail like '*ab*'"));
-        QVERIFY(GlobalSearchExpression(SearchMode::Students, "").matchesAll());
+        QVERIFY(globalSearchExpression(SearchMode::Students, "").matchesAll());
     }
 
     void narrowsTheSharedTables_data()

@@ -42,7 +42,7 @@ private Q_SLOTS:
         pay(payments, "01", "2027", 6000, 0);
         pay(payments, "01", "2027", 4000, 7000 - 0.004); // the debt rounds to 7000,00
         spend(school[tables::Frais], "01", "2027", 4000);
-        const HomeSummary s = ComputeHomeSummary(school.db(), m_today, RightsLevel::Full);
+        const HomeSummary s = computeHomeSummary(school.db(), m_today, RightsLevel::Full);
         QCOMPARE(s.revenueMonth.centimes(), 1000000);
         QCOMPARE(s.expensesMonth.centimes(), 400000);
         QCOMPARE(s.debtsMonth.centimes(), 700000);
@@ -59,7 +59,7 @@ private Q_SLOTS:
         TestSchool school;
         pay(school[tables::Paiement], "01", "2027", 300, 0);
         spend(school[tables::Frais], "01", "2027", -500.25);
-        const HomeSummary s = ComputeHomeSummary(school.db(), m_today, RightsLevel::Full);
+        const HomeSummary s = computeHomeSummary(school.db(), m_today, RightsLevel::Full);
         QCOMPARE(summaryFigure(s, s.revenueMonth), QString("300,00 DA"));
         QCOMPARE(summaryFigure(s, s.expensesMonth), QString("-500,25 DA"));
         QCOMPARE(summaryFigure(s, s.profitMonth()), QString("800,25 DA"));
@@ -89,7 +89,7 @@ private Q_SLOTS:
         payments.setCurrentPosition(1);
         const qint64 chosenPayment = payments.value(u"Code").toLongLong();
 
-        const HomeSummary s = ComputeHomeSummary(school.db(), m_today, RightsLevel::Full);
+        const HomeSummary s = computeHomeSummary(school.db(), m_today, RightsLevel::Full);
         QCOMPARE(s.students, 3);
         QCOMPARE(s.teachers, 1);
         QCOMPARE(s.revenueMonth.centimes(), 250050);
@@ -114,7 +114,7 @@ private Q_SLOTS:
     void emptySchoolIsAProfitOfZero()
     {
         TestSchool school;
-        const HomeSummary s = ComputeHomeSummary(school.db(), m_today, RightsLevel::Full);
+        const HomeSummary s = computeHomeSummary(school.db(), m_today, RightsLevel::Full);
         QCOMPARE(s.students, 0);
         QCOMPARE(summaryFigure(s, s.revenueTotal), QString("0,00 DA"));
         QCOMPARE(profitMonthHint(s), QString("Bénéfices estimés mois-ci"));
@@ -126,7 +126,7 @@ private Q_SLOTS:
         TestSchool school;
         QVERIFY(TestSchool::add(school[tables::Etudiant], {{u"Nom", "A"}}) > 0);
         pay(school[tables::Paiement], "01", "2027", 1000, 0);
-        const HomeSummary s = ComputeHomeSummary(school.db(), m_today, RightsLevel::Restricted);
+        const HomeSummary s = computeHomeSummary(school.db(), m_today, RightsLevel::Restricted);
         QCOMPARE(s.students, 1);
         QCOMPARE(s.teachers, 0);
         QCOMPARE(s.revenueTotal.centimes(), 0);

@@ -273,12 +273,12 @@ private Q_SLOTS:
         QVERIFY(m_school->addImprovementSubject("EN", "ÉCRITURE") > 0);
         QVERIFY(m_school->addImprovementSubject("AN", "ANGLAIS") > 0);
         QCOMPARE(
-            NotificationSubjects((*m_school)[tables::MatiereSoutiens],
+            notificationSubjects((*m_school)[tables::MatiereSoutiens],
                                  (*m_school)[tables::MatierePerfectionnement]),
             (QStringList{"ANGLAIS", "ARABE", "ÉCRITURE", "MATHS", "TOUTES LES MATIERE . . ."}));
-        QVERIFY(SubjectFilter("TOUTES LES MATIERE . . .").matchesAll());
-        QVERIFY(SubjectFilter(QString()).matchesAll());
-        QCOMPARE(SubjectFilter("L'ARABE").text(), QString("Matiere like 'L''ARABE'"));
+        QVERIFY(subjectFilter("TOUTES LES MATIERE . . .").matchesAll());
+        QVERIFY(subjectFilter(QString()).matchesAll());
+        QCOMPARE(subjectFilter("L'ARABE").text(), QString("Matiere like 'L''ARABE'"));
     }
 
     void theStudentOfANotice()
@@ -289,13 +289,13 @@ private Q_SLOTS:
             {{fields::Etudiant::NomPrenom, "BENALI Amel"}, {fields::Etudiant::NBadge, "0042"}});
         QVERIFY(code > 0);
         QVERIFY(students.SetFilter("NBadge like 'nobody'"));
-        const auto found = FindNoticeStudent(students, code);
+        const auto found = findNoticeStudent(students, code);
         QVERIFY(found);
         QCOMPARE(found->name, QString("BENALI Amel"));
         QCOMPARE(found->badge, QString("0042"));
         QCOMPARE(students.RecordCount(), 0);
-        QVERIFY(!FindNoticeStudent(students, code + 1));
-        QVERIFY(!FindNoticeStudent(students, QVariant()));
+        QVERIFY(!findNoticeStudent(students, code + 1));
+        QVERIFY(!findNoticeStudent(students, QVariant()));
     }
 };
 

@@ -157,13 +157,13 @@ private Q_SLOTS:
         // A screen's filter and current row on the course lines are not the rule's business.
         Table &planning = (*m_school)[tables::PlanningCours];
         QVERIFY(planning.SetFilter("CodeEtudiant like '" + QString::number(other) + "'"));
-        QCOMPARE(texts(PaymentCourses(planning, s, 1, CourseOrder::TableOrder)),
+        QCOMPARE(texts(paymentCourses(planning, s, 1, CourseOrder::TableOrder)),
                  QStringList({"FRANÇAIS", "ARABE"}));
-        const auto sorted = PaymentCourses(planning, s, 1, CourseOrder::Sorted);
+        const auto sorted = paymentCourses(planning, s, 1, CourseOrder::Sorted);
         QCOMPARE(texts(sorted), QStringList({"ARABE", "FRANÇAIS"}));
         QCOMPARE(sorted[0].lineKey, qint64(arabic));
         QCOMPARE(sorted[1].lineKey, qint64(fr));
-        QCOMPARE(texts(PaymentCourses(planning, s, 2, CourseOrder::Sorted)),
+        QCOMPARE(texts(paymentCourses(planning, s, 2, CourseOrder::Sorted)),
                  QStringList{"ANGLAIS"});
         QCOMPARE(planning.RecordCount(), 1);
         QCOMPARE(planning.text(P::Matiere), QString("MATHS"));
@@ -178,10 +178,10 @@ private Q_SLOTS:
         // The same class twice is offered once.
         m_school->addPricedLine(s, 2, "ANGLAIS", "EN.2.A", 1100, 3);
         Table &planning = (*m_school)[tables::PlanningCours];
-        const auto inTable = PaymentCourses(planning, s, 2, CourseOrder::TableOrder);
+        const auto inTable = paymentCourses(planning, s, 2, CourseOrder::TableOrder);
         QCOMPARE(texts(inTable),
                  QStringList({"ANGLAIS ( EN.2.B )", "ALLEMAND", "ANGLAIS ( EN.2.A )"}));
-        const auto sorted = PaymentCourses(planning, s, 2, CourseOrder::Sorted);
+        const auto sorted = paymentCourses(planning, s, 2, CourseOrder::Sorted);
         QCOMPARE(texts(sorted),
                  QStringList({"ALLEMAND", "ANGLAIS ( EN.2.A )", "ANGLAIS ( EN.2.B )"}));
         QCOMPARE(sorted[1].lineKey, qint64(groupA));

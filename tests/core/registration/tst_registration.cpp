@@ -549,18 +549,18 @@ private Q_SLOTS:
         DeletionRequest request;
         request.kind = DeletionKind::SupportGroup;
         request.listText = "B";
-        QVERIFY(DeleteGroupName(m_school->db(), request).deleted);
+        QVERIFY(deleteGroupName(m_school->db(), request).deleted);
         QCOMPARE(groups.nonEmptyTexts(fields::Groupe::Groupe), QStringList({"A", "C"}));
         QCOMPARE(groups.text(fields::Groupe::Groupe), QString("A"));
         request.listText = "Z";
-        QVERIFY(!DeleteGroupName(m_school->db(), request).deleted);
+        QVERIFY(!deleteGroupName(m_school->db(), request).deleted);
         QCOMPARE(groups.RecordCount(), 2);
 
         Table &levels = table(tables::Niveau);
         for (const char *l : {"0", "1"})
             QVERIFY(TestSchool::add(levels, {{u"Niveau", l}}) > 0);
         request.listText = "1";
-        QVERIFY(DeleteLevelName(m_school->db(), request).deleted);
+        QVERIFY(deleteLevelName(m_school->db(), request).deleted);
         QCOMPARE(levels.nonEmptyTexts(fields::Niveau::Niveau), QStringList({"0"}));
     }
 
@@ -582,7 +582,7 @@ private Q_SLOTS:
         const QString path = dir.filePath("photo." + QString::fromLatin1(format).toLower());
         QVERIFY(tavelo::test::writePicture(path, size, QColor(200, 40, 40), format.constData()));
 
-        const picture::Loaded loaded = picture::LoadPictureFile(path);
+        const picture::Loaded loaded = picture::loadPictureFile(path);
         QVERIFY2(loaded.error.isEmpty(), qPrintable(loaded.error));
         QVERIFY(loaded.bitmap.startsWith("BM"));
         QImage back;
@@ -600,10 +600,10 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("this is no picture");
         file.close();
-        const picture::Loaded loaded = picture::LoadPictureFile(path);
+        const picture::Loaded loaded = picture::loadPictureFile(path);
         QVERIFY(loaded.bitmap.isEmpty());
         QVERIFY(loaded.error.contains("photo.jpg"));
-        QVERIFY(picture::LoadPictureFile(dir.filePath("missing.png")).bitmap.isEmpty());
+        QVERIFY(picture::loadPictureFile(dir.filePath("missing.png")).bitmap.isEmpty());
     }
 };
 

@@ -74,7 +74,7 @@ private Q_SLOTS:
             s.telephone = value;
         else if (field == "category")
             s.category = value;
-        QCOMPARE(RegistrationWaitsFor(s, lines), said);
+        QCOMPARE(registrationWaitsFor(s, lines), said);
     }
 
     void holdsInput()
@@ -84,17 +84,17 @@ private Q_SLOTS:
         fresh.registrationDate = "15/12/2026";
         fresh.province = "Alger";
         fresh.category = "AD : ADULTE";
-        QVERIFY(!RegistrationHoldsInput(fresh, 0));
-        QVERIFY(RegistrationHoldsInput(fresh, 1));
+        QVERIFY(!registrationHoldsInput(fresh, 0));
+        QVERIFY(registrationHoldsInput(fresh, 1));
         StudentInput typed = fresh;
         typed.birthDate = "1 /  /    ";
-        QVERIFY(RegistrationHoldsInput(typed, 0));
+        QVERIFY(registrationHoldsInput(typed, 0));
         typed = fresh;
         typed.observation = "Vient le soir";
-        QVERIFY(RegistrationHoldsInput(typed, 0));
+        QVERIFY(registrationHoldsInput(typed, 0));
         typed = fresh;
         typed.portrait = "BM";
-        QVERIFY(RegistrationHoldsInput(typed, 0));
+        QVERIFY(registrationHoldsInput(typed, 0));
     }
 
     void expense_data()
@@ -143,7 +143,7 @@ private Q_SLOTS:
         e.documentNumber = "12/3";
         e.amountText = amount;
         e.paymentMode = mode;
-        QCOMPARE(ExpenseWaitsFor(e), said);
+        QCOMPARE(expenseWaitsFor(e), said);
         QCOMPARE(said.isEmpty(), canSaveExpense(e));
     }
 };

@@ -43,11 +43,11 @@ private Q_SLOTS:
 
         const Account account = findAccount(users, clerk);
         QCOMPARE(account.level, level);
-        QCOMPARE(ComputeHomeSummary(school.db(), QDate(2027, 1, 15), account.level).moneyShown,
+        QCOMPARE(computeHomeSummary(school.db(), QDate(2027, 1, 15), account.level).moneyShown,
                  level == RightsLevel::Full);
 
         DeletionRegistry registry;
-        registry.add(DeletionKind::User, DeleteUser);
+        registry.add(DeletionKind::User, deleteUser);
         DeletionRequest request;
         request.kind = DeletionKind::User;
         request.key = other;

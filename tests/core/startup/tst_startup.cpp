@@ -49,8 +49,8 @@ private Q_SLOTS:
         Table &years = school[tables::Annee];
         for (const QString &y : stored)
             QVERIFY(TestSchool::add(years, {{u"Année", y}}) > 0);
-        QVERIFY(AppendCurrentYear(years, today));
-        QVERIFY(AppendCurrentYear(years, today)); // a second start the same day adds nothing
+        QVERIFY(appendCurrentYear(years, today));
+        QVERIFY(appendCurrentYear(years, today)); // a second start the same day adds nothing
         QVERIFY(years.Refresh());
         QStringList read;
         for (years.First(); !years.Eof(); years.Next())
@@ -63,7 +63,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const WorkFolder folder(dir.path());
         QString error;
-        QVERIFY2(CreateSchoolDatabase(folder, "directeur", "s3cret", QDate(2026, 12, 15), &error),
+        QVERIFY2(createSchoolDatabase(folder, "directeur", "s3cret", QDate(2026, 12, 15), &error),
                  qPrintable(error));
         Database db;
         QVERIFY(db.open(folder.databasePath(), QString(), &error));
@@ -79,7 +79,7 @@ private Q_SLOTS:
         db.close();
 
         // Never over an existing school.
-        QVERIFY(!CreateSchoolDatabase(folder, "AUTRE", "x", QDate(2026, 12, 15), &error));
+        QVERIFY(!createSchoolDatabase(folder, "AUTRE", "x", QDate(2026, 12, 15), &error));
         QVERIFY(error.contains("existe déjà"));
         QVERIFY(db.open(folder.databasePath(), QString(), &error));
         QCOMPARE(db[tables::Utilisateurs].text(u"Utilisateur"), QStringLiteral("DIRECTEUR"));
@@ -104,7 +104,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const WorkFolder folder(dir.path());
         QString error;
-        QVERIFY(!CreateSchoolDatabase(folder, name, password, QDate(2026, 12, 15), &error));
+        QVERIFY(!createSchoolDatabase(folder, name, password, QDate(2026, 12, 15), &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFile::exists(folder.databasePath()));
     }
@@ -137,7 +137,7 @@ private Q_SLOTS:
             return now != step;
         };
         QString error;
-        QVERIFY(!CreateSchoolDatabase(folder, "ADMIN", "x", QDate(2026, 12, 15), &error, how));
+        QVERIFY(!createSchoolDatabase(folder, "ADMIN", "x", QDate(2026, 12, 15), &error, how));
         QVERIFY2(error.contains("interrompue"), qPrintable(error));
         QVERIFY(!QFile::exists(folder.databasePath()));
         const QDir schoolDir = QFileInfo(folder.databasePath()).dir();
@@ -145,7 +145,7 @@ private Q_SLOTS:
                  QStringList());
 
         how.beforeStep = {};
-        QVERIFY2(CreateSchoolDatabase(folder, "ADMIN", "x", QDate(2026, 12, 15), &error, how),
+        QVERIFY2(createSchoolDatabase(folder, "ADMIN", "x", QDate(2026, 12, 15), &error, how),
                  qPrintable(error));
         QCOMPARE(schoolDir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"BDTavelo.mdb"});
@@ -167,7 +167,7 @@ private Q_SLOTS:
             return false;
         };
         QString error;
-        QVERIFY(!CreateSchoolDatabase(folder, "ADMIN", "x", QDate(2026, 12, 15), &error, how));
+        QVERIFY(!createSchoolDatabase(folder, "ADMIN", "x", QDate(2026, 12, 15), &error, how));
         QCOMPARE(error, "disque plein");
         QVERIFY(!QFile::exists(folder.databasePath()));
     }
@@ -187,7 +187,7 @@ private Q_SLOTS:
             return true;
         };
         QString error;
-        QVERIFY(!CreateSchoolDatabase(folder, "ADMIN", "x", QDate(2026, 12, 15), &error, how));
+        QVERIFY(!createSchoolDatabase(folder, "ADMIN", "x", QDate(2026, 12, 15), &error, how));
         QVERIFY2(error.contains("existe déjà"), qPrintable(error));
         QFile other(folder.databasePath());
         QVERIFY(other.open(QIODevice::ReadOnly));
@@ -216,7 +216,7 @@ private Q_SLOTS:
                                       QFileDevice::FileModificationTime));
         }
         QString error;
-        QVERIFY2(CreateSchoolDatabase(folder, "ADMIN", "x", QDate(2026, 12, 15), &error),
+        QVERIFY2(createSchoolDatabase(folder, "ADMIN", "x", QDate(2026, 12, 15), &error),
                  qPrintable(error));
         QCOMPARE(QDir(schoolDir).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{".BDTavelo.mdb.fedcba9876543210.tmp", "BDTavelo.mdb"}));
@@ -244,7 +244,7 @@ private Q_SLOTS:
         journal.write(QByteArray(4096, 'j'));
         journal.close();
         QString error;
-        QVERIFY(!CreateSchoolDatabase(folder, "ADMIN", "x", QDate(2026, 12, 15), &error));
+        QVERIFY(!createSchoolDatabase(folder, "ADMIN", "x", QDate(2026, 12, 15), &error));
         QVERIFY2(error.contains("BDTavelo.mdb" + suffix + " est un reste du journal"),
                  qPrintable(error));
         QVERIFY(error.contains("déplacez ou supprimez ce fichier"));
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const WorkFolder folder(dir.filePath("nouvelle école"));
         QString error;
-        QVERIFY2(CreateSchoolDatabase(folder, "ADMIN", "x", QDate(2026, 12, 15), &error),
+        QVERIFY2(createSchoolDatabase(folder, "ADMIN", "x", QDate(2026, 12, 15), &error),
                  qPrintable(error));
         const auto user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
         QCOMPARE(QFile::permissions(folder.databasePath()) & ~user,

@@ -153,11 +153,11 @@ private Q_SLOTS:
         QVERIFY(students.SetFilter(QStringLiteral("Catégorie like 'EN'")));
 
         if (isFilter) {
-            const Where where = StudentFilterExpression(StudentFilterMode(mode), text);
+            const Where where = studentFilterExpression(StudentFilterMode(mode), text);
             QVERIFY(students.SetFilter(where));
         } else {
             const std::optional<Where> where
-                = StudentSearchExpression(StudentSearchMode(mode), text);
+                = studentSearchExpression(StudentSearchMode(mode), text);
             QCOMPARE(!where.has_value(), unchanged);
             if (where && where->matchesAll())
                 students.ClearFilter();
@@ -203,16 +203,16 @@ private Q_SLOTS:
 
     void filterValues()
     {
-        const QStringList levels = StudentFilterValues(StudentFilterMode::SchoolLevel);
+        const QStringList levels = studentFilterValues(StudentFilterMode::SchoolLevel);
         QCOMPARE(levels.size(), 20);
         QCOMPARE(levels.first(), QStringLiteral("GS"));
         QCOMPARE(levels.last(), QStringLiteral("AU5"));
-        QCOMPARE(StudentFilterValues(StudentFilterMode::Category),
+        QCOMPARE(studentFilterValues(StudentFilterMode::Category),
                  (QStringList{"AD", "EN", "ET", "AL", "EP"}));
         // No student and no course line: the courses of "no student" show nothing.
         addActiveLine(addBadgedStudent("HADJ", "Ali", "0550"), CourseType::Support, m_maths, "AP5",
                       "Groupe", "A", "AP5.MA.A");
-        QCOMPARE(table(tables::PlanningCours).count(StudentCoursesExpression(0)), 0);
+        QCOMPARE(table(tables::PlanningCours).count(studentCoursesExpression(0)), 0);
     }
 
     void schoolLevelSteps_data()
@@ -253,8 +253,8 @@ private Q_SLOTS:
         QFETCH(QString, level);
         QFETCH(QString, next);
         QFETCH(QString, previous);
-        QCOMPARE(StepSchoolLevel(level, LevelStep::Next), next);
-        QCOMPARE(StepSchoolLevel(level, LevelStep::Previous), previous);
+        QCOMPARE(stepSchoolLevel(level, LevelStep::Next), next);
+        QCOMPARE(stepSchoolLevel(level, LevelStep::Previous), previous);
     }
 
     void stepCourseLine_data()
@@ -361,7 +361,7 @@ private Q_SLOTS:
                                  {fields::ListeMatiere::CodeProfesseurs, 7},
                                  {fields::ListeMatiere::Professeurs, QStringLiteral("SAIDI Omar")}})
                 > 0);
-        const CourseLineWrite first = AddStudentCourseLine(db, student, supportChoice());
+        const CourseLineWrite first = addStudentCourseLine(db, student, supportChoice());
         QCOMPARE(first.outcome, AddLineOutcome::Added);
         const std::optional<qint64> added
             = table(tables::PlanningCours).findKey(QStringLiteral("CodeBadge like 'AP5.MA.A'"));
@@ -376,26 +376,26 @@ private Q_SLOTS:
         QCOMPARE(row.value("CodeProfesseur").toInt(), 7);
 
         // The same line again is refused; another hour is a second line.
-        QCOMPARE(AddStudentCourseLine(db, student, supportChoice()).outcome,
+        QCOMPARE(addStudentCourseLine(db, student, supportChoice()).outcome,
                  AddLineOutcome::Duplicate);
         LineChoice later = supportChoice();
         later.hour1 = QStringLiteral("10:00");
-        QCOMPARE(AddStudentCourseLine(db, student, later).outcome, AddLineOutcome::Added);
+        QCOMPARE(addStudentCourseLine(db, student, later).outcome, AddLineOutcome::Added);
 
         // À la carte, whatever the group list shows, the same line is a duplicate.
         LineChoice card = supportChoice();
         card.bookingType = vocabulary::CardBooking;
         card.group = QStringLiteral("A");
-        QCOMPARE(AddStudentCourseLine(db, student, card).outcome, AddLineOutcome::Added);
+        QCOMPARE(addStudentCourseLine(db, student, card).outcome, AddLineOutcome::Added);
         card.group = QStringLiteral("B");
-        QCOMPARE(AddStudentCourseLine(db, student, card).outcome, AddLineOutcome::Duplicate);
+        QCOMPARE(addStudentCourseLine(db, student, card).outcome, AddLineOutcome::Duplicate);
 
         // An improvement group line of a child is priced from `Enfant`, without a teacher.
         LineChoice improvement = supportChoice();
         improvement.type = CourseType::Improvement;
         improvement.subject = QStringLiteral("ANGLAIS");
         improvement.level = QStringLiteral("2");
-        const CourseLineWrite english = AddStudentCourseLine(db, student, improvement);
+        const CourseLineWrite english = addStudentCourseLine(db, student, improvement);
         QCOMPARE(english.outcome, AddLineOutcome::Added);
         QCOMPARE(table(tables::PlanningCours)
                      .findValue(QStringLiteral("CodeBadge like 'EN.2.A'"), P::Montant)
@@ -409,7 +409,7 @@ private Q_SLOTS:
 
         LineChoice missing = supportChoice();
         missing.level = QStringLiteral("AP4");
-        QCOMPARE(AddStudentCourseLine(db, student, missing).outcome,
+        QCOMPARE(addStudentCourseLine(db, student, missing).outcome,
                  AddLineOutcome::SubjectMissing);
     }
 
@@ -424,7 +424,7 @@ private Q_SLOTS:
         const int other
             = addActiveLine(sara, CourseType::Support, m_maths, "AP5", "Groupe", "B", "AP5.MA.B");
         Table &lines = table(tables::PlanningCours);
-        QVERIFY(lines.SetFilter(StudentCoursesExpression(ali)));
+        QVERIFY(lines.SetFilter(studentCoursesExpression(ali)));
 
         const ClassStatusWrite write
             = SetClassStatus(m_school->db(), a1, {vocabulary::Archived, 3});
@@ -529,10 +529,10 @@ private Q_SLOTS:
         addActiveLine(unpaid, CourseType::Support, m_maths, "AP5", "Groupe", "B", "AP5.MA.B");
         addAliPayment(paid, CourseType::Support, m_maths, "AP5.MA.A");
 
-        QVERIFY(StudentHasPayment(db, paid));
-        QVERIFY(!StudentHasPayment(db, unpaid));
-        QVERIFY(CourseLineHasPayment(db, paidLine));
-        QVERIFY(!CourseLineHasPayment(db, otherLine));
+        QVERIFY(studentHasPayment(db, paid));
+        QVERIFY(!studentHasPayment(db, unpaid));
+        QVERIFY(courseLineHasPayment(db, paidLine));
+        QVERIFY(!courseLineHasPayment(db, otherLine));
 
         DeletionRequest student;
         student.kind = DeletionKind::Student;

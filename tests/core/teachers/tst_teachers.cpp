@@ -338,7 +338,7 @@ private Q_SLOTS:
         // The class register copies the renamed teacher at its next rebuild.
         QVERIFY(enrolments.updateRow(taught, {{P::CodeBadge, QStringLiteral("AP3-MATH-A")}}));
         const std::vector<ClassRegisterRow> classes
-            = ComputeClassRegister(enrolments, QString(), false);
+            = computeClassRegister(enrolments, QString(), false);
         QCOMPARE(int(classes.size()), 1);
         QCOMPARE(classes.front().teacher, renamed);
         // The open tables follow, and the screen's filter stays.
@@ -361,13 +361,13 @@ private Q_SLOTS:
         const qint64 teacher
             = m_school->addTeacher(QStringLiteral("HADDAD"), QStringLiteral("Karim"));
         const SubjectAdded first
-            = AddTeacherSubject(m_school->db(), teacher, support("MATHS", "AP3"));
+            = addTeacherSubject(m_school->db(), teacher, support("MATHS", "AP3"));
         QCOMPARE(first.outcome, AddSubjectOutcome::Added);
-        QCOMPARE(AddTeacherSubject(m_school->db(), teacher, support("MATHS", "AP3")).outcome,
+        QCOMPARE(addTeacherSubject(m_school->db(), teacher, support("MATHS", "AP3")).outcome,
                  AddSubjectOutcome::Duplicate);
-        QCOMPARE(AddTeacherSubject(m_school->db(), teacher, support("MATHS", "AP4")).outcome,
+        QCOMPARE(addTeacherSubject(m_school->db(), teacher, support("MATHS", "AP4")).outcome,
                  AddSubjectOutcome::Added);
-        QCOMPARE(AddTeacherSubject(m_school->db(), teacher, support("MATHS", "AS1")).outcome,
+        QCOMPARE(addTeacherSubject(m_school->db(), teacher, support("MATHS", "AS1")).outcome,
                  AddSubjectOutcome::SubjectMissing);
         const QVariantMap row = m_school->rowInFile(tables::ListeMatiere, first.key);
         QCOMPARE(row.value(QStringLiteral("Professeurs")).toString(),
@@ -386,7 +386,7 @@ private Q_SLOTS:
             = m_school->addTaughtLine(0, QStringLiteral("RIEN !"), 1, 1, QStringLiteral("MATHS"));
         const qint64 untouched
             = m_school->addTaughtLine(0, QStringLiteral("RIEN !"), 1, 1, QStringLiteral("MATHS"));
-        const std::vector<TeacherChoice> choices = FillTeacherChooser(table(tables::Professeurs));
+        const std::vector<TeacherChoice> choices = teacherChoices(table(tables::Professeurs));
         QCOMPARE(int(choices.size()), 2);
         QCOMPARE(choices[0].label,
                  QStringLiteral("HADDAD Karim (PRF%1)").arg(first, 4, 10, QLatin1Char('0')));

@@ -65,7 +65,7 @@ private Q_SLOTS:
         Clock::setNow(QDateTime(m_today, QTime(10, 0)));
         m_dir = std::make_unique<QTemporaryDir>();
         QString error;
-        QVERIFY2(CreateSchoolDatabase(folder(), "ADMIN", "pw", m_today, &error), qPrintable(error));
+        QVERIFY2(createSchoolDatabase(folder(), "ADMIN", "pw", m_today, &error), qPrintable(error));
         m_window = std::make_unique<MainWindow>(folder(), installSubsystems);
         QVERIFY(m_window->isDatabaseOpen());
         m_screens = m_window->findChild<BackupScreens *>("BackupScreens");
@@ -146,7 +146,7 @@ private Q_SLOTS:
             return control.waitForPermission();
         });
         for (int tick = 0; tick < 150; ++tick)
-            save.AdvanceProgress();
+            save.advanceProgress();
         QTRY_COMPARE(save.progressValue(), 30);
         QCOMPARE(save.state(), SaveWindow::State::Running);
         release = true;

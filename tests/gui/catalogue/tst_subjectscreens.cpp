@@ -189,7 +189,7 @@ private Q_SLOTS:
         child<QPushButton>(form, "addButton")->click();
         QCOMPARE(rowsInFile(tables::MatiereSoutiens, "\"Montant\" = 1800.5"), 1);
         QCOMPARE(grid->model()->rowCount(), 2);
-        QCOMPARE(SupportSubjectsOfLevel(support(), "AP3"), (QStringList{"LECTURE", "MATHS"}));
+        QCOMPARE(supportSubjectsOfLevel(support(), "AP3"), (QStringList{"LECTURE", "MATHS"}));
 
         child<QPushButton>(form, "saveButton")->click();
         QVERIFY(!form.isVisible());
@@ -428,7 +428,7 @@ private Q_SLOTS:
         const int carte = improvementGrid.columnOf(improvement().fieldIndex(u"Carte"));
 
         SupportSubjectEditor form12(m_school->db());
-        QVERIFY(LocateSupportSubject(support(), "FRANÇAIS", "AP3"));
+        QVERIFY(locateSupportSubject(support(), "FRANÇAIS", "AP3"));
         form12.show();
         child<QPushButton>(form12, "modifyButton")->click();
         retype(child<QLineEdit>(form12, "priceEdit"), "99");
@@ -464,10 +464,10 @@ private Q_SLOTS:
         const int french = m_school->addSupportSubject("AP3", "FR", "FRANÇAIS", 400);
         const int maths = m_school->addSupportSubject("AP3", "MA", "MATHS", 500);
         SupportSubjectEditor editor(m_school->db());
-        QVERIFY(LocateSupportSubject(support(), "FRANÇAIS", "AP3"));
+        QVERIFY(locateSupportSubject(support(), "FRANÇAIS", "AP3"));
         editor.show();
         child<QPushButton>(editor, "modifyButton")->click();
-        QVERIFY(LocateSupportSubject(support(), "MATHS", "AP3"));
+        QVERIFY(locateSupportSubject(support(), "MATHS", "AP3"));
         retype(child<QLineEdit>(editor, "priceEdit"), "450");
         child<QPushButton>(editor, "saveButton")->click();
         QCOMPARE(rowsInFile(tables::MatiereSoutiens,
@@ -495,7 +495,7 @@ private Q_SLOTS:
         const int drawing = m_school->addSupportSubject("GS", "DE", "DESSIN", 200);
         QVERIFY(m_school->addSupportSubject("AP1", "FR", "FRANÇAIS", 300) > 0);
         SupportSubjectEditor editor(m_school->db());
-        QVERIFY(LocateSupportSubject(support(), "DESSIN", "GS"));
+        QVERIFY(locateSupportSubject(support(), "DESSIN", "GS"));
         editor.show();
         QCOMPARE(child<QComboBox>(editor, "levelList")->currentText(), QString("GS"));
         child<QPushButton>(editor, "modifyButton")->click();

@@ -76,7 +76,7 @@ private Q_SLOTS:
                 return int(QDialog::Accepted);
             });
         }
-        screens().ClassRegisterTick();
+        screens().classRegisterTick();
         QCOMPARE(script.dialogs(), (QStringList{"Form18", "Form18"}));
         QCOMPARE(shown, (QStringList{"W.1.A Actif ..", "X.1.A Actif .."}));
         QCOMPARE(m_school->countInFile(tables::Classes), 4);
@@ -107,7 +107,7 @@ private Q_SLOTS:
                 && needed.width() <= label->contentsRect().width();
             return int(QDialog::Accepted);
         });
-        screens().ClassRegisterTick();
+        screens().classRegisterTick();
         QCOMPARE(shown, QString(code));
         QVERIFY(fits);
     }
@@ -118,7 +118,7 @@ private Q_SLOTS:
         m_window = openSchoolWindow(*m_school);
         m_window->hide();
         MessageScript script;
-        screens().ClassRegisterTick();
+        screens().classRegisterTick();
         QVERIFY(script.dialogs().isEmpty());
         // The register is rebuilt all the same.
         QCOMPARE(m_school->countInFile(tables::Classes, "\"Classe\" = 'W.1.A'"), 1);
@@ -144,7 +144,7 @@ private Q_SLOTS:
         alert.show();
         QVERIFY(alert.blinkTimer().isActive());
         QVERIFY(alert.closeTimer().isActive());
-        alert.BlinkHeadings();
+        alert.blinkHeadings();
         QVERIFY(attention->isHidden() && problem->isHidden());
         alert.hide();
         QVERIFY(!alert.blinkTimer().isActive());
@@ -152,7 +152,7 @@ private Q_SLOTS:
         // The next alert goes on from where the last one left the headings.
         alert.show();
         QVERIFY(!alert.headingsShown());
-        alert.BlinkHeadings();
+        alert.blinkHeadings();
         QVERIFY(attention->isVisible() && problem->isVisible());
 
         // It closes itself.

@@ -239,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(gridColumn("classGrid", 3), (QStringList{"DIMANCHE", "LUNDI", "SAMEDI"}));
 
         // The half-hour rebuild of the register leaves the view and its days alone.
-        m_window->findChild<ClassRegisterScreens *>("ClassRegisterScreens")->ClassRegisterTick();
+        m_window->findChild<ClassRegisterScreens *>("ClassRegisterScreens")->classRegisterTick();
         QCOMPARE(m_school->countInFile(tables::Classes), 4);
         QCOMPARE(gridColumn("classGrid", 3), (QStringList{"DIMANCHE", "LUNDI", "SAMEDI"}));
         menuEntry(m_panel->classMenu(), "En attente . . .")->trigger();

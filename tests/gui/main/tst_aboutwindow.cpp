@@ -25,7 +25,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { LoadPictures(); }
+    void initTestCase() { loadPictures(); }
 
     void showsTheProgramAndItsLibraries()
     {

@@ -174,7 +174,7 @@ private Q_SLOTS:
         // The new administrator logs in as anyone else.
         QTRY_VERIFY(window.session().loginWindow().isVisible());
         QCOMPARE(window.session().loginWindow().selectedUser(), QStringLiteral("KARIM"));
-        window.session().OpenSession(QStringLiteral("KARIM"), RightsLevel::Full);
+        window.session().openSession(QStringLiteral("KARIM"), RightsLevel::Full);
         QVERIFY(window.isVisible());
         // The new school opens on its home summary, under its first administrator.
         QCOMPARE(child<QLabel>(&window, "studentsLabel")->text(), QStringLiteral("0"));
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QTemporaryDir elsewhere;
         const WorkFolder old(elsewhere.path());
         QString error;
-        QVERIFY2(CreateSchoolDatabase(old, QStringLiteral("nadia"), QStringLiteral("pw"),
+        QVERIFY2(createSchoolDatabase(old, QStringLiteral("nadia"), QStringLiteral("pw"),
                                       Clock::today(), &error),
                  qPrintable(error));
         const QString archive = backupArchivePath(old, Clock::today());
@@ -301,7 +301,7 @@ private Q_SLOTS:
     {
         const WorkFolder folder(m_dir->path());
         QString error;
-        QVERIFY2(CreateSchoolDatabase(folder, QStringLiteral("nadia"), QStringLiteral("pw"),
+        QVERIFY2(createSchoolDatabase(folder, QStringLiteral("nadia"), QStringLiteral("pw"),
                                       Clock::today(), &error),
                  qPrintable(error));
         const QString older = backupArchivePath(folder, Clock::today().addDays(-20));

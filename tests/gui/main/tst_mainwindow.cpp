@@ -245,7 +245,7 @@ private Q_SLOTS:
     {
         QCOMPARE(figure("clockLabel"), QString("21:30:05"));
         Clock::setNow(QDateTime(QDate(2027, 1, 15), QTime(9, 5, 0)));
-        m_window->UpdateClock();
+        m_window->updateClock();
         QCOMPARE(figure("clockLabel"), QString("09:05:00"));
         QCOMPARE(figure("dateLabel"), QString("ven. 15 janv. 2027"));
     }

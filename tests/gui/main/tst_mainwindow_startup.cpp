@@ -74,7 +74,7 @@ private Q_SLOTS:
         window.showStartScreen();
         QTRY_VERIFY(window.session().loginWindow().isVisible());
         QVERIFY(!window.isVisible());
-        window.session().OpenSession(QStringLiteral("DIRECTEUR"), RightsLevel::Full);
+        window.session().openSession(QStringLiteral("DIRECTEUR"), RightsLevel::Full);
         QVERIFY(window.isVisible());
         QVERIFY(!window.session().loginWindow().isVisible());
         QCOMPARE(window.windowTitle(),
@@ -97,7 +97,7 @@ private Q_SLOTS:
         MainWindow window(school.folder(), installSubsystems);
         // The password is right before the event loop has handed any table over.
         QVERIFY(window.database().isLoading());
-        window.session().OpenSession(QStringLiteral("DIRECTEUR"), RightsLevel::Full);
+        window.session().openSession(QStringLiteral("DIRECTEUR"), RightsLevel::Full);
         QVERIFY(!window.database().isLoading());
         QVERIFY(window.isVisible());
         QVERIFY(window.isDatabaseOpen());
@@ -192,7 +192,7 @@ private Q_SLOTS:
         // The steps after the failure are skipped: no year is added.
         QCOMPARE(school.countInFile(tables::Annee), 0);
         // Start-up goes on: the window still comes up, without figures it cannot compute.
-        window.session().OpenSession(QStringLiteral("DIRECTEUR"), RightsLevel::Full);
+        window.session().openSession(QStringLiteral("DIRECTEUR"), RightsLevel::Full);
         QVERIFY(window.isVisible());
         QVERIFY(!window.isDatabaseOpen());
         QCOMPARE(labelText(&window, "studentsLabel"), QString());
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QStringList ran;
         window.addEscapeHook([&ran] { ran << QStringLiteral("students"); }, {});
         window.addEscapeHook([&ran] { ran << QStringLiteral("teachers"); }, {});
-        window.session().OpenSession(QStringLiteral("DIRECTEUR"), RightsLevel::Full);
+        window.session().openSession(QStringLiteral("DIRECTEUR"), RightsLevel::Full);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *search = window.findChild<QLineEdit *>(QStringLiteral("searchEdit"));
         search->setFocus();

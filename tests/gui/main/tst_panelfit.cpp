@@ -126,7 +126,7 @@ private Q_SLOTS:
         m_school = std::make_unique<TestSchool>();
         QVERIFY(m_school->isReady());
         QString error;
-        QVERIFY2(FillDemoSchool(m_school->db(), QDate(2026, 3, 14), &error), qPrintable(error));
+        QVERIFY2(fillDemoSchool(m_school->db(), QDate(2026, 3, 14), &error), qPrintable(error));
         Table &users = (*m_school)[tables::Utilisateurs];
         QVERIFY(TestSchool::add(users, {{u"Utilisateur", "DIRECTEUR"}, {u"Numéro", 1}}) > 0);
         Table &payments = (*m_school)[tables::Paiement];

@@ -152,7 +152,7 @@ private Q_SLOTS:
         enrolAndPay(m_amel, "AP3.MA.A", "MATHS", QDate(2026, 3, 16));
         m_window = openSchoolWindow(*m_school);
         QVERIFY(activate());
-        QVERIFY(screen().NotificationTick());
+        QVERIFY(screen().notificationTick());
         QVERIFY(!screen().alerter().isVisible());
         m_window->navigation().item("itemNotifications")->click();
         QVERIFY(!screen().isGridShown() && !screen().areDetailsShown());
@@ -174,7 +174,7 @@ private Q_SLOTS:
         m_window = openSchoolWindow(*m_school);
         // Behind the login the main window is hidden.
         m_window->hide();
-        QVERIFY(!screen().NotificationTick());
+        QVERIFY(!screen().notificationTick());
         QCOMPARE(m_school->countInFile(tables::Notifications), 0);
         m_window->show();
         QVERIFY(activate());
@@ -182,14 +182,14 @@ private Q_SLOTS:
         QDialog modal(m_window.get());
         modal.setModal(true);
         QTimer::singleShot(0, &modal, [&] {
-            QVERIFY(!screen().NotificationTick());
+            QVERIFY(!screen().notificationTick());
             modal.reject();
         });
         modal.exec();
         QCOMPARE(m_school->countInFile(tables::Notifications), 0);
         QVERIFY(!screen().alerter().isVisible());
         QVERIFY(activate());
-        QVERIFY(screen().NotificationTick());
+        QVERIFY(screen().notificationTick());
         QCOMPARE(m_school->countInFile(tables::Notifications), 1);
         QVERIFY(screen().alerter().isVisible());
     }
@@ -199,7 +199,7 @@ private Q_SLOTS:
         enrolAndPay(m_amel, "AP3.MA.A", "MATHS", QDate(2026, 3, 1));
         m_window = openSchoolWindow(*m_school);
         QVERIFY(activate());
-        QVERIFY(screen().NotificationTick());
+        QVERIFY(screen().notificationTick());
         Alerter &alert = screen().alerter();
         QVERIFY(alert.isVisible());
         QCOMPARE(alert.objectName(), QString("Alerter"));
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(label("studentNameLabel"), QString("BENALI Amel"));
         // The next showing goes on from the phase the last one left.
         QVERIFY(activate());
-        QVERIFY(screen().NotificationTick());
+        QVERIFY(screen().notificationTick());
         QVERIFY(!alert.headingsShown());
         QTest::mouseClick(alert.findChild<QPushButton *>("okButton"), Qt::LeftButton);
         QVERIFY(!alert.isVisible());

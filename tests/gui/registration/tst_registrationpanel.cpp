@@ -240,14 +240,14 @@ private Q_SLOTS:
         if (escape) {
             // Escape asks first; "Non" keeps the form whole.
             script.answer(QMessageBox::No);
-            m_window->CancelRegistrations();
+            m_window->cancelRegistrations();
             QCOMPARE(m_panel->draft().size(), 1);
             QVERIFY(!edit("nameEdit")->text().isEmpty());
             script.answer(QMessageBox::Yes);
-            m_window->CancelRegistrations();
+            m_window->cancelRegistrations();
             QCOMPARE(script.texts().size(), 2);
             // An empty form goes without a question.
-            m_window->CancelRegistrations();
+            m_window->cancelRegistrations();
             QCOMPARE(script.texts().size(), 2);
         } else {
             button("cancelButton")->click();

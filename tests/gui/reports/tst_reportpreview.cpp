@@ -57,7 +57,7 @@ private Q_SLOTS:
 
         // Saved as PDF with its progress window; a broken definition writes nothing.
         QTemporaryDir out;
-        QVERIFY(!SaveReportPdf(nullptr, school.db(), school.folder(), "ListeEtudiants",
+        QVERIFY(!saveReportPdf(nullptr, school.db(), school.folder(), "ListeEtudiants",
                                out.filePath("a.pdf")));
         QCOMPARE(script.messages().size(), size_t(2));
         QVERIFY(!QFile::exists(out.filePath("a.pdf")));
@@ -65,7 +65,7 @@ private Q_SLOTS:
         own.write(
             "{\"titre\": \"LISTE\", \"table\": \"Etudiant\", \"blocs\": [{\"texte\": \"a\"}]}");
         own.close();
-        QVERIFY(SaveReportPdf(nullptr, school.db(), school.folder(), "ListeEtudiants",
+        QVERIFY(saveReportPdf(nullptr, school.db(), school.folder(), "ListeEtudiants",
                               out.filePath("a.pdf")));
         QVERIFY(QFile::exists(out.filePath("a.pdf")));
     }

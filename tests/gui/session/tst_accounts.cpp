@@ -68,7 +68,7 @@ private Q_SLOTS:
         QVERIFY(m_school->addAccount("SECRETAIRE", HashPassword("1234"), 2) > 0);
         m_rightsLevel = RightsLevel::Full;
         m_registry = std::make_unique<DeletionRegistry>();
-        m_registry->add(DeletionKind::User, DeleteUser);
+        m_registry->add(DeletionKind::User, deleteUser);
         m_confirmation = std::make_unique<DeletionDialog>([this](const DeletionRequest &r) {
             return m_registry->PerformDeletion(m_school->db(), m_rightsLevel, r);
         });
