@@ -125,10 +125,10 @@ void saveStudent(benchmark::State &state, bool show)
     input.telephone = QStringLiteral("0550 00 00 00");
     input.portrait = QByteArray(144 * 144 * 3 + 54, 'x');
     for (auto _ : state) {
-        const SaveOutcome saved = SaveRegistration(db, input, draft);
-        if (!saved.saved) {
+        const Outcome saved = SaveRegistration(db, input, draft);
+        if (!saved.isDone()) {
             static std::string error;
-            error = saved.error.toStdString();
+            error = saved.text().toStdString();
             state.SkipWithError(error.c_str());
             return;
         }
@@ -136,9 +136,9 @@ void saveStudent(benchmark::State &state, bool show)
             Table &students = db[tables::Etudiant];
             students.ClearFilter();
             students.Refresh();
-            students.locateKey(saved.studentKey);
+            students.locateKey(saved.key());
             Table &courses = db[tables::PlanningCours];
-            courses.SetFilter(QStringLiteral("CodeEtudiant like '%1'").arg(saved.studentKey));
+            courses.SetFilter(QStringLiteral("CodeEtudiant like '%1'").arg(saved.key()));
             if (courses.RecordCount() != 2) {
                 state.SkipWithError("the new student's courses are not shown");
                 return;

@@ -28,13 +28,11 @@ bool canSaveExpense(const ExpenseEntry &entry)
         && !entry.paymentMode.isEmpty();
 }
 
-ExpenseSaved SaveExpense(Table &expenses, const ExpenseEntry &entry, const QDate &day)
+Outcome SaveExpense(Table &expenses, const ExpenseEntry &entry, const QDate &day)
 {
-    ExpenseSaved saved;
-    if (!canSaveExpense(entry) || !day.isValid()) {
-        saved.error = QStringLiteral("La dépense est incomplète : rien n'a été enregistré.");
-        return saved;
-    }
+    if (!canSaveExpense(entry) || !day.isValid())
+        return Outcome::refused(
+            QStringLiteral("La dépense est incomplète : rien n'a été enregistré."));
     namespace F = fields::Frais;
     const FieldValues values = {
         {F::Type, entry.category},
@@ -48,24 +46,21 @@ ExpenseSaved SaveExpense(Table &expenses, const ExpenseEntry &entry, const QDate
         {F::Mois, day.toString(QStringLiteral("MM"))},
         {F::Annee, day.toString(QStringLiteral("yyyy"))},
     };
-    if (!expenses.Append()) {
-        saved.error = expenses.lastError();
-        return saved;
-    }
+    if (!expenses.Append())
+        return Outcome::failed(expenses.lastError());
     for (const auto &[field, value] : values) {
         if (!expenses.setValue(field, value)) {
-            saved.error = expenses.lastError();
+            const QString error = expenses.lastError();
             expenses.Cancel();
-            return saved;
+            return Outcome::failed(error);
         }
     }
     if (!expenses.Post()) {
-        saved.error = expenses.lastError();
+        const QString error = expenses.lastError();
         expenses.Cancel();
-        return saved;
+        return Outcome::failed(error);
     }
-    saved.key = expenses.value(F::Code).toLongLong();
-    return saved;
+    return Outcome::done(expenses.value(F::Code).toLongLong());
 }
 
 } // namespace tavelo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/outcome.h"
+
 #include <QDate>
 #include <QString>
 
@@ -24,15 +26,9 @@ struct ExpenseEntry
 // payment mode.
 bool canSaveExpense(const ExpenseEntry &entry);
 
-struct ExpenseSaved
-{
-    qint64 key = 0; // the new row's key; 0 when nothing was stored
-    QString error; // a refused entry or a failed write, in words
-};
-
 // Appends the entry to `Frais` as an expense of `day`, with the month ("01".."12") and the year
 // beside the date for the monthly views and the home summary. An entry the rule refuses writes
-// nothing.
-ExpenseSaved SaveExpense(Table &expenses, const ExpenseEntry &entry, const QDate &day);
+// nothing. Done with the new row's key.
+Outcome SaveExpense(Table &expenses, const ExpenseEntry &entry, const QDate &day);
 
 } // namespace tavelo

@@ -39,9 +39,8 @@ CourseTeacher findCourseTeacher(const Table &teacherSubjects, vocabulary::Course
     return teacher;
 }
 
-SaveOutcome SaveRegistration(Database &db, const StudentInput &input, const DraftCourseList &draft)
+Outcome SaveRegistration(Database &db, const StudentInput &input, const DraftCourseList &draft)
 {
-    SaveOutcome outcome;
     Table &students = db[tables::Etudiant];
     Table &enrolments = db[tables::PlanningCours];
     const QString fullName = input.name + u' ' + input.givenName;
@@ -62,10 +61,8 @@ SaveOutcome SaveRegistration(Database &db, const StudentInput &input, const Draf
     student.set(E::Email, textOrNull(input.email));
     student.set(E::Observation, textOrNull(input.observation));
     student.set(E::Portrait, input.portrait.isEmpty() ? QVariant() : QVariant(input.portrait));
-    if (!student.error().isEmpty()) {
-        outcome.error = student.error();
-        return outcome;
-    }
+    if (!student.error().isEmpty())
+        return Outcome::failed(student.error());
 
     namespace P = fields::PlanningCours;
     std::vector<std::vector<QVariant>> courses;
@@ -97,36 +94,31 @@ SaveOutcome SaveRegistration(Database &db, const StudentInput &input, const Draf
         course.set(P::Paiement, vocabulary::No);
         course.set(P::CodeProfesseur, teacher.key);
         course.set(P::Professeur, teacher.name);
-        if (!course.error().isEmpty()) {
-            outcome.error = course.error();
-            return outcome;
-        }
+        if (!course.error().isEmpty())
+            return Outcome::failed(course.error());
         courses.push_back(course.values());
     }
 
     Store &store = db.store();
     Store::Transaction transaction(store);
     qint64 key = 0;
-    if (!transaction.start(&outcome.error)
-        || !store.insert(students.def(), student.values(), &key, &outcome.error))
-        return outcome;
+    QString error;
+    if (!transaction.start(&error) || !store.insert(students.def(), student.values(), &key, &error))
+        return Outcome::failed(error);
     const int badge = students.fieldIndex(E::NBadge);
     const int link = enrolments.fieldIndex(P::CodeEtudiant);
     for (auto &course : courses)
         course[size_t(link)] = key;
-    if (!store.update(students.def(), key, {{badge, badgeNumber(key)}}, &outcome.error)
-        || !store.insertMany(enrolments.def(), courses, nullptr, &outcome.error)
-        || !transaction.commit(&outcome.error))
-        return outcome;
+    if (!store.update(students.def(), key, {{badge, badgeNumber(key)}}, &error)
+        || !store.insertMany(enrolments.def(), courses, nullptr, &error)
+        || !transaction.commit(&error))
+        return Outcome::failed(error);
 
-    outcome.saved = true;
-    outcome.studentKey = key;
-    // The open tables take the new rows from the file, without moving what the screens show.
-    if (!students.Refresh())
-        outcome.error = students.lastError();
-    else if (!enrolments.Refresh())
-        outcome.error = enrolments.lastError();
-    return outcome;
+    // The open tables take the new rows from the file, without moving what the screens show. The
+    // registration has landed whatever they say: the change log brings the rows on a later tick.
+    if (students.Refresh())
+        enrolments.Refresh();
+    return Outcome::done(key);
 }
 
 } // namespace tavelo

@@ -470,9 +470,9 @@ void ExpensesPanel::submitExpense()
 {
     Table &expenses = m_db[tables::Frais];
     const QDate today = Clock::today();
-    const ExpenseSaved saved = tavelo::SaveExpense(expenses, entry(), today);
-    if (!saved.error.isEmpty()) {
-        Messages::critical(this, saved.error);
+    const Outcome saved = SaveExpense(expenses, entry(), today);
+    if (!saved.isDone()) {
+        Messages::critical(this, saved.text());
         return;
     }
     // Ready for the next expense of the same kind: the figures go, the choices stay.
@@ -484,7 +484,7 @@ void ExpensesPanel::submitExpense()
     // The day of the new expense shows, with it chosen in the grid.
     setTextQuietly(m_ui->dateEdit, formatDate(today));
     ShowDayExpenses();
-    if (expenses.locateKey(saved.key) && m_model)
+    if (expenses.locateKey(saved.key()) && m_model)
         m_ui->expenseGrid->selectRow(expenses.currentPosition());
 }
 

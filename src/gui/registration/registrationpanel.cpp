@@ -515,14 +515,14 @@ void RegistrationPanel::showPortrait()
 
 void RegistrationPanel::submitRegistration()
 {
-    const SaveOutcome outcome = tavelo::SaveRegistration(m_db, studentInput(), m_draft);
-    if (!outcome.saved) {
+    const Outcome outcome = SaveRegistration(m_db, studentInput(), m_draft);
+    if (!outcome.isDone()) {
         // What the clerk typed stays on the panel, to try again.
         Messages::critical(
-            this, QStringLiteral("L'étudiant n'a pas été enregistré : %1").arg(outcome.error));
+            this, QStringLiteral("L'étudiant n'a pas été enregistré : %1").arg(outcome.text()));
         return;
     }
-    Q_EMIT saved(outcome.studentKey);
+    Q_EMIT saved(outcome.key());
 }
 
 void RegistrationPanel::CancelRegistration()

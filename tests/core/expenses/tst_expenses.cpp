@@ -146,16 +146,16 @@ private Q_SLOTS:
         QFETCH(QString, year);
         ExpenseEntry entry = completeEntry();
         entry.amountText = "1 250,50";
-        const ExpenseSaved saved = SaveExpense(expenses(), entry, day);
-        QVERIFY2(saved.error.isEmpty(), qPrintable(saved.error));
-        QVERIFY(saved.key > 0);
+        const Outcome saved = SaveExpense(expenses(), entry, day);
+        QVERIFY2(saved.isDone(), qPrintable(saved.text()));
+        QVERIFY(saved.key() > 0);
         const QString where
             = QString("\"Code\" = %1 AND \"Type\" = 'LOYER' AND \"Fournisseur\" = 'SONELGAZ' "
                       "AND \"TypeDocument\" = 'Facture' AND \"N°Document\" = 'F-12' "
                       "AND \"ModePaiement\" = 'ESPÈCES . .' AND \"Montant\" = 1250.5 "
                       "AND \"NPMontant\" = 'LOYER DE MARS' AND \"Mois\" = '%2' "
                       "AND \"Année\" = '%3' AND \"Date\" = '%4'")
-                  .arg(saved.key)
+                  .arg(saved.key())
                   .arg(month, year, day.toString(Qt::ISODate));
         QCOMPARE(m_school->countInFile(tables::Frais, where), 1);
         // What the home summary and the monthly view read finds it.
@@ -168,9 +168,9 @@ private Q_SLOTS:
     {
         ExpenseEntry entry = completeEntry();
         entry.documentType = T::DocumentSeparator;
-        const ExpenseSaved saved = SaveExpense(expenses(), entry, QDate(2026, 3, 1));
-        QCOMPARE(saved.key, 0);
-        QVERIFY(!saved.error.isEmpty());
+        const Outcome saved = SaveExpense(expenses(), entry, QDate(2026, 3, 1));
+        QVERIFY(saved.isRefused());
+        QCOMPARE(saved.refusal(), QString("La dépense est incomplète : rien n'a été enregistré."));
         QCOMPARE(m_school->countInFile(tables::Frais), 0);
         QCOMPARE(expenses().state(), Table::State::Browse);
     }

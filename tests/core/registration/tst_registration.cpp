@@ -461,9 +461,9 @@ private Q_SLOTS:
 
         StudentInput input = completeStudent();
         input.portrait = QByteArray("BM-picture");
-        const SaveOutcome saved = SaveRegistration(m_school->db(), input, draft);
-        QVERIFY2(saved.saved, qPrintable(saved.error));
-        QCOMPARE(saved.studentKey, qint64(2));
+        const Outcome saved = SaveRegistration(m_school->db(), input, draft);
+        QVERIFY2(saved.isDone(), qPrintable(saved.text()));
+        QCOMPARE(saved.key(), qint64(2));
         QCOMPARE(students.filterText(), QString("Nom like 'AAA'"));
         QCOMPARE(students.RecordCount(), 1);
 
@@ -523,9 +523,9 @@ private Q_SLOTS:
         QCOMPARE(draft.add(table(tables::MatiereSoutiens), table(tables::MatierePerfectionnement),
                            second),
                  AddLineOutcome::Added);
-        const SaveOutcome saved = SaveRegistration(m_school->db(), completeStudent(), draft);
-        QVERIFY(!saved.saved);
-        QVERIFY2(saved.error.contains("disque plein"), qPrintable(saved.error));
+        const Outcome saved = SaveRegistration(m_school->db(), completeStudent(), draft);
+        QVERIFY(saved.isFailed());
+        QVERIFY2(saved.error().contains("disque plein"), qPrintable(saved.text()));
         QCOMPARE(m_school->countInFile(tables::Etudiant), 0);
         QCOMPARE(m_school->countInFile(tables::PlanningCours), 0);
         QCOMPARE(table(tables::Etudiant).count(QString()), 0);
@@ -533,8 +533,8 @@ private Q_SLOTS:
 
         // The connection is whole again: the next save lands.
         QVERIFY(draft.remove(1));
-        const SaveOutcome again = SaveRegistration(m_school->db(), completeStudent(), draft);
-        QVERIFY2(again.saved, qPrintable(again.error));
+        const Outcome again = SaveRegistration(m_school->db(), completeStudent(), draft);
+        QVERIFY2(again.isDone(), qPrintable(again.text()));
         QCOMPARE(m_school->countInFile(tables::Etudiant), 1);
         QCOMPARE(m_school->countInFile(tables::PlanningCours), 1);
         QCOMPARE(table(tables::PlanningCours).count(QString()), 1);
