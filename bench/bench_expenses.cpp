@@ -123,9 +123,9 @@ void saveExpense(benchmark::State &state)
                              QStringLiteral("12500,50"), expensetexts::Cash,
                              QStringLiteral("BENCH")};
     for (auto _ : state) {
-        const ExpenseSaved saved = SaveExpense(expenses, entry, QDate(2025, 12, 31));
+        const Outcome saved = SaveExpense(expenses, entry, QDate(2025, 12, 31));
         state.PauseTiming();
-        if (saved.key == 0 || !expenses.deleteRow(saved.key)) {
+        if (!saved.isDone() || !expenses.deleteRow(saved.key())) {
             state.SkipWithError("the expense was not stored and taken out again");
             break;
         }
