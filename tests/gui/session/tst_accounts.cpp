@@ -285,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(users.updateRow(*users.findKey("Utilisateur like 'SECRETAIRE'"),
                                 {{u"Numéro", 1}, {u"Type", "Administrateur"}}));
         QVERIFY(TestSchool::add(users, {{u"Utilisateur", "CAISSIER"}, {u"Numéro", 2}}) > 0);
-        m_window->ListAccounts();
+        m_window->refreshAccountList();
         MessageScript script;
         auto yes = [](QDialog &d) {
             d.findChild<QPushButton *>("yesButton")->click();
