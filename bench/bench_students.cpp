@@ -144,20 +144,23 @@ void SetClassStatusOnClass(benchmark::State &state)
     const vocabulary::Status archived = vocabulary::statuses().at(2);
     const vocabulary::Status active = vocabulary::statuses().at(0);
     bool archive = true;
-    int lines = 0;
     for (auto _ : state) {
-        const ClassStatusWrite write
-            = SetClassStatus(db, g_copy->classLine, archive ? archived : active);
-        if (!write.error.isEmpty()) {
+        const Outcome write = SetClassStatus(db, g_copy->classLine, archive ? archived : active);
+        if (!write.isDone()) {
             static std::string error;
-            error = write.error.toStdString();
+            error = write.text().toStdString();
             state.SkipWithError(error.c_str());
             return;
         }
-        lines = write.lines;
         archive = !archive;
     }
-    state.counters["lines"] = lines;
+    const Table &lines = db[tables::PlanningCours];
+    const QString classCode = lines
+                                  .findValue(where::rowKey(lines.def(), g_copy->classLine),
+                                             fields::PlanningCours::CodeBadge)
+                                  .toString();
+    state.counters["lines"]
+        = lines.count(where::equals(fields::PlanningCours::CodeBadge, classCode));
 }
 
 } // namespace

@@ -243,20 +243,24 @@ bool accountLevelOf(QVariant &type, QVariant &level, QString *why)
     }
     const bool hasLevel = level.isValid() && !level.isNull();
     const qlonglong levelValue = hasLevel ? level.toLongLong() : 0;
-    if (hasLevel && (levelValue < 1 || levelValue > types.size())) {
+    const RightsLevel given = hasLevel ? rightsLevelOf(level) : RightsLevel::Unknown;
+    if (hasLevel && (given == RightsLevel::Unknown || levelValue != qlonglong(given))) {
         *why = QStringLiteral("champ « Numéro » : %1 n'est pas un niveau de droits (1 ou 2).")
                    .arg(levelValue);
         return false;
     }
-    if (fromType >= 0 && hasLevel && levelValue != fromType + 1) {
+    const RightsLevel ofType
+        = fromType >= 0 ? accountTypeLevel(int(fromType)) : RightsLevel::Unknown;
+    if (fromType >= 0 && hasLevel && ofType != given) {
         *why = QStringLiteral("le type « %1 » ne va pas avec le niveau de droits %2.")
                    .arg(typeText)
                    .arg(levelValue);
         return false;
     }
-    const qsizetype index = fromType >= 0 ? fromType : hasLevel ? levelValue - 1 : types.size() - 1;
-    type = types[index];
-    level = qlonglong(index + 1);
+    // Neither given: the account does the daily work only.
+    const RightsLevel chosen = fromType >= 0 ? ofType : hasLevel ? given : RightsLevel::Restricted;
+    type = types[accountTypeIndex(chosen)];
+    level = qlonglong(chosen);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "core/data/schema.h"
 #include "core/data/store.h"
 #include "core/data/storeerrors.h"
+#include "core/session/rights.h"
 #include "core/startup/schoolsetup.h"
 
 #include <QFile>
@@ -323,10 +324,11 @@ bool checkAdministrator(sqlite3 *db, QString *error)
     QString sqlError;
     const QVariant administrators
         = queryValue(db,
-                     QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 1 AND length(%3) > 0 AND "
+                     QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = %5 AND length(%3) > 0 AND "
                                     "length(%4) > 0")
                          .arg(quoteIdentifier(tables::Utilisateurs), quoteIdentifier(F::Numero),
-                              quoteIdentifier(F::Utilisateur), quoteIdentifier(F::Passe)),
+                              quoteIdentifier(F::Utilisateur), quoteIdentifier(F::Passe),
+                              QString::number(int(RightsLevel::Full))),
                      {}, &sqlError);
     if (!sqlError.isEmpty())
         return fail(error, sqlError);

@@ -4,6 +4,7 @@
 #include "core/data/database.h"
 #include "core/data/fields.h"
 #include "core/session/passwords.h"
+#include "core/session/rights.h"
 #include "core/startup/workfolder.h"
 #include "core/startup/yearlist.h"
 
@@ -196,8 +197,8 @@ bool createSchoolDatabase(const WorkFolder &folder, const QString &adminName,
         namespace F = fields::Utilisateurs;
         if (!users.Append() || !users.setValue(F::Utilisateur, name)
             || !users.setValue(F::Passe, hash)
-            || !users.setValue(F::Type, QStringLiteral("Administrateur"))
-            || !users.setValue(F::Numero, 1) || !users.Post())
+            || !users.setValue(F::Type, accountTypes().at(accountTypeIndex(RightsLevel::Full)))
+            || !users.setValue(F::Numero, int(RightsLevel::Full)) || !users.Post())
             return failedIn(users);
         if (!step(CreationStep::Contents) || (how.fill && !how.fill(db, error)))
             return false;

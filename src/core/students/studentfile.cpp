@@ -196,13 +196,12 @@ CourseLineWrite addStudentCourseLine(Database &db, qint64 studentKey, const Line
     return write;
 }
 
-ClassStatusWrite SetClassStatus(Database &db, qint64 lineKey, const vocabulary::Status &status)
+Outcome SetClassStatus(Database &db, qint64 lineKey, const vocabulary::Status &status)
 {
-    ClassStatusWrite write;
     Table &lines = db[tables::PlanningCours];
     const QVariant classCode = lines.findValue(where::rowKey(lines.def(), lineKey), P::CodeBadge);
     if (!classCode.isValid())
-        return write;
+        return Outcome::refused();
     std::vector<qint64> keys{lineKey};
     const QString code = classCode.toString();
     // A line without a class code is a class of its own.
@@ -218,12 +217,9 @@ ClassStatusWrite SetClassStatus(Database &db, qint64 lineKey, const vocabulary::
     const QVariant statusCode = status.code ? QVariant(status.code) : QVariant();
     for (qint64 key : keys)
         batch.update(lines, key, {{P::Statu, status.text}, {P::CodeStatu, statusCode}});
-    if (!batch.commit()) {
-        write.error = batch.error();
-        return write;
-    }
-    write.lines = int(keys.size());
-    return write;
+    if (!batch.commit())
+        return Outcome::failed(batch.error());
+    return Outcome::done(lineKey);
 }
 
 } // namespace tavelo

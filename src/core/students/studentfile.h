@@ -56,12 +56,7 @@ struct CourseLineWrite
 CourseLineWrite addStudentCourseLine(Database &db, qint64 studentKey, const LineChoice &choice);
 
 // The status of the class of that course line set on every line of the class, of every
-// student, in one transaction.
-struct ClassStatusWrite
-{
-    int lines = 0; // lines of the class written
-    QString error;
-};
-ClassStatusWrite SetClassStatus(Database &db, qint64 lineKey, const vocabulary::Status &status);
+// student, in one transaction. Refused without words when the line is gone.
+Outcome SetClassStatus(Database &db, qint64 lineKey, const vocabulary::Status &status);
 
 } // namespace tavelo

@@ -80,10 +80,9 @@ void CourseLineMenu::setLineStatus(int statusIndex)
     const qint64 line = currentLine();
     if (line <= 0)
         return;
-    const ClassStatusWrite write
-        = tavelo::SetClassStatus(m_db, line, vocabulary::statuses().at(statusIndex));
-    if (!write.error.isEmpty())
-        Messages::critical(m_parent, write.error);
+    const Outcome write = SetClassStatus(m_db, line, vocabulary::statuses().at(statusIndex));
+    if (write.isFailed())
+        Messages::critical(m_parent, write.error());
     Q_EMIT linesChanged();
 }
 

@@ -426,10 +426,9 @@ private Q_SLOTS:
         Table &lines = table(tables::PlanningCours);
         QVERIFY(lines.SetFilter(studentCoursesExpression(ali)));
 
-        const ClassStatusWrite write
-            = SetClassStatus(m_school->db(), a1, {vocabulary::Archived, 3});
-        QVERIFY2(write.error.isEmpty(), qPrintable(write.error));
-        QCOMPARE(write.lines, 2);
+        const Outcome write = SetClassStatus(m_school->db(), a1, {vocabulary::Archived, 3});
+        QVERIFY2(write.isDone(), qPrintable(write.text()));
+        QCOMPARE(m_school->countInFile(tables::PlanningCours, "\"Statu\" = 'Archivé'"), 2);
         for (int key : {a1, a2}) {
             QCOMPARE(fileValue(tables::PlanningCours, key, "Statu").toString(),
                      vocabulary::Archived);
@@ -445,8 +444,8 @@ private Q_SLOTS:
         QVERIFY(TestSchool::execInFile(
             m_school->databasePath(),
             {QStringLiteral("DELETE FROM PlanningCours WHERE Code = %1").arg(a2)}));
-        const ClassStatusWrite failed = SetClassStatus(m_school->db(), a1, {vocabulary::Active, 1});
-        QVERIFY(!failed.error.isEmpty());
+        const Outcome failed = SetClassStatus(m_school->db(), a1, {vocabulary::Active, 1});
+        QVERIFY(failed.isFailed());
         QCOMPARE(fileValue(tables::PlanningCours, a1, "Statu").toString(), vocabulary::Archived);
     }
 
