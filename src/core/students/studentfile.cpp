@@ -111,9 +111,8 @@ Outcome SaveStudentDetails(Database &db, qint64 studentKey, const StudentDetails
     return Outcome::done(studentKey);
 }
 
-CourseLineWrite addStudentCourseLine(Database &db, qint64 studentKey, const LineChoice &choice)
+Outcome addStudentCourseLine(Database &db, qint64 studentKey, const LineChoice &choice)
 {
-    CourseLineWrite write;
     Table &students = db[tables::Etudiant];
     Table &lines = db[tables::PlanningCours];
 
@@ -131,10 +130,8 @@ CourseLineWrite addStudentCourseLine(Database &db, qint64 studentKey, const Line
         duplicate = isSameLine(held, choice);
         return !duplicate;
     });
-    if (duplicate) {
-        write.outcome = AddLineOutcome::Duplicate;
-        return write;
-    }
+    if (duplicate)
+        return Outcome::refused(registrationtexts::DuplicateHint);
 
     QString name;
     QString givenName;
@@ -147,17 +144,14 @@ CourseLineWrite addStudentCourseLine(Database &db, qint64 studentKey, const Line
         found = true;
         return false;
     });
-    if (!found) {
-        write.error = QStringLiteral("Cet étudiant n'existe plus : il a été supprimé entre-temps.");
-        return write;
-    }
+    if (!found)
+        return Outcome::failed(
+            QStringLiteral("Cet étudiant n'existe plus : il a été supprimé entre-temps."));
 
     const std::optional<DraftLine> line
         = buildCourseLine(db[tables::MatiereSoutiens], db[tables::MatierePerfectionnement], choice);
-    if (!line) {
-        write.outcome = AddLineOutcome::SubjectMissing;
-        return write;
-    }
+    if (!line)
+        return Outcome::refused();
     const CourseTeacher teacher
         = findCourseTeacher(db[tables::ListeMatiere], line->type, line->subjectKey);
 
@@ -188,12 +182,9 @@ CourseLineWrite addStudentCourseLine(Database &db, qint64 studentKey, const Line
     set(P::Paiement, vocabulary::No);
     set(P::CodeProfesseur, teacher.key);
     set(P::Professeur, teacher.name);
-    if (!lines.appendRows({row})) {
-        write.error = lines.lastError();
-        return write;
-    }
-    write.outcome = AddLineOutcome::Added;
-    return write;
+    if (!lines.appendRows({row}))
+        return Outcome::failed(lines.lastError());
+    return Outcome::done();
 }
 
 Outcome SetClassStatus(Database &db, qint64 lineKey, const vocabulary::Status &status)

@@ -47,13 +47,9 @@ Outcome SaveStudentDetails(Database &db, qint64 studentKey, const StudentDetails
 
 // "Ajouter à la liste des cours" of the student file: the line the choice makes, written
 // straight to the student's course lines with its teacher and `Paiement` "NON", unless the
-// student has the same line already or the subject is missing from its price list.
-struct CourseLineWrite
-{
-    AddLineOutcome outcome = AddLineOutcome::SubjectMissing;
-    QString error;
-};
-CourseLineWrite addStudentCourseLine(Database &db, qint64 studentKey, const LineChoice &choice);
+// student has the same line already (refused with the grid's hint) or the subject is missing from
+// its price list (refused without words).
+Outcome addStudentCourseLine(Database &db, qint64 studentKey, const LineChoice &choice);
 
 // The status of the class of that course line set on every line of the class, of every
 // student, in one transaction. Refused without words when the line is gone.

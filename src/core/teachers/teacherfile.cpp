@@ -4,6 +4,7 @@
 #include "core/data/fields.h"
 #include "core/data/rowbuilder.h"
 #include "core/data/where.h"
+#include "core/registration/draftcourses.h"
 #include "core/teachers/saveteacher.h"
 
 namespace tavelo {
@@ -88,15 +89,12 @@ Outcome SaveTeacherFile(Database &db, qint64 key, const TeacherInput &input)
     return Outcome::done(key);
 }
 
-SubjectAdded addTeacherSubject(Database &db, qint64 teacherKey, const SubjectChoice &choice)
+Outcome addTeacherSubject(Database &db, qint64 teacherKey, const SubjectChoice &choice)
 {
-    SubjectAdded added;
     Table &teachers = db[tables::Professeurs];
     Table &subjects = db[tables::ListeMatiere];
-    if (!teachers.hasKey(teacherKey)) {
-        added.error = TeacherGoneText;
-        return added;
-    }
+    if (!teachers.hasKey(teacherKey))
+        return Outcome::failed(TeacherGoneText);
     namespace L = fields::ListeMatiere;
     bool duplicate = false;
     subjects.visit(like(L::CodeProfesseurs, teacherKey), [&](const RowRef &row) {
@@ -105,16 +103,12 @@ SubjectAdded addTeacherSubject(Database &db, qint64 teacherKey, const SubjectCho
                                   row.text(L::Niveau), choice);
         return !duplicate;
     });
-    if (duplicate) {
-        added.outcome = AddSubjectOutcome::Duplicate;
-        return added;
-    }
+    if (duplicate)
+        return Outcome::refused(registrationtexts::DuplicateHint);
     const std::optional<TeacherSubject> subject = catalogueSubject(
         db[tables::MatiereSoutiens], db[tables::MatierePerfectionnement], choice);
-    if (!subject) {
-        added.outcome = AddSubjectOutcome::SubjectMissing;
-        return added;
-    }
+    if (!subject)
+        return Outcome::refused();
     namespace F = fields::Professeurs;
     const Where where = like(F::Code, teacherKey);
     RowBuilder row(subjects.def());
@@ -129,18 +123,16 @@ SubjectAdded addTeacherSubject(Database &db, qint64 teacherKey, const SubjectCho
     row.set(L::NiveauScolaire,
             subject->schoolLevel.isEmpty() ? QVariant() : QVariant(subject->schoolLevel));
     row.set(L::Niveau, subject->level);
-    if (!row.error().isEmpty()) {
-        added.error = row.error();
-        return added;
-    }
+    if (!row.error().isEmpty())
+        return Outcome::failed(row.error());
     qint64 key = 0;
-    if (!db.store().insert(subjects.def(), row.values(), &key, &added.error))
-        return added;
-    added.outcome = AddSubjectOutcome::Added;
-    added.key = key;
+    QString error;
+    if (!db.store().insert(subjects.def(), row.values(), &key, &error))
+        return Outcome::failed(error);
+    // Written, but not shown: said as the failure it is for the screen.
     if (!subjects.Refresh())
-        added.error = subjects.lastError();
-    return added;
+        return Outcome::failed(subjects.lastError());
+    return Outcome::done(key);
 }
 
 bool isTeacherSubjectInUse(Database &db, qint64 subjectRowKey)

@@ -16,15 +16,10 @@ inline const QString TeacherGoneText
 // `ListeMatiere` rows and `Professeur` of the enrolments taught by that teacher.
 Outcome SaveTeacherFile(Database &db, qint64 key, const TeacherInput &input);
 
-struct SubjectAdded
-{
-    AddSubjectOutcome outcome = AddSubjectOutcome::Failed;
-    qint64 key = 0; // the new `ListeMatiere` row
-    QString error;
-};
-// Adds a subject to the teacher of `teacherKey`, unless the teacher has it already or it is
-// missing from its price list.
-SubjectAdded addTeacherSubject(Database &db, qint64 teacherKey, const SubjectChoice &choice);
+// Adds a subject to the teacher of `teacherKey`, unless the teacher has it already (refused with
+// the grid's hint) or it is missing from its price list (refused without words). Done with the
+// new `ListeMatiere` row's key.
+Outcome addTeacherSubject(Database &db, qint64 teacherKey, const SubjectChoice &choice);
 
 // A subject row that an enrolment of the same teacher, course type and subject uses.
 bool isTeacherSubjectInUse(Database &db, qint64 subjectRowKey);

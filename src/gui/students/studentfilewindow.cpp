@@ -305,18 +305,18 @@ void StudentFileWindow::addLine(bool support)
     if (!support)
         choice.schoolLevel = m_ui->schoolLevelList->currentText();
     choice.category = m_ui->categoryList->currentText();
-    const CourseLineWrite write = addStudentCourseLine(m_db, key(), choice);
-    if (!write.error.isEmpty()) {
-        Messages::critical(this, write.error);
+    const Outcome write = addStudentCourseLine(m_db, key(), choice);
+    if (write.isFailed()) {
+        Messages::critical(this, write.error());
         return;
     }
-    if (write.outcome == AddLineOutcome::Duplicate) {
-        m_ui->courseGrid->setToolTip(registrationtexts::DuplicateHint);
-        m_ui->courseInfoLabel->setText(registrationtexts::DuplicateHint);
+    if (write.isRefused()) {
+        if (!write.refusal().isEmpty()) {
+            m_ui->courseGrid->setToolTip(write.refusal());
+            m_ui->courseInfoLabel->setText(write.refusal());
+        }
         return;
     }
-    if (write.outcome == AddLineOutcome::SubjectMissing)
-        return;
     m_db[tables::PlanningCours].SetFilter(studentCoursesExpression(key()));
     (support ? m_course->supportAddButton : m_course->improvementAddButton)->setEnabled(false);
     showCourses();

@@ -223,20 +223,20 @@ void TeacherFileWindow::ClearTeacherPicture()
 
 void TeacherFileWindow::addChosenSubject(const SubjectChoice &choice)
 {
-    const SubjectAdded added = tavelo::addTeacherSubject(m_db, key(), choice);
-    if (!added.error.isEmpty()) {
-        Messages::critical(this, added.error);
+    const Outcome added = addTeacherSubject(m_db, key(), choice);
+    if (added.isFailed()) {
+        Messages::critical(this, added.error());
         return;
     }
-    const bool duplicate = added.outcome == AddSubjectOutcome::Duplicate;
-    const QString hint = duplicate ? registrationtexts::DuplicateHint : registrationtexts::ListHint;
+    const bool duplicate = !added.refusal().isEmpty();
+    const QString hint = duplicate ? added.refusal() : registrationtexts::ListHint;
     m_ui->subjectHintLabel->setText(hint);
     m_ui->subjectHintLabel->setStyleSheet(duplicate ? QStringLiteral("color: rgb(200, 30, 30);")
                                                     : QString());
     m_ui->subjectGrid->setToolTip(hint);
     if (duplicate)
         QToolTip::showText(m_ui->subjectGrid->mapToGlobal(QPoint(0, 0)), hint, m_ui->subjectGrid);
-    if (added.outcome == AddSubjectOutcome::Added)
+    if (added.isDone())
         m_entry->disableAddButton(choice.type);
     showSubjectGrid();
 }

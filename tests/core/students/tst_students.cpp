@@ -361,8 +361,7 @@ private Q_SLOTS:
                                  {fields::ListeMatiere::CodeProfesseurs, 7},
                                  {fields::ListeMatiere::Professeurs, QStringLiteral("SAIDI Omar")}})
                 > 0);
-        const CourseLineWrite first = addStudentCourseLine(db, student, supportChoice());
-        QCOMPARE(first.outcome, AddLineOutcome::Added);
+        QVERIFY(addStudentCourseLine(db, student, supportChoice()).isDone());
         const std::optional<qint64> added
             = table(tables::PlanningCours).findKey(QStringLiteral("CodeBadge like 'AP5.MA.A'"));
         QVERIFY(added);
@@ -376,27 +375,27 @@ private Q_SLOTS:
         QCOMPARE(row.value("CodeProfesseur").toInt(), 7);
 
         // The same line again is refused; another hour is a second line.
-        QCOMPARE(addStudentCourseLine(db, student, supportChoice()).outcome,
-                 AddLineOutcome::Duplicate);
+        QCOMPARE(addStudentCourseLine(db, student, supportChoice()).refusal(),
+                 registrationtexts::DuplicateHint);
         LineChoice later = supportChoice();
         later.hour1 = QStringLiteral("10:00");
-        QCOMPARE(addStudentCourseLine(db, student, later).outcome, AddLineOutcome::Added);
+        QVERIFY(addStudentCourseLine(db, student, later).isDone());
 
         // À la carte, whatever the group list shows, the same line is a duplicate.
         LineChoice card = supportChoice();
         card.bookingType = vocabulary::CardBooking;
         card.group = QStringLiteral("A");
-        QCOMPARE(addStudentCourseLine(db, student, card).outcome, AddLineOutcome::Added);
+        QVERIFY(addStudentCourseLine(db, student, card).isDone());
         card.group = QStringLiteral("B");
-        QCOMPARE(addStudentCourseLine(db, student, card).outcome, AddLineOutcome::Duplicate);
+        QCOMPARE(addStudentCourseLine(db, student, card).refusal(),
+                 registrationtexts::DuplicateHint);
 
         // An improvement group line of a child is priced from `Enfant`, without a teacher.
         LineChoice improvement = supportChoice();
         improvement.type = CourseType::Improvement;
         improvement.subject = QStringLiteral("ANGLAIS");
         improvement.level = QStringLiteral("2");
-        const CourseLineWrite english = addStudentCourseLine(db, student, improvement);
-        QCOMPARE(english.outcome, AddLineOutcome::Added);
+        QVERIFY(addStudentCourseLine(db, student, improvement).isDone());
         QCOMPARE(table(tables::PlanningCours)
                      .findValue(QStringLiteral("CodeBadge like 'EN.2.A'"), P::Montant)
                      .toDouble(),
@@ -409,8 +408,9 @@ private Q_SLOTS:
 
         LineChoice missing = supportChoice();
         missing.level = QStringLiteral("AP4");
-        QCOMPARE(addStudentCourseLine(db, student, missing).outcome,
-                 AddLineOutcome::SubjectMissing);
+        const Outcome missingLine = addStudentCourseLine(db, student, missing);
+        QVERIFY(missingLine.isRefused());
+        QVERIFY(missingLine.refusal().isEmpty());
     }
 
     void classStatusCoversTheClass()

@@ -1,6 +1,7 @@
 #include "core/classes/classregister.h"
 #include "core/data/fields.h"
 #include "core/data/filterexpression.h"
+#include "core/registration/draftcourses.h"
 #include "core/session/deletion.h"
 #include "core/teachers/courseassignment.h"
 #include "core/teachers/saveteacher.h"
@@ -360,16 +361,15 @@ private Q_SLOTS:
     {
         const qint64 teacher
             = m_school->addTeacher(QStringLiteral("HADDAD"), QStringLiteral("Karim"));
-        const SubjectAdded first
-            = addTeacherSubject(m_school->db(), teacher, support("MATHS", "AP3"));
-        QCOMPARE(first.outcome, AddSubjectOutcome::Added);
-        QCOMPARE(addTeacherSubject(m_school->db(), teacher, support("MATHS", "AP3")).outcome,
-                 AddSubjectOutcome::Duplicate);
-        QCOMPARE(addTeacherSubject(m_school->db(), teacher, support("MATHS", "AP4")).outcome,
-                 AddSubjectOutcome::Added);
-        QCOMPARE(addTeacherSubject(m_school->db(), teacher, support("MATHS", "AS1")).outcome,
-                 AddSubjectOutcome::SubjectMissing);
-        const QVariantMap row = m_school->rowInFile(tables::ListeMatiere, first.key);
+        const Outcome first = addTeacherSubject(m_school->db(), teacher, support("MATHS", "AP3"));
+        QVERIFY(first.isDone());
+        QCOMPARE(addTeacherSubject(m_school->db(), teacher, support("MATHS", "AP3")).refusal(),
+                 registrationtexts::DuplicateHint);
+        QVERIFY(addTeacherSubject(m_school->db(), teacher, support("MATHS", "AP4")).isDone());
+        const Outcome missing = addTeacherSubject(m_school->db(), teacher, support("MATHS", "AS1"));
+        QVERIFY(missing.isRefused());
+        QVERIFY(missing.refusal().isEmpty());
+        const QVariantMap row = m_school->rowInFile(tables::ListeMatiere, first.key());
         QCOMPARE(row.value(QStringLiteral("Professeurs")).toString(),
                  QStringLiteral("HADDAD Karim"));
         QCOMPARE(row.value(QStringLiteral("CodeProfesseurs")).toLongLong(), teacher);
