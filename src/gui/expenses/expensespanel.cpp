@@ -279,14 +279,8 @@ void ExpensesPanel::OpenExpenses()
     m_db[tables::TypeFrais].Refresh();
     m_db[tables::Fournisseur].Refresh();
     resetEntry();
-    for (auto [list, names] :
-         {std::pair{m_ui->categoryList, expenseCategories(m_db[tables::TypeFrais])},
-          std::pair{m_ui->supplierList, suppliers(m_db[tables::Fournisseur])}}) {
-        const QSignalBlocker quiet(list);
-        list->clear();
-        list->addItems(names);
-        list->setCurrentIndex(-1);
-    }
+    refillChoosing(m_ui->categoryList, expenseCategories(m_db[tables::TypeFrais]), -1);
+    refillChoosing(m_ui->supplierList, suppliers(m_db[tables::Fournisseur]), -1);
     fillViewLists();
     m_view = ExpenseView();
     setTextQuietly(m_ui->dateEdit, formatDate(Clock::today()));
@@ -309,48 +303,34 @@ void ExpensesPanel::resetEntry()
 void ExpensesPanel::resetSalaryOptions()
 {
     m_ui->salaryGroup->setEnabled(false);
-    {
-        const QSignalBlocker quiet(m_ui->personList);
-        m_ui->personList->clear();
-    }
+    emptyList(m_ui->personList);
     setTextQuietly(m_ui->fromEdit, QString());
     setTextQuietly(m_ui->toEdit, QString());
 }
 
 void ExpensesPanel::fillViewLists()
 {
-    QStringList years;
-    Table &yearTable = m_db[tables::Annee];
-    const int field = yearTable.fieldIndex(fields::Annee::Annee);
-    yearTable.visit({}, [&years, field](const RowRef &row) {
-        const QString year = row.value(field).toString();
-        if (!year.isEmpty())
-            years << year;
-        return true;
-    });
+    const QStringList years = allTexts(m_db[tables::Annee], fields::Annee::Annee);
     const QStringList categories
         = QStringList{T::AllCategories} + expenseCategories(m_db[tables::TypeFrais]);
-    for (auto [list, items] :
-         {std::pair{m_ui->yearList, years}, std::pair{m_ui->viewCategoryList, categories}}) {
-        const QSignalBlocker quiet(list);
-        list->clear();
-        list->addItems(items);
-        list->setCurrentIndex(-1);
-    }
+    refillChoosing(m_ui->yearList, years, -1);
+    refillChoosing(m_ui->viewCategoryList, categories, -1);
     chooseQuietly(m_ui->monthList, -1);
+}
+
+void ExpensesPanel::refillViewCategories(const QStringList &categories)
+{
+    const QString shown = chosenText(m_ui->viewCategoryList);
+    const QStringList viewed = QStringList{T::AllCategories} + categories;
+    refillChoosing(m_ui->viewCategoryList, viewed,
+                   shown.isEmpty() ? -1 : int(viewed.indexOf(shown)));
 }
 
 void ExpensesPanel::AddExpenseCategory()
 {
     m_names.OpenNameListDialog(NameListDialog::ExpenseCategory);
     // The view's category list offers the new name too, keeping what it shows.
-    const QString shown = chosenText(m_ui->viewCategoryList);
-    const QStringList categories
-        = QStringList{T::AllCategories} + expenseCategories(m_db[tables::TypeFrais]);
-    const QSignalBlocker quiet(m_ui->viewCategoryList);
-    m_ui->viewCategoryList->clear();
-    m_ui->viewCategoryList->addItems(categories);
-    m_ui->viewCategoryList->setCurrentIndex(shown.isEmpty() ? -1 : int(categories.indexOf(shown)));
+    refillViewCategories(expenseCategories(m_db[tables::TypeFrais]));
 }
 
 void ExpensesPanel::AddSupplier()
@@ -613,12 +593,7 @@ void ExpensesPanel::deleteChosenCategory()
         return;
     const QStringList categories = expenseCategories(m_db[tables::TypeFrais]);
     replaceItems(m_ui->categoryList, categories, -1);
-    const QStringList viewed = QStringList{T::AllCategories} + categories;
-    const QString shown = chosenText(m_ui->viewCategoryList);
-    const QSignalBlocker quiet(m_ui->viewCategoryList);
-    m_ui->viewCategoryList->clear();
-    m_ui->viewCategoryList->addItems(viewed);
-    m_ui->viewCategoryList->setCurrentIndex(shown.isEmpty() ? -1 : int(viewed.indexOf(shown)));
+    refillViewCategories(categories);
 }
 
 void ExpensesPanel::deleteChosenSupplier()

@@ -85,6 +85,8 @@ private:
     void resetEntry();
     void resetSalaryOptions();
     void fillViewLists();
+    // "Toutes les catégories" then these, keeping the category the view shows.
+    void refillViewCategories(const QStringList &categories);
     // Chooses an item without running its change step, as a reset does.
     static void chooseQuietly(QComboBox *list, int index);
     // The grid lets go of its model: before the panel goes, and when the table goes.

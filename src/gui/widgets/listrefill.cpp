@@ -26,6 +26,14 @@ void refill(QComboBox *list, const QStringList &items, ListSignals notify)
     list->setCurrentIndex(items.isEmpty() ? -1 : 0);
 }
 
+void refillChoosing(QComboBox *list, const QStringList &items, int index)
+{
+    const QSignalBlocker quiet(list);
+    list->clear();
+    list->addItems(items);
+    list->setCurrentIndex(index);
+}
+
 void emptyList(QComboBox *list)
 {
     const QSignalBlocker quiet(list);

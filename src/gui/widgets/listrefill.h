@@ -19,6 +19,9 @@ QStringList allTexts(const Table &table, QStringView field);
 // The list holds these items, the first one chosen (none when there are none).
 void refill(QComboBox *list, const QStringList &items, ListSignals notify = ListSignals::Quiet);
 
+// The list holds these items with `index` chosen (-1: none), without telling the screen.
+void refillChoosing(QComboBox *list, const QStringList &items, int index);
+
 // The list holds nothing and shows no choice, without telling the screen.
 void emptyList(QComboBox *list);
 
