@@ -28,6 +28,16 @@ QStringList createStatements();
 QStringList triggerStatements(const TableDef &table);
 QString triggerName(const TableDef &table, QStringView kind);
 
+// On a server: the same log and triggers in PostgreSQL's dialect. A position there comes from a
+// sequence, which does not follow commit order: every writer of the log first takes the
+// advisory lock `WriteLock`, so that writers commit one at a time and a reader's mark never
+// skips an entry still to be committed. Each write also notifies `Channel` with the table's
+// name, so that other desks refresh at once.
+inline constexpr qint64 WriteLock = 0x5441'56454C4F; // "TAVELO"
+inline constexpr QStringView Channel = u"tavelo";
+QStringList serverCreateStatements();
+QStringList serverTriggerStatements(const TableDef &table);
+
 } // namespace changelog
 
 } // namespace tavelo

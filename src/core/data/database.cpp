@@ -26,7 +26,12 @@ Database::~Database()
 
 bool Database::open(const QString &path, const QString &password, QString *error)
 {
-    if (!openInBackground(path, password, {}, error)) {
+    return open(DatabaseAddress::ofFile(path), password, error);
+}
+
+bool Database::open(const DatabaseAddress &address, const QString &password, QString *error)
+{
+    if (!openInBackground(address, password, {}, error)) {
         awaitLoad();
         return false;
     }
@@ -38,12 +43,12 @@ bool Database::open(const QString &path, const QString &password, QString *error
     return true;
 }
 
-bool Database::openInBackground(const QString &path, const QString &password,
+bool Database::openInBackground(const DatabaseAddress &address, const QString &password,
                                 const std::vector<QStringView> &first, QString *error)
 {
     close();
     m_snapshotTables = 0;
-    if (!m_store.open(path, password, error))
+    if (!m_store.open(address, password, error))
         return false;
     // The tables are checked in start-up order: the first faulty one stops the opening, the ones
     // before it stay open.
@@ -90,12 +95,13 @@ bool Database::openInBackground(const QString &path, const QString &password,
     // Triggers just added (another tool rebuilt a table, or an older file) mean changes the log
     // never saw: the snapshot cannot be brought up to date from it.
     options.useSnapshot = m_useSnapshot && !m_store.trackingAdded();
-    options.writeSnapshot = m_useSnapshot && !m_store.isReadOnly();
+    options.writeSnapshot
+        = m_useSnapshot && !m_store.isReadOnly() && m_store.engine() == Engine::File;
     options.cancel = &loader->cancel;
     Loader *l = loader.get();
     m_loader = std::move(loader);
-    l->thread = std::thread([this, l, logged, options, path = m_store.path()] {
-        Store::readTablesAt(path, l->tables, logged, l->reads, &l->done, nullptr, options);
+    l->thread = std::thread([this, l, logged, options, address = m_store.address()] {
+        Store::readTablesAt(address, l->tables, logged, l->reads, &l->done, nullptr, options);
         // Hands the columns over on the thread that owns the tables.
         QMetaObject::invokeMethod(
             this, [this] { finishLoad(); }, Qt::QueuedConnection);
@@ -169,9 +175,10 @@ void Database::suspend()
     m_store.close();
 }
 
-bool Database::reopenWhole(const QString &path, const QString &password, QString *error)
+bool Database::reopenWhole(const DatabaseAddress &address, const QString &password,
+                           QString *error)
 {
-    if (!m_store.open(path, password, error))
+    if (!m_store.open(address, password, error))
         return false;
     std::vector<const TableDef *> defs;
     for (QStringView name : Schema::openingOrder()) {
@@ -196,7 +203,7 @@ bool Database::reopenWhole(const QString &path, const QString &password, QString
     }
     // The rows of the restored file are all in memory now: kept beside it, so that the next
     // start reads them at the speed of the disk instead of value by value.
-    if (m_useSnapshot && !m_store.isReadOnly()) {
+    if (m_useSnapshot && !m_store.isReadOnly() && m_store.engine() == Engine::File) {
         std::vector<const std::vector<Column> *> columns;
         std::vector<qint64> marks;
         for (const TableDef *def : defs) {

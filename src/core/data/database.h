@@ -26,11 +26,12 @@ public:
     // Opens the connection, then the tables in start-up order. On a failure, stops there with
     // the error's own text; the tables opened so far stay open.
     bool open(const QString &path, const QString &password, QString *error);
+    bool open(const DatabaseAddress &address, const QString &password, QString *error);
     // The same, but only the tables of `first` are read before it returns; the others are read
     // on worker threads and handed over on this thread (loaded()). The checks of every table,
     // in start-up order, are done before it returns, so a missing table or field is reported
     // here; a table that fails to read is reported by loadError().
-    bool openInBackground(const QString &path, const QString &password,
+    bool openInBackground(const DatabaseAddress &address, const QString &password,
                           const std::vector<QStringView> &first, QString *error);
     void close();
     // For a file replaced underneath (a restore): drops pending edits and closes the connection,
@@ -39,7 +40,7 @@ public:
     // Opens the connection again and reads every table whole into the same objects, their
     // filters and sorts lifted: the rows in memory belonged to the file replaced. False, with
     // the error's own text, when a table is missing or cannot be read.
-    bool reopenWhole(const QString &path, const QString &password, QString *error);
+    bool reopenWhole(const DatabaseAddress &address, const QString &password, QString *error);
 
     // The tables are still being read in the background.
     bool isLoading() const { return m_loader != nullptr; }

@@ -39,7 +39,8 @@ public:
     // that a reader fetches only those rows and then evaluates the expression on them; empty
     // when no part of it can be said safely in SQL. Values go to `binds`, in order. `exact`
     // says whether it keeps those rows and no other (texts searched for plain letters).
-    QString narrowingSql(const TableDef &table, QVariantList &binds, bool *exact = nullptr) const;
+    QString narrowingSql(const TableDef &table, QVariantList &binds, bool *exact = nullptr,
+                         Engine engine = Engine::File) const;
 
     struct Node;
 

@@ -11,15 +11,15 @@ using detail::Op;
 namespace {
 
 // `exact` is cleared where the condition keeps more rows than `n` does, or leaves a part out.
-QString narrowing(const FilterExpression::Node &n, const TableDef &table, QVariantList &binds,
-                  bool &exact)
+QString narrowing(const FilterExpression::Node &n, const TableDef &table, Engine engine,
+                  QVariantList &binds, bool &exact)
 {
     if (n.kind != FilterExpression::Node::Condition) {
         const qsizetype start = binds.size();
         QStringList parts;
         for (const auto &child : n.children) {
             const qsizetype before = binds.size();
-            const QString part = narrowing(*child, table, binds, exact);
+            const QString part = narrowing(*child, table, engine, binds, exact);
             // An "or" with a part left out could lose rows; an "and" only keeps more.
             if (part.isEmpty() && n.kind == FilterExpression::Node::Or) {
                 binds.resize(start);
@@ -65,7 +65,13 @@ QString narrowing(const FilterExpression::Node &n, const TableDef &table, QVaria
             || n.pattern.how == TextPool::Match::Prefix;
         binds << QString((before ? QStringLiteral("%") : QString()) + like
                          + (after ? QStringLiteral("%") : QString()));
-        return field + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        // PostgreSQL's LIKE heeds case, and its ILIKE folds by the server's locale, which may
+        // fold more than this program does: there it only narrows.
+        if (engine == Engine::Server)
+            exact = false;
+        return field
+            + (engine == Engine::Server ? QStringLiteral(" ILIKE ? ESCAPE '\\'")
+                                        : QStringLiteral(" LIKE ? ESCAPE '\\'"));
     }
     case FieldType::AutoIncrement:
     case FieldType::Integer:
@@ -116,12 +122,12 @@ QString narrowing(const FilterExpression::Node &n, const TableDef &table, QVaria
 
 } // namespace
 
-QString FilterExpression::narrowingSql(const TableDef &table, QVariantList &binds,
-                                       bool *exact) const
+QString FilterExpression::narrowingSql(const TableDef &table, QVariantList &binds, bool *exact,
+                                       Engine engine) const
 {
     binds.clear();
     bool same = true;
-    QString sql = m_root ? narrowing(*m_root, table, binds, same) : QString();
+    QString sql = m_root ? narrowing(*m_root, table, engine, binds, same) : QString();
     if (sql.isEmpty())
         binds.clear();
     if (exact)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "databaseaddress.h"
+
 #include <QString>
 #include <QStringView>
 #include <vector>
@@ -45,7 +47,7 @@ public:
     static const TableDef *table(QStringView name);
     // The order in which start-up opens the tables.
     static const std::vector<QStringView> &openingOrder();
-    static QString createStatement(const TableDef &table);
+    static QString createStatement(const TableDef &table, Engine engine = Engine::File);
 };
 
 namespace tables {

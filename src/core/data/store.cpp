@@ -46,6 +46,53 @@ bool Store::isOpen() const
     return QSqlDatabase::contains(m_connectionName) && connection().isOpen();
 }
 
+bool Store::open(const DatabaseAddress &address, const QString &password, QString *error,
+                 Access access)
+{
+    if (!address.isServer())
+        return open(address.file, password, error, access);
+    close();
+    if (!openServer(address.server, error, access))
+        return false;
+    m_address = address;
+    m_engine = Engine::Server;
+    m_readOnly = access == Access::ReadOnly;
+    m_generation = 0;
+    m_dataVersion = -1;
+    loadLoggedTables();
+    return true;
+}
+
+bool Store::openServer(const QString &keywords, QString *error, Access access)
+{
+    if (const QString problem = serverKeywordsProblem(keywords); !problem.isEmpty())
+        return fail(error, problem);
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        return fail(error,
+                    QStringLiteral("Le pilote PostgreSQL de Qt est absent : installez le paquet "
+                                   "libqt6sql6-psql."));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+    db.setConnectOptions(QStringLiteral("application_name=tavelo connect_timeout=10 ") + keywords);
+    if (!db.open()) {
+        const QString message = db.lastError().text().trimmed();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        return fail(error, QStringLiteral("Impossible de joindre le serveur PostgreSQL (%1) : %2")
+                               .arg(keywords, message));
+    }
+    QString message;
+    const bool ready = access == Access::ReadOnly
+        ? execute(db, QStringLiteral("SET default_transaction_read_only = on"), &message)
+        : true;
+    if (!ready) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        return fail(error, message);
+    }
+    return true;
+}
+
 bool Store::open(const QString &path, const QString &password, QString *error, Access access)
 {
     close();
@@ -87,6 +134,8 @@ bool Store::open(const QString &path, const QString &password, QString *error, A
         }
     }
     m_path = path;
+    m_address = DatabaseAddress::ofFile(path);
+    m_engine = Engine::File;
     m_readOnly = access == Access::ReadOnly;
     m_generation = 0;
     m_dataVersion = -1;
@@ -219,13 +268,62 @@ void Store::close()
     }
     QSqlDatabase::removeDatabase(m_connectionName);
     m_path.clear();
+    m_address = {};
     m_logged.clear();
+}
+
+bool Store::tableExists(QStringView name)
+{
+    if (m_engine == Engine::File)
+        return connection().tables().contains(name.toString());
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"));
+    q.addBindValue(quoteIdentifier(name));
+    return q.exec() && q.next() && q.value(0).toBool();
+}
+
+bool Store::holdsSchool(bool *holds, QString *error)
+{
+    *holds = false;
+    if (!isOpen())
+        return fail(error, QStringLiteral("La base de données n'est pas ouverte."));
+    for (const TableDef &t : Schema::tables())
+        *holds = *holds || tableExists(t.name);
+    *holds = *holds || tableExists(changelog::Table);
+    return true;
+}
+
+bool Store::createTables(QString *error)
+{
+    QSqlDatabase db = connection();
+    for (const TableDef &t : Schema::tables()) {
+        if (!detail::execute(db, Schema::createStatement(t, m_engine), error))
+            return false;
+    }
+    return true;
+}
+
+bool Store::isSuperuser()
+{
+    if (m_engine == Engine::File)
+        return false;
+    QSqlQuery q(connection());
+    return q.exec(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user"))
+        && q.next() && q.value(0).toBool();
+}
+
+bool Store::runStatement(const QString &sql, QString *error)
+{
+    QSqlDatabase db = connection();
+    return detail::execute(db, sql, error);
 }
 
 bool Store::checkTable(const TableDef &table, QString *error)
 {
     QSqlDatabase db = connection();
-    const QSqlRecord record = db.record(table.name.toString());
+    // Qt's PostgreSQL driver folds a name to lower case unless it is quoted.
+    const QSqlRecord record = db.record(m_engine == Engine::Server ? quoteIdentifier(table.name)
+                                                                   : table.name.toString());
     if (record.isEmpty()) {
         return fail(
             error,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "column.h"
+#include "databaseaddress.h"
 #include "filterexpression.h"
 #include "schema.h"
 
@@ -17,6 +18,19 @@
 struct sqlite3_stmt;
 
 namespace tavelo {
+
+namespace detail {
+struct EngineHandle;
+}
+
+// What a desk saw of a table: its log position when read, and the positions of its own writes
+// since. A write given it refuses, writing nothing, a row another desk changed after that: never
+// an update lost over someone else's.
+struct SeenAt
+{
+    qint64 mark = -1;
+    const std::vector<std::pair<qint64, qint64>> *own = nullptr;
+};
 
 // The connection to the school's database file. Reads tables whole; inserts, updates and
 // deletes rows by key, each write in its own transaction. Identifiers are quoted and values
@@ -35,6 +49,11 @@ public:
     // read-only connection writes nothing to the file.
     bool open(const QString &path, const QString &password, QString *error,
               Access access = Access::ReadWrite);
+    // The same for either engine. A server is reached with the libpq keywords of the address
+    // (its password from ~/.pgpass, never from here); a read-only connection there runs every
+    // transaction read-only.
+    bool open(const DatabaseAddress &address, const QString &password, QString *error,
+              Access access = Access::ReadWrite);
     // Makes a new database file, readable by its owner only, with every table of the schema.
     // Refuses to touch an existing file, even one that appears meanwhile.
     static bool create(const QString &path, QString *error);
@@ -47,7 +66,17 @@ public:
     static QString fileProblem(const QString &path, Access access, Problem *kind = nullptr);
     void close();
     bool isOpen() const;
+    // The file's path; empty on a server.
     QString path() const { return m_path; }
+    DatabaseAddress address() const { return m_address; }
+    Engine engine() const { return m_engine; }
+    // Whether any table of the schema or the change log is there already.
+    bool holdsSchool(bool *holds, QString *error);
+    // Makes the tables of the schema on a server, within the transaction open; the log and its
+    // triggers come with trackChanges().
+    bool createTables(QString *error);
+    // The server role this connection logs in as can do anything on the whole server.
+    bool isSuperuser();
     bool isReadOnly() const { return m_readOnly; }
     QSqlDatabase connection() const;
 
@@ -89,7 +118,8 @@ public:
     // worth it), each with a read connection of its own, so that it may run on a worker thread
     // while this store serves the GUI thread. `reads[i].error` is empty when table i was read;
     // `done` counts the tables read so far.
-    static void readTablesAt(const QString &path, const std::vector<const TableDef *> &tables,
+    static void readTablesAt(const DatabaseAddress &address,
+                             const std::vector<const TableDef *> &tables,
                              const std::vector<bool> &logged, std::vector<TableRead> &reads,
                              std::atomic<int> *done, std::atomic<quint64> *rowsRead,
                              const ReadOptions &options);
@@ -140,8 +170,9 @@ public:
                     std::vector<qint64> *newKeys, QString *error);
     // Both refuse, writing nothing, when the row is gone (another desk deleted it).
     bool update(const TableDef &table, qint64 key,
-                const std::vector<std::pair<int, QVariant>> &changes, QString *error);
-    bool remove(const TableDef &table, qint64 key, QString *error);
+                const std::vector<std::pair<int, QVariant>> &changes, QString *error,
+                const SeenAt &seen = {});
+    bool remove(const TableDef &table, qint64 key, QString *error, const SeenAt &seen = {});
     // The same changes on every row of `keys`, in one transaction and one prepared statement;
     // refuses the whole write when one row is gone.
     bool updateMany(const TableDef &table, const std::vector<qint64> &keys,
@@ -152,7 +183,10 @@ public:
     class BulkInsert
     {
     public:
-        BulkInsert(Store &store, const TableDef &table);
+        // Keep: rows come with their keys (a school moved between engines); the engine's key
+        // sequence is then to be set after them (setKeySequence).
+        enum class Keys { New, Keep };
+        BulkInsert(Store &store, const TableDef &table, Keys keys = Keys::New);
         ~BulkInsert();
         Q_DISABLE_COPY_MOVE(BulkInsert)
 
@@ -168,10 +202,13 @@ public:
 
     private:
         bool bindSqlite(const std::vector<QVariant> &row, QString *error);
+        bool copyRow(const std::vector<QVariant> &row, QString *error);
+        bool endCopy(QString *error);
         void finish();
 
         Store &m_store;
         const TableDef &m_table;
+        Keys m_keys;
         qint64 m_added = 0;
         std::vector<int> m_bound;
         // The engine's own statement where the engine is SQLite: binding a value there costs
@@ -179,8 +216,18 @@ public:
         sqlite3_stmt *m_statement = nullptr;
         std::unique_ptr<QSqlQuery> m_query;
         std::unique_ptr<QSqlQuery> m_delete;
+        // Rows with their keys go to a server in COPY's text form, far faster than a statement
+        // a row.
+        bool m_copying = false;
+        QByteArray m_copyBuffer;
         bool m_open = false;
     };
+
+    // After rows added with their keys: the next new key comes after the largest.
+    bool setKeySequence(const TableDef &table, QString *error);
+    // Runs a statement of the engine's own (a server's LOCK, a file's PRAGMA) within the
+    // transaction open, if any.
+    bool runStatement(const QString &sql, QString *error);
 
     // Several writes, of one table or several, in one transaction: the writes made while it is
     // open land together at commit() or not at all. A write that fails inside it fails the whole
@@ -201,18 +248,24 @@ public:
     };
 
 private:
-    static bool readRowsFast(void *sqlite, const TableDef &table, const QByteArray &sql,
+    static bool readRowsFast(const detail::EngineHandle &db, const TableDef &table, const QByteArray &sql,
                              const QVariantList &binds, std::vector<Column> &columns,
                              QString *error, std::atomic<quint64> *rowsRead,
                              const std::atomic<bool> *cancel = nullptr);
-    static bool stepRows(void *sqlite, const TableDef &table, const QByteArray &sql,
+    static bool stepRows(const detail::EngineHandle &db, const TableDef &table, const QByteArray &sql,
                          const QVariantList &binds, const RowSink &take, QString *error,
                          std::atomic<quint64> *rowsRead, const std::atomic<bool> *cancel = nullptr);
-    static bool readTableFast(void *sqlite, const TableDef &table, bool logged,
+    static bool readTableFast(const detail::EngineHandle &db, const TableDef &table, bool logged,
                               std::vector<Column> &columns, QString *error, qint64 *mark,
                               std::atomic<quint64> *rowsRead,
                               const std::atomic<bool> *cancel = nullptr);
     bool readTableGeneric(const TableDef &table, std::vector<Column> &columns, QString *error);
+    bool openServer(const QString &keywords, QString *error, Access access);
+    bool tableExists(QStringView name);
+    bool changedElsewhere(const TableDef &table, qint64 key, qint64 count, const SeenAt &seen);
+    bool updateRows(const TableDef &table, const std::vector<qint64> &keys,
+                    const std::vector<std::pair<int, QVariant>> &changes, QString *error,
+                    const SeenAt &seen);
     bool begin(QString *error);
     bool commit(QString *error);
     void rollback();
@@ -222,6 +275,8 @@ private:
 
     QString m_connectionName;
     QString m_path;
+    DatabaseAddress m_address;
+    Engine m_engine = Engine::File;
     bool m_readOnly = false;
     bool m_trackingAdded = false;
     std::vector<QString> m_logged; // tables whose writes the triggers log
@@ -234,6 +289,6 @@ private:
     bool m_failedInside = false;
 };
 
-QVariant toBindValue(const FieldDef &field, const QVariant &value);
+QVariant toBindValue(const FieldDef &field, const QVariant &value, Engine engine = Engine::File);
 
 } // namespace tavelo

@@ -13,12 +13,15 @@ void Store::loadLoggedTables()
     m_logged.clear();
     QSqlQuery q(connection());
     // Which tables carry all three triggers: a table without them is refreshed whole.
-    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
+    if (!q.exec(m_engine == Engine::Server
+                    ? QStringLiteral("SELECT tgname FROM pg_trigger WHERE NOT tgisinternal")
+                    : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
         return;
     QStringList triggers;
     while (q.next())
         triggers << q.value(0).toString();
-    if (!connection().tables().contains(changelog::Table.toString()))
+    q.finish();
+    if (!tableExists(changelog::Table))
         return;
     for (const TableDef &t : Schema::tables()) {
         bool all = true;
@@ -40,7 +43,8 @@ bool Store::trackChanges(const std::vector<const TableDef *> &tables, QString *e
     if (!isOpen() || m_readOnly)
         return true;
     QSqlDatabase db = connection();
-    bool logExists = db.tables().contains(changelog::Table.toString());
+    const bool server = m_engine == Engine::Server;
+    bool logExists = tableExists(changelog::Table);
     qint64 trimTo = -1;
     if (logExists) {
         QSqlQuery q(db);
@@ -53,10 +57,11 @@ bool Store::trackChanges(const std::vector<const TableDef *> &tables, QString *e
     }
     QStringList statements;
     if (!logExists)
-        statements << changelog::createStatements();
+        statements << (server ? changelog::serverCreateStatements() : changelog::createStatements());
     for (const TableDef *t : tables) {
         if (!isLogged(*t))
-            statements << changelog::triggerStatements(*t);
+            statements << (server ? changelog::serverTriggerStatements(*t)
+                                  : changelog::triggerStatements(*t));
     }
     m_trackingAdded = !statements.isEmpty();
     if (trimTo >= 0) {
@@ -83,7 +88,7 @@ bool Store::trackChanges(const std::vector<const TableDef *> &tables, QString *e
 
 quint64 Store::generation()
 {
-    sqlite3 *db = sqliteHandle(connection());
+    sqlite3 *db = m_engine == Engine::File ? sqliteHandle(connection()) : nullptr;
     if (!db)
         return ++m_generation;
     sqlite3_stmt *statement = nullptr;
@@ -101,7 +106,7 @@ quint64 Store::generation()
 void Store::noteWrite(const TableDef &table, qint64 count)
 {
     m_lastWrite = {-1, -1};
-    sqlite3 *db = sqliteHandle(connection());
+    const EngineHandle db = engineHandle(connection());
     if (!db || !isLogged(table) || count <= 0)
         return;
     // Within the write's transaction its entries are the newest ones.
@@ -115,62 +120,47 @@ bool Store::readChanges(const TableDef &table, qint64 since,
                         QString *error)
 {
     changes = Changes();
-    sqlite3 *db = sqliteHandle(connection());
+    const EngineHandle db = engineHandle(connection());
     if (!db || !isLogged(table) || since < 0) {
         changes.whole = true;
         return true;
     }
+    // The log and the rows from one snapshot.
+    const bool snapshot = beginSnapshot(db);
     auto failed = [&] {
         const QString message = QStringLiteral("Lecture de la table « %1 » impossible : %2")
                                     .arg(table.name, engineMessage(db));
-        exec(db, "ROLLBACK");
+        if (snapshot)
+            run(db, "ROLLBACK");
         return fail(error, message);
     };
-    // The log and the rows from one snapshot.
-    if (!exec(db, "BEGIN"))
+    if (!snapshot && db.file)
         return failed();
-    const QByteArray oldest
-        = QStringLiteral("SELECT min(%1) FROM %2")
-              .arg(quoteIdentifier(changelog::Position), quoteIdentifier(changelog::Table))
-              .toUtf8();
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, oldest.constData(), -1, &statement, nullptr) != SQLITE_OK
-        || sqlite3_step(statement) != SQLITE_ROW) {
-        sqlite3_finalize(statement);
-        return failed();
-    }
-    const bool trimmed = sqlite3_column_type(statement, 0) != SQLITE_NULL
-        && sqlite3_column_int64(statement, 0) > since + 1;
-    sqlite3_finalize(statement);
-    if (trimmed) {
-        exec(db, "COMMIT");
+    const qint64 oldest = oldestLogPosition(db);
+    if (oldest > since + 1) {
+        if (snapshot)
+            run(db, "COMMIT");
         changes.whole = true;
         return true;
     }
-    const QByteArray entries
-        = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?1 AND %1 > ?2")
-              .arg(quoteIdentifier(changelog::Position), quoteIdentifier(changelog::Key),
-                   quoteIdentifier(changelog::Table), quoteIdentifier(changelog::TableName))
-              .toUtf8();
-    if (sqlite3_prepare_v2(db, entries.constData(), -1, &statement, nullptr) != SQLITE_OK)
-        return failed();
-    const QByteArray name = table.name.toUtf8();
-    sqlite3_bind_text(statement, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(statement, 2, since);
     changes.mark = since;
     std::vector<qint64> keys;
-    int status;
-    while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
-        const qint64 position = sqlite3_column_int64(statement, 0);
-        changes.mark = std::max(changes.mark, position);
-        const bool mine = std::any_of(own.begin(), own.end(), [position](const auto &range) {
-            return range.first <= position && position <= range.second;
+    const bool listed = selectIntegers(
+        db,
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %1 > ?")
+            .arg(quoteIdentifier(changelog::Position), quoteIdentifier(changelog::Key),
+                 quoteIdentifier(changelog::Table), quoteIdentifier(changelog::TableName)),
+        {table.name.toString(), QVariant::fromValue(since)}, 2,
+        [&](const std::vector<qint64> &values, const std::vector<bool> &nulls) {
+            const qint64 position = values[0];
+            changes.mark = std::max(changes.mark, position);
+            const bool mine = std::any_of(own.begin(), own.end(), [position](const auto &range) {
+                return range.first <= position && position <= range.second;
+            });
+            if (!mine && !nulls[1])
+                keys.push_back(values[1]);
         });
-        if (!mine && sqlite3_column_type(statement, 1) != SQLITE_NULL)
-            keys.push_back(sqlite3_column_int64(statement, 1));
-    }
-    sqlite3_finalize(statement);
-    if (status != SQLITE_DONE)
+    if (!listed)
         return failed();
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
@@ -192,11 +182,13 @@ bool Store::readChanges(const TableDef &table, qint64 since,
                                         quoteIdentifier(table.key().name), marks.join(u','))
                                    .toUtf8();
         if (!readRowsFast(db, table, sql, chunk, changes.columns, error, &m_rowsRead)) {
-            exec(db, "ROLLBACK");
+            if (snapshot)
+                run(db, "ROLLBACK");
             return false;
         }
     }
-    exec(db, "COMMIT");
+    if (snapshot)
+        run(db, "COMMIT");
     const std::vector<int64_t> &found = changes.columns[size_t(table.keyIndex())].integers();
     std::set_difference(keys.begin(), keys.end(), found.begin(), found.end(),
                         std::back_inserter(changes.gone));

@@ -10,6 +10,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <atomic>
+#include <functional>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <vector>
 
@@ -52,6 +55,61 @@ inline sqlite3 *sqliteHandle(const QSqlDatabase &db)
     return nullptr;
 }
 
+// PostgreSQL's connection under Qt's driver, or null for another engine.
+inline PGconn *serverHandle(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "PGconn*") == 0)
+        return *static_cast<PGconn *const *>(v.constData());
+    return nullptr;
+}
+
+// The engine's own connection under a Store, whichever engine it is: reads go straight through
+// it, without a QVariant per value.
+struct EngineHandle
+{
+    sqlite3 *file = nullptr;
+    PGconn *server = nullptr;
+    explicit operator bool() const { return file || server; }
+};
+
+inline EngineHandle engineHandle(const QSqlDatabase &db)
+{
+    return {sqliteHandle(db), serverHandle(db)};
+}
+
+// The day of a stored date, "yyyy-mm-dd" with at most a time of day after it; NullDay for
+// anything else.
+int32_t isoDay(const unsigned char *text, int size);
+// A value of the database that does not fit its field, in words.
+QString unreadable(const TableDef &table, qint64 key, const FieldDef &field, const QString &value,
+                   const QString &expected);
+
+// Runs a statement without rows (BEGIN, COMMIT, SET).
+bool run(EngineHandle db, const char *sql);
+// Starts a read-only transaction whose reads all see one snapshot; false inside a transaction
+// already open, whose reads are then the snapshot.
+bool beginSnapshot(EngineHandle db);
+// The engine's last error on `db`, in French where the cause is one a school meets.
+QString engineMessage(EngineHandle db);
+// Hands each row of a query with integer columns to `take`: values, and which are null.
+using IntegerRow = std::function<void(const std::vector<qint64> &values,
+                                      const std::vector<bool> &nulls)>;
+bool selectIntegers(EngineHandle db, const QString &sql, const QVariantList &binds, int columns,
+                    const IntegerRow &take);
+// The log's newest position (0 for an empty log) and its oldest (-1 for an empty log).
+qint64 logPosition(EngineHandle db);
+qint64 oldestLogPosition(EngineHandle db);
+
+// Steps through the rows of a query on the server, each value read as a read from the file
+// reads it.
+using RawRowSink = std::function<bool(const std::vector<RawValue> &row)>;
+bool serverStepRows(PGconn *db, const TableDef &table, const QByteArray &sql,
+                    const QVariantList &binds, const RawRowSink &take, QString *error,
+                    std::atomic<quint64> *rowsRead, const std::atomic<bool> *cancel);
+// Connects to the server for a read of its own (a worker thread's), dates in ISO form.
+PGconn *connectServer(const QString &keywords, QString *error);
+
 inline void emptyColumns(const TableDef &table, std::vector<Column> &columns)
 {
     columns.clear();
@@ -63,22 +121,6 @@ inline void emptyColumns(const TableDef &table, std::vector<Column> &columns)
 inline bool exec(sqlite3 *db, const char *sql)
 {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-// The newest log position, 0 for an empty log; -1 when it cannot be read.
-inline qint64 logPosition(sqlite3 *db)
-{
-    const QByteArray sql
-        = QStringLiteral("SELECT max(%1) FROM %2")
-              .arg(quoteIdentifier(changelog::Position), quoteIdentifier(changelog::Table))
-              .toUtf8();
-    sqlite3_stmt *statement = nullptr;
-    qint64 position = -1;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) == SQLITE_OK
-        && sqlite3_step(statement) == SQLITE_ROW)
-        position = sqlite3_column_int64(statement, 0);
-    sqlite3_finalize(statement);
-    return position;
 }
 
 } // namespace tavelo::detail

@@ -31,9 +31,10 @@ QByteArray selectWhere(const TableDef &table, const QString &where)
         .toUtf8();
 }
 
-// The day of a date in its stored form, "yyyy-mm-dd", with at most a time of day after it
-// ("yyyy-mm-ddThh:mm:ss", as other tools write it); NullDay for anything else.
-int32_t isoDay(const unsigned char *text, int size)
+} // namespace
+
+// Other tools write a time of day after the date: "yyyy-mm-ddThh:mm:ss".
+int32_t detail::isoDay(const unsigned char *text, int size)
 {
     auto digits = [&](int from, int count) {
         int v = 0;
@@ -58,8 +59,8 @@ int32_t isoDay(const unsigned char *text, int size)
     return d.isValid() && d.year() > 0 ? int32_t(d.toJulianDay()) : Column::NullDay;
 }
 
-// A value of the file that does not fit its field: reported, never turned into another value.
-QString unreadable(const TableDef &table, qint64 key, const FieldDef &field, const QString &value,
+// A value that does not fit its field is reported, never turned into another value.
+QString detail::unreadable(const TableDef &table, qint64 key, const FieldDef &field, const QString &value,
                    const QString &expected)
 {
     return QStringLiteral("Table « %1 », ligne de clé %2, champ « %3 » : « %4 » n'est pas %5.")
@@ -67,6 +68,8 @@ QString unreadable(const TableDef &table, qint64 key, const FieldDef &field, con
         .arg(key)
         .arg(field.name.toString(), excerpt(value), expected);
 }
+
+namespace {
 
 // The value of column `i` of the statement's row in its field's own form, as every read takes
 // it; false with `fault` set when the file holds something the field cannot be.
@@ -144,33 +147,32 @@ bool Store::readTable(const TableDef &table, std::vector<Column> &columns, QStri
     if (mark)
         *mark = -1;
     qint64 unused = -1;
-    if (sqlite3 *db = sqliteHandle(connection()))
+    if (const EngineHandle db = engineHandle(connection()))
         return readTableFast(db, table, isLogged(table), columns, error, mark ? mark : &unused,
                              &m_rowsRead);
     return readTableGeneric(table, columns, error);
 }
 
-bool Store::readTableFast(void *sqlite, const TableDef &table, bool logged,
+bool Store::readTableFast(const EngineHandle &db, const TableDef &table, bool logged,
                           std::vector<Column> &columns, QString *error, qint64 *mark,
                           std::atomic<quint64> *rowsRead, const std::atomic<bool> *cancel)
 {
-    auto *db = static_cast<sqlite3 *>(sqlite);
     *mark = -1;
     // The rows and the log position from one snapshot: a change is either in the rows read or
     // after the mark, never lost between them.
-    const bool snapshot = logged && exec(db, "BEGIN");
+    const bool snapshot = logged && beginSnapshot(db);
     if (snapshot)
         *mark = logPosition(db);
     const bool ok
         = readRowsFast(db, table, selectAll(table).toUtf8(), {}, columns, error, rowsRead, cancel);
     if (snapshot)
-        exec(db, "COMMIT");
+        run(db, "COMMIT");
     return ok;
 }
 
 // Straight through the SQLite handle: no QVariant per value, texts interned from their bytes.
 // `binds` are bound to the statement's parameters in order.
-bool Store::readRowsFast(void *sqlite, const TableDef &table, const QByteArray &sql,
+bool Store::readRowsFast(const EngineHandle &db, const TableDef &table, const QByteArray &sql,
                          const QVariantList &binds, std::vector<Column> &columns, QString *error,
                          std::atomic<quint64> *rowsRead, const std::atomic<bool> *cancel)
 {
@@ -179,7 +181,7 @@ bool Store::readRowsFast(void *sqlite, const TableDef &table, const QByteArray &
             columns[i].appendRaw(row[i]);
         return true;
     };
-    if (!stepRows(sqlite, table, sql, binds, append, error, rowsRead, cancel))
+    if (!stepRows(db, table, sql, binds, append, error, rowsRead, cancel))
         return false;
     // The first search then costs what the next ones do.
     for (const Column &c : columns) {
@@ -189,11 +191,13 @@ bool Store::readRowsFast(void *sqlite, const TableDef &table, const QByteArray &
     return true;
 }
 
-bool Store::stepRows(void *sqlite, const TableDef &table, const QByteArray &sql,
+bool Store::stepRows(const EngineHandle &engine, const TableDef &table, const QByteArray &sql,
                      const QVariantList &binds, const RowSink &take, QString *error,
                      std::atomic<quint64> *rowsRead, const std::atomic<bool> *cancel)
 {
-    auto *db = static_cast<sqlite3 *>(sqlite);
+    if (engine.server)
+        return serverStepRows(engine.server, table, sql, binds, take, error, rowsRead, cancel);
+    sqlite3 *db = engine.file;
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr)
         != SQLITE_OK) {
@@ -249,13 +253,13 @@ bool Store::stepRows(void *sqlite, const TableDef &table, const QByteArray &sql,
 bool Store::streamRows(const TableDef &table, const RowSink &take, QString *error,
                        const FilterExpression *filter)
 {
-    sqlite3 *db = sqliteHandle(connection());
+    const EngineHandle db = engineHandle(connection());
     if (db && !filter)
         return stepRows(db, table, selectAll(table).toUtf8(), {}, take, error, &m_rowsRead);
     if (db) {
         QVariantList binds;
         bool exact = false;
-        const QString where = filter->narrowingSql(table, binds, &exact);
+        const QString where = filter->narrowingSql(table, binds, &exact, m_engine);
         if (exact)
             return stepRows(db, table, selectWhere(table, where), binds, take, error, &m_rowsRead);
     }
@@ -284,8 +288,8 @@ bool Store::readMatching(const TableDef &table, const FilterExpression &filter,
                          std::vector<Column> &columns, QString *error)
 {
     QVariantList binds;
-    const QString where = filter.narrowingSql(table, binds);
-    sqlite3 *db = sqliteHandle(connection());
+    const QString where = filter.narrowingSql(table, binds, nullptr, m_engine);
+    const EngineHandle db = engineHandle(connection());
     if (where.isEmpty() || !db)
         return readTable(table, columns, error);
     emptyColumns(table, columns);

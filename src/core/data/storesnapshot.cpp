@@ -81,7 +81,8 @@ bool snapshotKeeps(const TableDef &table)
 
 } // namespace
 
-void Store::readTablesAt(const QString &path, const std::vector<const TableDef *> &tables,
+void Store::readTablesAt(const DatabaseAddress &address,
+                         const std::vector<const TableDef *> &tables,
                          const std::vector<bool> &logged, std::vector<TableRead> &reads,
                          std::atomic<int> *done, std::atomic<quint64> *rowsRead,
                          const ReadOptions &options)
@@ -90,53 +91,65 @@ void Store::readTablesAt(const QString &path, const std::vector<const TableDef *
     reads.resize(tables.size());
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned workers = std::min({2u, cores, unsigned(std::max<size_t>(tables.size(), 1))});
+    const QString path = address.file;
     const QByteArray file = path.toUtf8();
-    auto connect = [&file](sqlite3 **db) {
-        const bool opened = sqlite3_open_v2(file.constData(), db,
+    auto connect = [&](EngineHandle &db, QString *error) {
+        if (address.isServer()) {
+            db.server = connectServer(address.server, error);
+            return db.server != nullptr;
+        }
+        const bool opened = sqlite3_open_v2(file.constData(), &db.file,
                                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
             == SQLITE_OK;
         if (opened)
-            sqlite3_busy_timeout(*db, 10000);
+            sqlite3_busy_timeout(db.file, 10000);
+        else if (error)
+            *error = engineMessage(db);
         return opened;
     };
+    auto disconnect = [](EngineHandle &db) {
+        sqlite3_close(db.file);
+        if (db.server)
+            PQfinish(db.server);
+        db = {};
+    };
     // A snapshot is only as good as the log that vouches for it: every table must be logged.
-    const bool allLogged = std::all_of(logged.begin(), logged.end(), [](bool l) { return l; });
+    // A server's tables are read from it.
+    const bool allLogged = !address.isServer()
+        && std::all_of(logged.begin(), logged.end(), [](bool l) { return l; });
     ColumnSnapshot snapshot;
     const QString snapshotFile = ColumnSnapshot::pathFor(path);
     std::vector<const ColumnSnapshot::Entry *> saved(tables.size(), nullptr);
     // Biggest tables first, so that the threads end together.
     std::vector<std::pair<qint64, size_t>> order;
     {
-        sqlite3 *db = nullptr;
-        const bool opened = connect(&db);
+        EngineHandle db;
+        const bool opened = connect(db, nullptr);
         const bool useSnapshot = opened && options.useSnapshot && allLogged
-            && snapshot.open(snapshotFile) && snapshotHolds(db, snapshot.stamp());
+            && snapshot.open(snapshotFile) && snapshotHolds(db.file, snapshot.stamp());
         for (size_t i = 0; i < tables.size(); ++i) {
             if (useSnapshot && snapshotKeeps(*tables[i]))
                 saved[i] = snapshot.entry(*tables[i]);
             qint64 rows = 0;
-            sqlite3_stmt *statement = nullptr;
-            const QByteArray sql
-                = QStringLiteral("SELECT max(%1) FROM %2")
-                      .arg(quoteIdentifier(tables[i]->key().name), quoteIdentifier(tables[i]->name))
-                      .toUtf8();
             if (saved[i])
                 rows = qint64(saved[i]->rows);
-            else if (opened
-                     && sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement,
-                                           nullptr)
-                         == SQLITE_OK
-                     && sqlite3_step(statement) == SQLITE_ROW)
-                rows = sqlite3_column_int64(statement, 0);
-            sqlite3_finalize(statement);
+            else if (opened)
+                selectIntegers(db,
+                               QStringLiteral("SELECT max(%1) FROM %2")
+                                   .arg(quoteIdentifier(tables[i]->key().name),
+                                        quoteIdentifier(tables[i]->name)),
+                               {}, 1, [&rows](const std::vector<qint64> &values, const auto &) {
+                                   rows = values[0];
+                               });
             order.emplace_back(rows, i);
         }
-        sqlite3_close(db);
+        disconnect(db);
     }
     std::sort(order.begin(), order.end(), std::greater<>());
     std::atomic<size_t> next{0};
     auto work = [&] {
-        sqlite3 *db = nullptr;
+        EngineHandle db;
+        QString connectError;
         bool tried = false;
         bool opened = false;
         for (size_t n; (n = next.fetch_add(1)) < order.size();) {
@@ -150,13 +163,13 @@ void Store::readTablesAt(const QString &path, const std::vector<const TableDef *
                 continue;
             }
             if (!tried) {
-                opened = connect(&db);
+                opened = connect(db, &connectError);
                 tried = true;
             }
             emptyColumns(*tables[i], read.columns);
             if (!opened) {
-                read.error = QStringLiteral("Impossible d'ouvrir la base de données : %1")
-                                 .arg(engineMessage(db));
+                read.error
+                    = QStringLiteral("Impossible d'ouvrir la base de données : %1").arg(connectError);
             } else if (!readTableFast(db, *tables[i], logged[i], read.columns, &read.error,
                                       &read.mark, rowsRead, options.cancel)
                        && read.error.isEmpty()) {
@@ -166,7 +179,7 @@ void Store::readTablesAt(const QString &path, const std::vector<const TableDef *
             if (done)
                 done->fetch_add(1);
         }
-        sqlite3_close(db);
+        disconnect(db);
     };
     std::vector<std::thread> threads;
     for (unsigned t = 1; t < workers; ++t)

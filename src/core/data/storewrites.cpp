@@ -1,6 +1,8 @@
 #include "store.h"
 #include "storeinternal.h"
 
+#include <algorithm>
+
 namespace tavelo {
 
 using namespace detail;
@@ -28,9 +30,17 @@ QString goneRow(const TableDef &table)
         .arg(table.name);
 }
 
+QString changedRow(const TableDef &table)
+{
+    return QStringLiteral("Cette ligne de « %1 » a été modifiée ou supprimée par un autre poste "
+                          "depuis que vous l'avez lue : rien n'a été enregistré. Rechargez-la "
+                          "pour voir ce qu'elle contient maintenant.")
+        .arg(table.name);
+}
+
 } // namespace
 
-QVariant toBindValue(const FieldDef &field, const QVariant &value)
+QVariant toBindValue(const FieldDef &field, const QVariant &value, Engine engine)
 {
     if (!value.isValid() || value.isNull()) {
         switch (field.type) {
@@ -50,6 +60,9 @@ QVariant toBindValue(const FieldDef &field, const QVariant &value)
     case FieldType::DateTime:
         return value.toDate().toString(Qt::ISODate);
     case FieldType::Boolean:
+        // The server's BOOLEAN takes no number; the file holds 0 and 1.
+        if (engine == Engine::Server)
+            return value.toBool();
         return value.toBool() ? 1 : 0;
     default:
         return value;
@@ -70,6 +83,17 @@ bool Store::begin(QString *error)
     QSqlDatabase db = connection();
     if (!db.transaction())
         return fail(error, writeFailed(db.lastError()));
+    // Writers on a server take turns, as on a file: each sees every write committed before it,
+    // the log's positions follow commit order, and two rebuilds of a derived table never mix.
+    if (m_engine == Engine::Server) {
+        QSqlQuery lock(db);
+        if (!lock.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(changelog::WriteLock))) {
+            const QString message = writeFailed(lock.lastError());
+            lock.finish();
+            db.rollback();
+            return fail(error, message);
+        }
+    }
     m_depth = 1;
     m_failedInside = false;
     return true;
@@ -167,9 +191,10 @@ bool Store::insertMany(const TableDef &table, const std::vector<std::vector<QVar
     return true;
 }
 
-Store::BulkInsert::BulkInsert(Store &store, const TableDef &table)
+Store::BulkInsert::BulkInsert(Store &store, const TableDef &table, Keys keys)
     : m_store(store)
     , m_table(table)
+    , m_keys(keys)
 {
 }
 
@@ -183,6 +208,9 @@ Store::BulkInsert::~BulkInsert()
 
 void Store::BulkInsert::finish()
 {
+    // An unfinished copy is abandoned: its transaction rolls back.
+    if (m_copying)
+        endCopy(nullptr);
     sqlite3_finalize(m_statement);
     m_statement = nullptr;
     if (m_query)
@@ -196,7 +224,7 @@ bool Store::BulkInsert::start(QString *error)
     QStringList names;
     QStringList marks;
     for (size_t i = 0; i < m_table.fields.size(); ++i) {
-        if (m_table.fields[i].isKey())
+        if (m_table.fields[i].isKey() && m_keys == Keys::New)
             continue;
         names << quoteIdentifier(m_table.fields[i].name);
         marks << QStringLiteral("?");
@@ -205,8 +233,25 @@ bool Store::BulkInsert::start(QString *error)
     if (!m_store.begin(error))
         return false;
     m_open = true;
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(quoteIdentifier(m_table.name), names.join(u','), marks.join(u','));
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(quoteIdentifier(m_table.name), names.join(u','), marks.join(u','));
+    // The server's own last value would be the log's: the new key comes back with the row.
+    if (m_store.m_engine == Engine::Server)
+        sql += QStringLiteral(" RETURNING %1").arg(quoteIdentifier(m_table.key().name));
+    if (PGconn *server = serverHandle(m_store.connection()); server && m_keys == Keys::Keep) {
+        const QByteArray copy = QStringLiteral("COPY %1 (%2) FROM STDIN")
+                                    .arg(quoteIdentifier(m_table.name), names.join(u','))
+                                    .toUtf8();
+        PGresult *result = PQexec(server, copy.constData());
+        m_copying = PQresultStatus(result) == PGRES_COPY_IN;
+        const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        PQclear(result);
+        if (!m_copying)
+            return fail(error,
+                        QStringLiteral("L'écriture dans la base de données a échoué : %1")
+                            .arg(message));
+        return true;
+    }
     if (sqlite3 *db = sqliteHandle(m_store.connection())) {
         const QByteArray utf8 = sql.toUtf8();
         if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
@@ -318,8 +363,112 @@ bool Store::BulkInsert::bindSqlite(const std::vector<QVariant> &row, QString *er
     return fail(error, engineWriteFailed(sqlite3_db_handle(st), QString()));
 }
 
+namespace {
+
+// A text in COPY's text form: backslash, tab, newline and carriage return escaped.
+void appendCopyText(QByteArray &line, const QByteArray &text)
+{
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            line += "\\\\";
+            break;
+        case '\t':
+            line += "\\t";
+            break;
+        case '\n':
+            line += "\\n";
+            break;
+        case '\r':
+            line += "\\r";
+            break;
+        default:
+            line += c;
+        }
+    }
+}
+
+} // namespace
+
+bool Store::BulkInsert::copyRow(const std::vector<QVariant> &row, QString *error)
+{
+    for (size_t b = 0; b < m_bound.size(); ++b) {
+        if (b > 0)
+            m_copyBuffer += '\t';
+        const FieldDef &field = m_table.fields[size_t(m_bound[b])];
+        const QVariant &value = row[size_t(m_bound[b])];
+        if (!value.isValid() || value.isNull()) {
+            m_copyBuffer += "\\N";
+            continue;
+        }
+        switch (field.type) {
+        case FieldType::DateTime:
+            m_copyBuffer += value.toDate().toString(Qt::ISODate).toLatin1();
+            break;
+        case FieldType::Boolean:
+            m_copyBuffer += value.toBool() ? 't' : 'f';
+            break;
+        case FieldType::Float:
+            m_copyBuffer += QByteArray::number(value.toDouble(), 'g', 17);
+            break;
+        case FieldType::Text:
+        case FieldType::Memo:
+            appendCopyText(m_copyBuffer, value.toString().toUtf8());
+            break;
+        case FieldType::Blob:
+            appendCopyText(m_copyBuffer, "\\x" + value.toByteArray().toHex());
+            break;
+        default:
+            m_copyBuffer += QByteArray::number(value.toLongLong());
+            break;
+        }
+    }
+    m_copyBuffer += '\n';
+    if (m_copyBuffer.size() < (1 << 16))
+        return true;
+    PGconn *server = serverHandle(m_store.connection());
+    const bool sent = PQputCopyData(server, m_copyBuffer.constData(), int(m_copyBuffer.size())) == 1;
+    m_copyBuffer.clear();
+    if (!sent)
+        return fail(error, QStringLiteral("L'écriture dans la base de données a échoué : %1")
+                               .arg(QString::fromUtf8(PQerrorMessage(server)).trimmed()));
+    return true;
+}
+
+bool Store::BulkInsert::endCopy(QString *error)
+{
+    if (!m_copying)
+        return true;
+    m_copying = false;
+    PGconn *server = serverHandle(m_store.connection());
+    bool ok = m_copyBuffer.isEmpty()
+        || PQputCopyData(server, m_copyBuffer.constData(), int(m_copyBuffer.size())) == 1;
+    m_copyBuffer.clear();
+    ok = PQputCopyEnd(server, error ? nullptr : "abandon") == 1 && ok;
+    QString message;
+    while (PGresult *result = PQgetResult(server)) {
+        if (PQresultStatus(result) != PGRES_COMMAND_OK && message.isEmpty())
+            message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        PQclear(result);
+    }
+    if (ok && message.isEmpty())
+        return true;
+    if (message.isEmpty())
+        message = QString::fromUtf8(PQerrorMessage(server)).trimmed();
+    return fail(error,
+                QStringLiteral("L'écriture dans la base de données a échoué : %1").arg(message));
+}
+
 bool Store::BulkInsert::add(const std::vector<QVariant> &row, QString *error, qint64 *newKey)
 {
+    if (m_copying) {
+        if (!copyRow(row, error))
+            return false;
+        if (newKey)
+            *newKey = row[size_t(m_table.keyIndex())].toLongLong();
+        ++m_added;
+        return true;
+    }
     if (m_statement) {
         if (!bindSqlite(row, error))
             return false;
@@ -336,13 +485,16 @@ bool Store::BulkInsert::add(const std::vector<QVariant> &row, QString *error, qi
         ++m_added;
         return true;
     }
+    const Engine engine = m_store.m_engine;
     for (size_t b = 0; b < m_bound.size(); ++b) {
         const auto field = size_t(m_bound[b]);
-        m_query->bindValue(int(b), toBindValue(m_table.fields[field], row[field]));
+        m_query->bindValue(int(b), toBindValue(m_table.fields[field], row[field], engine));
     }
     if (!m_query->exec())
         return fail(error, writeFailed(m_query->lastError()));
-    if (newKey)
+    if (newKey && engine == Engine::Server)
+        *newKey = m_query->next() ? m_query->value(0).toLongLong() : -1;
+    else if (newKey)
         *newKey = m_query->lastInsertId().toLongLong();
     ++m_added;
     return true;
@@ -350,20 +502,77 @@ bool Store::BulkInsert::add(const std::vector<QVariant> &row, QString *error, qi
 
 bool Store::BulkInsert::commit(QString *error)
 {
+    if (!endCopy(error)) {
+        finish();
+        m_open = false;
+        m_store.rollback();
+        return false;
+    }
     finish();
     m_store.noteWrite(m_table, m_added);
     m_open = false;
     return m_store.commit(error);
 }
 
-bool Store::update(const TableDef &table, qint64 key,
-                   const std::vector<std::pair<int, QVariant>> &changes, QString *error)
+bool Store::setKeySequence(const TableDef &table, QString *error)
 {
-    return updateMany(table, {key}, changes, error);
+    if (m_engine == Engine::File)
+        return true; // AUTOINCREMENT follows the largest key inserted by itself
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), "
+                             "coalesce((SELECT max(%1) FROM %2), 1), "
+                             "(SELECT max(%1) FROM %2) IS NOT NULL)")
+                  .arg(quoteIdentifier(table.key().name), quoteIdentifier(table.name)));
+    q.addBindValue(quoteIdentifier(table.name));
+    q.addBindValue(table.key().name.toString());
+    if (!q.exec())
+        return fail(error, writeFailed(q.lastError()));
+    return true;
+}
+
+bool Store::update(const TableDef &table, qint64 key,
+                   const std::vector<std::pair<int, QVariant>> &changes, QString *error,
+                   const SeenAt &seen)
+{
+    return updateRows(table, {key}, changes, error, seen);
 }
 
 bool Store::updateMany(const TableDef &table, const std::vector<qint64> &keys,
                        const std::vector<std::pair<int, QVariant>> &changes, QString *error)
+{
+    return updateRows(table, keys, changes, error, {});
+}
+
+bool Store::changedElsewhere(const TableDef &table, qint64 key, qint64 count, const SeenAt &seen)
+{
+    if (seen.mark < 0 || !isLogged(table))
+        return false;
+    const EngineHandle db = engineHandle(connection());
+    // Writers take turns: this write's own entries are the newest.
+    const qint64 before = logPosition(db) - count;
+    bool elsewhere = false;
+    selectIntegers(db,
+                   QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %1 > ? AND %1 <= ?")
+                       .arg(quoteIdentifier(changelog::Position), quoteIdentifier(changelog::Table),
+                            quoteIdentifier(changelog::TableName), quoteIdentifier(changelog::Key)),
+                   {table.name.toString(), QVariant::fromValue(key), QVariant::fromValue(seen.mark),
+                    QVariant::fromValue(before)},
+                   1, [&](const std::vector<qint64> &values, const std::vector<bool> &) {
+                       const qint64 position = values[0];
+                       const bool mine = seen.own
+                           && std::any_of(seen.own->begin(), seen.own->end(),
+                                          [position](const auto &range) {
+                                              return range.first <= position
+                                                  && position <= range.second;
+                                          });
+                       elsewhere = elsewhere || !mine;
+                   });
+    return elsewhere;
+}
+
+bool Store::updateRows(const TableDef &table, const std::vector<qint64> &keys,
+                       const std::vector<std::pair<int, QVariant>> &changes, QString *error,
+                       const SeenAt &seen)
 {
     if (changes.empty() || keys.empty())
         return true;
@@ -378,7 +587,7 @@ bool Store::updateMany(const TableDef &table, const std::vector<qint64> &keys,
                        quoteIdentifier(table.key().name)));
     int i = 0;
     for (const auto &change : changes)
-        q.bindValue(i++, toBindValue(table.fields[size_t(change.first)], change.second));
+        q.bindValue(i++, toBindValue(table.fields[size_t(change.first)], change.second, m_engine));
     for (qint64 key : keys) {
         q.bindValue(i, key);
         if (!q.exec()) {
@@ -394,11 +603,15 @@ bool Store::updateMany(const TableDef &table, const std::vector<qint64> &keys,
         }
     }
     q.finish();
+    if (keys.size() == 1 && changedElsewhere(table, keys.front(), 1, seen)) {
+        rollback();
+        return fail(error, changedRow(table));
+    }
     noteWrite(table, qint64(keys.size()));
     return commit(error);
 }
 
-bool Store::remove(const TableDef &table, qint64 key, QString *error)
+bool Store::remove(const TableDef &table, qint64 key, QString *error, const SeenAt &seen)
 {
     if (!begin(error))
         return false;
@@ -417,6 +630,10 @@ bool Store::remove(const TableDef &table, qint64 key, QString *error)
     if (removed != 1) {
         rollback();
         return fail(error, goneRow(table));
+    }
+    if (changedElsewhere(table, key, 1, seen)) {
+        rollback();
+        return fail(error, changedRow(table));
     }
     noteWrite(table, 1);
     return commit(error);

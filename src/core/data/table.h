@@ -18,6 +18,7 @@
 namespace tavelo {
 
 class Store;
+struct SeenAt;
 class Table;
 
 // One row found by a look-up. It reads the row in place and is valid only during the look-up.
@@ -204,6 +205,8 @@ private:
     bool refreshWhole(quint64 generation);
     bool applyChanges(const std::vector<Column> &rows, const std::vector<qint64> &gone);
     // Called after each write of this table with the store's generation before it.
+    // What this desk saw of the table, for a write by key to refuse a row changed elsewhere.
+    SeenAt seen() const;
     void noteOwnWrite(quint64 before);
 
     Store &m_store;

@@ -24,6 +24,11 @@ bool addAndCommit(Store::BulkInsert &bulk, std::vector<std::vector<QVariant>> &r
 
 } // namespace
 
+SeenAt Table::seen() const
+{
+    return {m_mark, &m_own};
+}
+
 void Table::setState(State state)
 {
     if (state == m_state)
@@ -116,7 +121,8 @@ bool Table::Post()
         if (int(f) != key && values[f] != m_columns[f].get(row))
             changes.emplace_back(int(f), values[f]);
     }
-    if (!m_store.update(m_def, m_columns[size_t(key)].get(row).toLongLong(), changes, &m_error))
+    if (!m_store.update(m_def, m_columns[size_t(key)].get(row).toLongLong(), changes, &m_error,
+                        seen()))
         return false;
     if (!changes.empty())
         noteOwnWrite(before);
@@ -146,7 +152,7 @@ bool Table::DeleteCurrent()
     const auto row = size_t(m_visible[size_t(m_current)]);
     const qint64 key = m_columns[size_t(m_def.keyIndex())].get(row).toLongLong();
     const quint64 before = m_store.generation();
-    if (!m_store.remove(m_def, key, &m_error))
+    if (!m_store.remove(m_def, key, &m_error, seen()))
         return false;
     noteOwnWrite(before);
     m_alive[row] = 0;
@@ -212,7 +218,7 @@ bool Table::updateRow(qint64 key, const FieldValues &values)
             changes.emplace_back(int(f), stored[f]);
     }
     const quint64 before = m_store.generation();
-    if (!changes.empty() && !m_store.update(m_def, key, changes, &m_error))
+    if (!changes.empty() && !m_store.update(m_def, key, changes, &m_error, seen()))
         return false;
     if (!changes.empty())
         noteOwnWrite(before);
@@ -238,7 +244,7 @@ bool Table::deleteRow(qint64 key)
     if (position >= 0 && position == m_current && m_state != State::Browse)
         Cancel();
     const quint64 before = m_store.generation();
-    if (!m_store.remove(m_def, key, &m_error))
+    if (!m_store.remove(m_def, key, &m_error, seen()))
         return false;
     noteOwnWrite(before);
     m_alive[size_t(row)] = 0;

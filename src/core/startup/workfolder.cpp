@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
 namespace tavelo {
 
@@ -23,6 +24,33 @@ WorkFolder WorkFolder::resolve(const QString &homeOption, const QString &default
 QString WorkFolder::databasePath() const
 {
     return m_root + QStringLiteral("/Base de données/Compte réel/BDTavelo.mdb");
+}
+
+DatabaseAddress WorkFolder::databaseAddress() const
+{
+    if (!m_server.isEmpty())
+        return DatabaseAddress::ofServer(m_server);
+    QFile file(settingsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return DatabaseAddress::ofFile(databasePath());
+    const QByteArray ini = file.readAll();
+    // One key per libpq keyword a school's helper fills in; the password stays in ~/.pgpass.
+    static const struct
+    {
+        QStringView setting;
+        const char *keyword;
+    } keys[] = {{u"ServeurService", "service"}, {u"ServeurHote", "host"},
+                {u"ServeurPort", "port"},       {u"ServeurBase", "dbname"},
+                {u"ServeurUtilisateur", "user"}, {u"ServeurTLS", "sslmode"}};
+    QStringList keywords;
+    for (const auto &key : keys) {
+        const QString value = settingValue(ini, key.setting);
+        if (!value.isEmpty())
+            keywords << QLatin1String(key.keyword) + u'=' + keywordValue(value);
+    }
+    if (keywords.isEmpty())
+        return DatabaseAddress::ofFile(databasePath());
+    return DatabaseAddress::ofServer(keywords.join(u' '));
 }
 
 QString WorkFolder::settingsPath() const

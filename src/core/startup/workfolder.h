@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/databaseaddress.h"
+
 #include <QString>
 
 namespace tavelo {
@@ -15,6 +17,11 @@ public:
 
     QString root() const { return m_root; }
     QString databasePath() const;
+    // The school's database: the server named by `--server` or by the settings file's
+    // `Serveur…` keys, else the file at databasePath().
+    DatabaseAddress databaseAddress() const;
+    // Names the server on the command line, over what the settings file says.
+    void setServer(const QString &keywords) { m_server = keywords; }
     QString settingsPath() const;
     QString filesFolder() const;
     QString reportsFolder() const;
@@ -25,6 +32,7 @@ public:
 
 private:
     QString m_root;
+    QString m_server;
 };
 
 // The value of `key` in the text of a settings file, character for character (only spaces

@@ -183,7 +183,7 @@ bool BackupScreens::replaceDatabase(RestorePlan &plan, QString *error)
     const bool installed = plan.install(error);
     QString openError;
     const bool reopened
-        = whole && db.reopenWhole(folder.databasePath(), folder.databasePassword(), &openError);
+        = whole && db.reopenWhole(folder.databaseAddress(), folder.databasePassword(), &openError);
     if (reopened) {
         Table &years = db[tables::Annee];
         if (!appendCurrentYear(years, Clock::today()))

@@ -133,18 +133,20 @@ void MainWindow::buildPanels()
 
 void MainWindow::OpenDatabase()
 {
-    const QString path = m_folder.databasePath();
-    m_databaseMissing = !QFileInfo::exists(path);
-    if (m_databaseMissing)
-        return;
-    // A file that is no database, or a damaged one, cannot be logged into: its cure is a
-    // restore, offered before anything else.
-    Store::Problem problem = Store::Problem::None;
-    m_damage = Store::fileProblem(path, Store::Access::ReadOnly, &problem);
-    if (problem != Store::Problem::NotDatabase && problem != Store::Problem::Damaged)
-        m_damage.clear();
-    if (!m_damage.isEmpty())
-        return;
+    const DatabaseAddress address = m_folder.databaseAddress();
+    if (!address.isServer()) {
+        m_databaseMissing = !QFileInfo::exists(address.file);
+        if (m_databaseMissing)
+            return;
+        // A file that is no database, or a damaged one, cannot be logged into: its cure is a
+        // restore, offered before anything else.
+        Store::Problem problem = Store::Problem::None;
+        m_damage = Store::fileProblem(address.file, Store::Access::ReadOnly, &problem);
+        if (problem != Store::Problem::NotDatabase && problem != Store::Problem::Damaged)
+            m_damage.clear();
+        if (!m_damage.isEmpty())
+            return;
+    }
 
     const QDate today = Clock::today();
     m_ui->dateLabel->setText(schoolLocale().toString(today, QStringLiteral("ddd d MMM yyyy")));
@@ -152,7 +154,7 @@ void MainWindow::OpenDatabase()
     QString error;
     // The login and the year list need two small tables; the others are read while the clerk
     // types the password.
-    const bool opened = m_db.openInBackground(path, m_folder.databasePassword(),
+    const bool opened = m_db.openInBackground(address, m_folder.databasePassword(),
                                               {tables::Utilisateurs, tables::Annee}, &error);
     // Before the window is on screen a box would hang off an invisible parent.
     QWidget *messageParent = isVisible() ? this : nullptr;
