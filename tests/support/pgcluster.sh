@@ -5,7 +5,8 @@
 #   tests/support/pgcluster.sh stop DIR    stops it and removes it; quiet when it is already gone
 # The data and the Unix socket live in a private folder under $TMPDIR that DIR/run names: a
 # socket path must stay under 108 bytes, and as root the server runs as the "postgres" user, who
-# may not reach a build folder under /root. The server listens on no TCP address at all.
+# may not reach a build folder under /root. The server listens on no TCP address at all and
+# skips writing to disk; TAVELO_PG_OPTIONS adds or overrides server settings ("-c fsync=on").
 set -euo pipefail
 
 die() { echo "$*" >&2; exit 1; }
@@ -75,7 +76,7 @@ cd "$run"
   --locale=C.UTF-8 --no-sync >"$run/initdb.log" 2>&1 \
   || die "La création du serveur de test a échoué ($run/initdb.log) : $(tail -n 3 "$run/initdb.log")"
 "${as[@]}" "$bin/pg_ctl" -D "$run/data" -l "$run/server.log" -w -t 60 \
-  -o "-c listen_addresses='' -c unix_socket_directories='$run' -c unix_socket_permissions=0700 -p $port -c fsync=off -c full_page_writes=off -c synchronous_commit=off" \
+  -o "-c listen_addresses='' -c unix_socket_directories='$run' -c unix_socket_permissions=0700 -p $port -c fsync=off -c full_page_writes=off -c synchronous_commit=off ${TAVELO_PG_OPTIONS:-}" \
   start >/dev/null \
   || die "Le serveur de test n'a pas démarré ($run/server.log) : $(tail -n 3 "$run/server.log")"
 echo "host=$run port=$port user=postgres dbname=postgres" >"$dir/conninfo"
