@@ -17,11 +17,7 @@ dir=$(realpath -m "$2")
 
 # initdb refuses to run as root: the cluster then belongs to the user the server package made.
 as=()
-if [ "$(id -u)" -eq 0 ]; then
-  id postgres >/dev/null 2>&1 \
-    || die "L'utilisateur « postgres » n'existe pas : lancez scripts/install-deps.sh."
-  as=(runuser -u postgres --)
-fi
+[ "$(id -u)" -ne 0 ] || as=(runuser -u postgres --)
 
 bindir() {
   if command -v initdb >/dev/null; then
@@ -29,7 +25,7 @@ bindir() {
     return
   fi
   local found
-  found=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+  found=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
   [ -x "$found/initdb" ] || found=$(pg_config --bindir 2>/dev/null || true)
   [ -x "$found/initdb" ] \
     || die "Le serveur PostgreSQL (initdb) est introuvable : lancez scripts/install-deps.sh."
@@ -48,8 +44,8 @@ stop() {
 }
 
 free_port() {
-  local port tries
-  for tries in $(seq 50); do
+  local port
+  for _ in $(seq 50); do
     port=$((20000 + RANDOM % 40000))
     # Taken when something answers on the loopback or another cluster holds its lock in /tmp.
     if ! (: <>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && [ ! -e "/tmp/.s.PGSQL.$port.lock" ]; then
@@ -64,6 +60,8 @@ stop
 [ "$1" = stop ] && exit 0
 
 bin=$(bindir)
+[ ${#as[@]} -eq 0 ] || id postgres >/dev/null 2>&1 \
+  || die "L'utilisateur « postgres » n'existe pas : lancez scripts/install-deps.sh."
 mkdir -p "$dir"
 run=$(mktemp -d "${TMPDIR:-/tmp}/tavelo-pg.XXXXXX")
 echo "$run" >"$dir/run"
@@ -75,8 +73,9 @@ cd "$run"
 "${as[@]}" "$bin/initdb" -D "$run/data" -U postgres --auth=trust --encoding=UTF8 \
   --locale=C.UTF-8 --no-sync >"$run/initdb.log" 2>&1 \
   || die "La création du serveur de test a échoué ($run/initdb.log) : $(tail -n 3 "$run/initdb.log")"
-"${as[@]}" "$bin/pg_ctl" -D "$run/data" -l "$run/server.log" -w -t 60 \
-  -o "-c listen_addresses='' -c unix_socket_directories='$run' -c unix_socket_permissions=0700 -p $port -c fsync=off -c full_page_writes=off -c synchronous_commit=off ${TAVELO_PG_OPTIONS:-}" \
-  start >/dev/null \
+settings="-p $port -c listen_addresses='' -c unix_socket_directories='$run'"
+settings+=" -c unix_socket_permissions=0700 -c fsync=off -c full_page_writes=off"
+settings+=" -c synchronous_commit=off ${TAVELO_PG_OPTIONS:-}"
+"${as[@]}" "$bin/pg_ctl" -D "$run/data" -l "$run/server.log" -w -t 60 -o "$settings" start >/dev/null \
   || die "Le serveur de test n'a pas démarré ($run/server.log) : $(tail -n 3 "$run/server.log")"
 echo "host=$run port=$port user=postgres dbname=postgres" >"$dir/conninfo"
