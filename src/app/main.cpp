@@ -46,5 +46,5 @@ int main(int argc, char *argv[])
         return tavelo::runCommand(invocation, tavelo::ProgramFiles::running());
     }
     QApplication app(argc, argv);
-    return tavelo::StartProgram(app, invocation.home, invocation.splash);
+    return tavelo::StartProgram(app, invocation.home, invocation.server, invocation.splash);
 }

@@ -47,7 +47,7 @@ QPalette schoolPalette()
 
 } // namespace
 
-int StartProgram(QApplication &app, const QString &home, bool splash)
+int StartProgram(QApplication &app, const QString &home, const QString &server, bool splash)
 {
     loadPictures();
     // The standard dialogs (file choosers, print preview, message buttons) speak French too.
@@ -65,7 +65,9 @@ int StartProgram(QApplication &app, const QString &home, bool splash)
     if (splash)
         showSplashScreen(SplashDelay);
 
-    const WorkFolder folder = chooseWorkFolder(home, ProgramFiles::running());
+    WorkFolder folder = chooseWorkFolder(home, ProgramFiles::running());
+    if (!server.isEmpty())
+        folder.setServer(server);
     // What a killed backup, restore or creation left is no use to anyone and holds the school.
     for (const QString &dir : {folder.root(), QFileInfo(folder.databasePath()).absolutePath()})
         backupfiles::removeAbandonedTemporaries(dir);

@@ -22,6 +22,7 @@
 #include "core/session/accounts.h"
 #include "core/session/passwords.h"
 #include "core/startup/programfiles.h"
+#include "core/startup/schoolserver.h"
 #include "core/startup/schoolsetup.h"
 #include "core/startup/workfolder.h"
 
@@ -76,18 +77,47 @@ QString generatedPassword()
     return password;
 }
 
+// The server named after a command (`init --server KW`), else the school's own.
+bool serverArgument(const QStringList &args, qsizetype &i, QString &server)
+{
+    const QString &a = args[i];
+    if (a.startsWith(u"--server="))
+        server = a.mid(9);
+    else if (a == u"--server" && i + 1 < args.size())
+        server = args[++i];
+    else
+        return false;
+    return true;
+}
+
+void sayTally(const SchoolTally &tally)
+{
+    for (const QString &line : tallyLines(tally))
+        say(QStringLiteral("  ") + line);
+}
+
 int runInit(const Invocation &inv, const WorkFolder &folder)
 {
     bool demo = false;
-    for (const QString &a : inv.arguments) {
+    bool allowSuperuser = false;
+    QString server = folder.databaseAddress().server;
+    for (qsizetype i = 0; i < inv.arguments.size(); ++i) {
+        const QString &a = inv.arguments[i];
         if (a == u"--demo") {
             demo = true;
-        } else {
+        } else if (a == u"--allow-superuser") {
+            allowSuperuser = true;
+        } else if (!serverArgument(inv.arguments, i, server)) {
             say(QStringLiteral("Argument inconnu pour init : %1").arg(a));
             return exitcodes::BadArguments;
         }
     }
-    if (QFile::exists(folder.databasePath())) {
+    if (const QString problem = server.isEmpty() ? QString() : serverKeywordsProblem(server);
+        !problem.isEmpty()) {
+        say(problem);
+        return exitcodes::BadArguments;
+    }
+    if (server.isEmpty() && QFile::exists(folder.databasePath())) {
         say(QStringLiteral("Une base de données existe déjà : %1 ; elle n'est pas modifiée.")
                 .arg(folder.databasePath()));
         return exitcodes::Failure;
@@ -138,12 +168,18 @@ int runInit(const Invocation &inv, const WorkFolder &folder)
             return false;
         };
     }
-    if (!createSchoolDatabase(folder, name, password, today, &error, how)) {
+    SchoolTally tally;
+    const bool created = server.isEmpty()
+        ? createSchoolDatabase(folder, name, password, today, &error, how)
+        : createSchoolOnServer(server, name, password, today, allowSuperuser, &tally, &error, how);
+    if (!created) {
         wipePassword(password);
         say(error);
         return exitcodes::Failure;
     }
-    say(QStringLiteral("Base de données créée : %1").arg(folder.databasePath()));
+    say(QStringLiteral("Base de données créée : %1")
+            .arg(server.isEmpty() ? folder.databasePath()
+                                  : DatabaseAddress::ofServer(server).shown()));
     say(QStringLiteral("Administrateur : %1").arg(name));
     if (generated) {
         say(QStringLiteral("Mot de passe : %1").arg(password));
@@ -169,7 +205,7 @@ int openStore(const WorkFolder &folder, const QString &name, Store::Access acces
         return exitcodes::BadArguments;
     }
     QString error;
-    if (!store.open(folder.databasePath(), folder.databasePassword(), &error, access)
+    if (!store.open(folder.databaseAddress(), folder.databasePassword(), &error, access)
         || !store.checkTable(*def, &error)) {
         say(error);
         return exitcodes::Failure;
@@ -433,7 +469,7 @@ int runBackup(const Invocation &inv, const WorkFolder &folder)
     }
     Store store;
     QString error;
-    if (!store.open(folder.databasePath(), folder.databasePassword(), &error)) {
+    if (!store.open(folder.databaseAddress(), folder.databasePassword(), &error)) {
         say(error);
         return exitcodes::Failure;
     }
@@ -471,6 +507,62 @@ int runRestore(const Invocation &inv, const WorkFolder &folder)
         return exitcodes::Failure;
     }
     say(restoredText(plan.school(), plan.keptCopy()));
+    return exitcodes::Success;
+}
+
+int runMigrate(const Invocation &inv, const WorkFolder &folder)
+{
+    const QString usage = QStringLiteral(
+        "Utilisation : tavelo [--home DOSSIER] migrate --to-server \"MOTS-CLÉS\" "
+        "[--allow-superuser]\n"
+        "        ou : tavelo [--home DOSSIER] --server \"MOTS-CLÉS\" migrate --to-file");
+    const QStringList &args = inv.arguments;
+    bool toFile = false;
+    bool allowSuperuser = false;
+    QString server;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == u"--to-file") {
+            toFile = true;
+        } else if (args[i] == u"--allow-superuser") {
+            allowSuperuser = true;
+        } else if (args[i] == u"--to-server" && i + 1 < args.size()) {
+            server = args[++i];
+        } else {
+            say(usage);
+            return exitcodes::BadArguments;
+        }
+    }
+    if (toFile == !server.isEmpty()) {
+        say(usage);
+        return exitcodes::BadArguments;
+    }
+    if (const QString problem = toFile ? QString() : serverKeywordsProblem(server);
+        !problem.isEmpty()) {
+        say(problem);
+        return exitcodes::BadArguments;
+    }
+    QString error;
+    SchoolTally tally;
+    const auto progress = progressOnTerminal(QStringLiteral("Copie en cours"));
+    WorkFolder source = folder;
+    if (!toFile)
+        source.setServer(QString());
+    const bool copied = toFile
+        ? moveSchoolToFile(folder, &tally, &error, progress)
+        : moveSchoolToServer(source, server, allowSuperuser, &tally, &error, progress);
+    if (!copied) {
+        say(QStringLiteral("La copie a échoué ; rien n'a été changé. %1").arg(error));
+        return exitcodes::Failure;
+    }
+    say(toFile ? QStringLiteral("École copiée du serveur dans %1.").arg(folder.databasePath())
+               : QStringLiteral("École copiée sur le %1 ; le fichier %2 n'a pas été modifié.")
+                     .arg(DatabaseAddress::ofServer(server).shown(), folder.databasePath()));
+    say(QStringLiteral("Vérifié table par table (lignes et totaux, identiques des deux côtés) :"));
+    sayTally(tally);
+    if (!toFile)
+        say(QStringLiteral("Pour que les postes travaillent sur le serveur, nommez-le dans "
+                           "tavelo.ini (clés ServeurHote, ServeurPort, ServeurBase, "
+                           "ServeurUtilisateur, ServeurTLS ou ServeurService)."));
     return exitcodes::Success;
 }
 
@@ -562,7 +654,7 @@ int runPrint(const Invocation &inv, const WorkFolder &folder, const ProgramFiles
     }
     // Only the tables the report reads: a school of 100,000 students opens in a moment.
     Store store;
-    if (!store.open(folder.databasePath(), folder.databasePassword(), &error,
+    if (!store.open(folder.databaseAddress(), folder.databasePassword(), &error,
                     Store::Access::ReadOnly)) {
         say(error);
         return exitcodes::Failure;
@@ -698,6 +790,16 @@ Invocation parseCommandLine(const QStringList &arguments)
                 inv.error = QStringLiteral("--home attend un dossier, pas un texte vide.");
                 return inv;
             }
+        } else if (a == u"--server" || a.startsWith(u"--server=")) {
+            if (a == u"--server" && i + 1 >= arguments.size()) {
+                inv.error = QStringLiteral("--server attend les mots-clés du serveur.");
+                return inv;
+            }
+            inv.server = a == u"--server" ? arguments[++i] : a.mid(9);
+            if (const QString problem = serverKeywordsProblem(inv.server); !problem.isEmpty()) {
+                inv.error = problem;
+                return inv;
+            }
         } else if (a == u"--no-splash") {
             inv.splash = false;
         } else if (a == u"--help" || a == u"-h") {
@@ -716,7 +818,9 @@ Invocation parseCommandLine(const QStringList &arguments)
 
 int runCommand(const Invocation &inv, const ProgramFiles &program)
 {
-    const WorkFolder folder = chooseWorkFolder(inv.home, program);
+    WorkFolder folder = chooseWorkFolder(inv.home, program);
+    if (!inv.server.isEmpty())
+        folder.setServer(inv.server);
     // What a killed backup, restore or creation left is no use to anyone and holds the school.
     for (const QString &dir : {folder.root(), QFileInfo(folder.databasePath()).absolutePath()})
         backupfiles::removeAbandonedTemporaries(dir);
@@ -730,6 +834,8 @@ int runCommand(const Invocation &inv, const ProgramFiles &program)
         return runBackup(inv, folder);
     if (inv.command == u"restore")
         return runRestore(inv, folder);
+    if (inv.command == u"migrate")
+        return runMigrate(inv, folder);
     if (inv.command == u"print")
         return runPrint(inv, folder, program);
     say(usageText());

@@ -11,6 +11,7 @@ class ProgramFiles;
 struct Invocation
 {
     QString home;
+    QString server; // libpq keywords of the school's server, over the settings file's
     bool splash = true;
     bool help = false; // with a command, that command's help
     bool version = false;

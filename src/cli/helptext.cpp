@@ -10,17 +10,37 @@ const QList<CommandHelp> &commandHelps()
         {QStringLiteral("init"),
          QStringLiteral("crée une nouvelle école (--demo : une école de démonstration)"),
          QStringLiteral(
-             "Utilisation : tavelo [--home DOSSIER] init [--demo]\n"
+             "Utilisation : tavelo [--home DOSSIER] init [--demo] [--server \"MOTS-CLÉS\"]\n"
              "\n"
              "Crée une nouvelle école dans le dossier de travail : la base de données et son\n"
              "premier administrateur. Une école qui existe déjà n'est jamais remplacée.\n"
              "\n"
              "  --demo    remplit l'école : environ 60 étudiants et leurs cours, 8 enseignants,\n"
              "            cinq mois de paiements, des dépenses, les deux listes de prix\n"
+             "  --server \"MOTS-CLÉS\"\n"
+             "            crée l'école sur une base vide d'un serveur PostgreSQL, nommée par\n"
+             "            les mots-clés de libpq (\"service=ecole\" ou \"host=… dbname=…\n"
+             "            user=…\"), tout ou rien ; refusé pour un superutilisateur du\n"
+             "            serveur sauf avec --allow-superuser\n"
              "\n"
              "L'administrateur est lu dans TAVELO_ADMIN_NAME et TAVELO_ADMIN_PASSWORD, sinon\n"
              "demandé au terminal. Sans mot de passe, un mot de passe est créé et affiché une\n"
              "seule fois.\n")},
+        {QStringLiteral("migrate"),
+         QStringLiteral("copie l'école du fichier vers un serveur PostgreSQL, ou l'inverse"),
+         QStringLiteral(
+             "Utilisation : tavelo [--home DOSSIER] migrate --to-server \"MOTS-CLÉS\" "
+             "[--allow-superuser]\n"
+             "        ou : tavelo [--home DOSSIER] --server \"MOTS-CLÉS\" migrate --to-file\n"
+             "\n"
+             "--to-server copie toutes les tables de la base de données du dossier de travail\n"
+             "dans une base vide du serveur, clés comprises, en une seule transaction ; le\n"
+             "fichier n'est pas modifié. --to-file fait l'inverse : l'école du serveur est\n"
+             "copiée dans la base de données du dossier de travail, qui ne doit pas exister.\n"
+             "Après la copie, le nombre de lignes et les totaux d'argent de chaque table sont\n"
+             "comparés des deux côtés ; la copie n'est gardée que s'ils sont identiques.\n"
+             "\n"
+             "Le mot de passe du serveur ne se donne jamais ici : il est lu dans ~/.pgpass.\n")},
         {QStringLiteral("export"),
          QStringLiteral("écrit les lignes d'une table en CSV sur la sortie"),
          QStringLiteral(
@@ -114,6 +134,9 @@ QString usageText()
                "\n"
                "Options :\n"
                "  --home DOSSIER   le dossier de travail de l'école\n"
+               "  --server \"MOTS-CLÉS\"\n"
+               "                   l'école sur un serveur PostgreSQL, nommé par les mots-clés\n"
+               "                   de libpq, à la place de ce que dit tavelo.ini\n"
                "  --no-splash      sans l'écran de démarrage (aussi TAVELO_NO_SPLASH=1)\n"
                "  -h, --help       cette aide ; après une commande, l'aide de la commande\n"
                "  --version        la version du programme\n"

@@ -170,7 +170,8 @@ bool WriteBackupArchive(const WorkFolder &folder, const QString &archivePath, QS
                                    "été écrite."));
     };
     const QString database = folder.databasePath();
-    if (!QFileInfo::exists(database))
+    const DatabaseAddress address = folder.databaseAddress();
+    if (!address.isServer() && !QFileInfo::exists(database))
         return fail(error, QStringLiteral("La base de données est introuvable : %1").arg(database));
     const QString target = QFileInfo(archivePath).absoluteFilePath();
     if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
@@ -193,7 +194,10 @@ bool WriteBackupArchive(const WorkFolder &folder, const QString &archivePath, QS
             return options.progress(SnapshotShare * done);
         };
     }
-    if (!snapshotDatabase(database, snapshot.path(), error, snapshotProgress))
+    // A server's school is archived as the same file a school file gives: either restores
+    // onto either engine.
+    if (address.isServer() ? !snapshotServer(address.server, snapshot.path(), error, snapshotProgress)
+                           : !snapshotDatabase(database, snapshot.path(), error, snapshotProgress))
         return false;
 
     if (!step(BackupStep::Compress))

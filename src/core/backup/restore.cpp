@@ -7,6 +7,7 @@
 #include "core/data/fields.h"
 #include "core/data/fieldvalue.h"
 #include "core/data/schema.h"
+#include "core/data/schooltransfer.h"
 #include "core/data/store.h"
 #include "core/data/storeerrors.h"
 #include "core/session/rights.h"
@@ -688,7 +689,8 @@ bool RestorePlan::prepare(const QDateTime &now, QString *error, const CopyProgre
         m_extracted.clear();
         return false;
     }
-    if (!QFileInfo::exists(database))
+    const DatabaseAddress address = m_folder.databaseAddress();
+    if (!address.isServer() && !QFileInfo::exists(database))
         return true;
     if (options.beforeStep && !options.beforeStep(RestoreStep::KeepCopy))
         return fail(error, Interrupted);
@@ -702,7 +704,14 @@ bool RestorePlan::prepare(const QDateTime &now, QString *error, const CopyProgre
             return options.progress(0.7 + 0.3 * done);
         };
     QString snapshotError;
-    if (!snapshotDatabase(database, copy, &snapshotError, copyProgress)) {
+    if (address.isServer()) {
+        // The server's school as it is now, kept as a file like a school file's copy.
+        if (!snapshotServer(address.server, copy, &snapshotError, copyProgress))
+            return fail(error,
+                        QStringLiteral("La copie de l'école du serveur n'a pas pu être faite (%1) ; "
+                                       "rien n'a été restauré. %2")
+                            .arg(m_keptCopyName, snapshotError));
+    } else if (!snapshotDatabase(database, copy, &snapshotError, copyProgress)) {
         // A file SQLite cannot read (the very reason for a restore, often) is kept as it is.
         if (!copyPrivately(database, copy)) {
             QFile::remove(copy);
@@ -716,10 +725,38 @@ bool RestorePlan::prepare(const QDateTime &now, QString *error, const CopyProgre
     return true;
 }
 
+bool RestorePlan::installOnServer(const QString &keywords, QString *error)
+{
+    if (m_options.beforeStep && !m_options.beforeStep(RestoreStep::Move))
+        return fail(error, Interrupted);
+    {
+        Store restored;
+        Store server;
+        if (!restored.open(m_extracted, QString(), error, Store::Access::ReadOnly)
+            || !server.open(DatabaseAddress::ofServer(keywords), QString(), error))
+            return false;
+        // One transaction on the server: the school there is replaced whole or not at all,
+        // and every desk then reads its tables whole.
+        if (!transferSchool(restored, server, TransferTarget::Replace, nullptr, error))
+            return false;
+    }
+    if (!m_keptCopy.isEmpty()
+        && std::rename(QFile::encodeName(m_keptCopy).constData(),
+                       QFile::encodeName(m_keptCopyName).constData())
+            == 0)
+        m_keptCopy = m_keptCopyName;
+    m_installed = true;
+    backupfiles::TemporaryFile removeExtracted(m_extracted);
+    m_extracted.clear();
+    return true;
+}
+
 bool RestorePlan::install(QString *error)
 {
     if (m_extracted.isEmpty())
         return fail(error, Interrupted);
+    if (const DatabaseAddress address = m_folder.databaseAddress(); address.isServer())
+        return installOnServer(address.server, error);
     const QString database = m_folder.databasePath();
     // SQLite deletes a -wal file with the last connection that may write: one still there after
     // ours means another desk has the database open, and it would be replayed over the restored

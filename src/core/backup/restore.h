@@ -62,6 +62,8 @@ public:
     QString keptCopy() const { return m_keptCopy; }
 
 private:
+    bool installOnServer(const QString &keywords, QString *error);
+
     WorkFolder m_folder;
     QString m_archivePath;
     RestoreOptions m_options;

@@ -1,6 +1,7 @@
 #include "snapshot.h"
 
 #include "core/backup/files.h"
+#include "core/data/schooltransfer.h"
 #include "core/data/store.h"
 #include "core/data/storeerrors.h"
 
@@ -108,6 +109,28 @@ bool snapshotDatabase(const QString &source, const QString &target, QString *err
     }
     to.db = nullptr;
     copy.keep();
+    return true;
+}
+
+bool snapshotServer(const QString &keywords, const QString &target, QString *error,
+                    const CopyProgress &progress)
+{
+    if (!Store::create(target, error))
+        return false;
+    Store server;
+    Store file;
+    if (!server.open(DatabaseAddress::ofServer(keywords), QString(), error,
+                     Store::Access::ReadOnly)
+        || !file.open(target, QString(), error)
+        || !transferSchool(server, file, TransferTarget::Empty, nullptr, error, progress)) {
+        file.close();
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(target + QLatin1String(suffix));
+        return false;
+    }
+    // Everything into the file itself: the file alone is the school.
+    file.runStatement(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), nullptr);
+    file.close();
     return true;
 }
 

@@ -16,4 +16,9 @@ using CopyProgress = std::function<bool(double done)>;
 bool snapshotDatabase(const QString &source, const QString &target, QString *error,
                       const CopyProgress &progress = {});
 
+// The school on the server named by `keywords` copied into the new file `target`, as one
+// repeatable-read snapshot of the server: the same file a snapshot of a school file gives.
+bool snapshotServer(const QString &keywords, const QString &target, QString *error,
+                    const CopyProgress &progress = {});
+
 } // namespace tavelo

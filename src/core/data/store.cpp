@@ -303,6 +303,45 @@ bool Store::createTables(QString *error)
     return true;
 }
 
+Store::ReadSnapshot::ReadSnapshot(Store &store)
+    : m_store(store)
+{
+    if (const EngineHandle db = engineHandle(store.connection()))
+        m_held = beginSnapshot(db);
+}
+
+Store::ReadSnapshot::~ReadSnapshot()
+{
+    if (m_held)
+        run(engineHandle(m_store.connection()), "COMMIT");
+}
+
+bool Store::dropTables(QString *error)
+{
+    for (const TableDef &t : Schema::tables()) {
+        if (!runStatement(QStringLiteral("DROP TABLE IF EXISTS %1 CASCADE").arg(quoteIdentifier(t.name)),
+                          error))
+            return false;
+    }
+    loadLoggedTables();
+    return true;
+}
+
+bool Store::restartLog(QString *error)
+{
+    if (!tableExists(changelog::Table))
+        return true;
+    const QString log = quoteIdentifier(changelog::Table);
+    const QString position = quoteIdentifier(changelog::Position);
+    return runStatement(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('', NULL)")
+                            .arg(log, quoteIdentifier(changelog::TableName),
+                                 quoteIdentifier(changelog::Key)),
+                        error)
+        && runStatement(QStringLiteral("DELETE FROM %1 WHERE %2 < (SELECT max(%2) FROM %1)")
+                            .arg(log, position),
+                        error);
+}
+
 bool Store::isSuperuser()
 {
     if (m_engine == Engine::File)

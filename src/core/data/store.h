@@ -223,6 +223,26 @@ public:
         bool m_open = false;
     };
 
+    // Reads made while it lives see one snapshot of the database (on a server, one
+    // repeatable-read transaction): a copy of the school is the school as one moment saw it.
+    class ReadSnapshot
+    {
+    public:
+        explicit ReadSnapshot(Store &store);
+        ~ReadSnapshot();
+        Q_DISABLE_COPY_MOVE(ReadSnapshot)
+
+    private:
+        Store &m_store;
+        bool m_held = false;
+    };
+
+    // On a server, within the transaction open: drops the tables of the schema and their
+    // triggers, keeping the change log, so that a school can be put in their place.
+    bool dropTables(QString *error);
+    // Within the transaction open, after every row was replaced: the log starts again after
+    // one entry that names no row, so that every desk reads its tables whole.
+    bool restartLog(QString *error);
     // After rows added with their keys: the next new key comes after the largest.
     bool setKeySequence(const TableDef &table, QString *error);
     // Runs a statement of the engine's own (a server's LOCK, a file's PRAGMA) within the

@@ -49,7 +49,8 @@ struct TemporarySchool
     }
 };
 
-// Puts `from` at `to` unless something is there already; atomic either way.
+} // namespace
+
 bool moveIntoPlace(const QString &from, const QString &to, QString *error)
 {
     const QByteArray source = QFile::encodeName(from);
@@ -70,8 +71,6 @@ bool moveIntoPlace(const QString &from, const QString &to, QString *error)
               .arg(to, systemError());
     return false;
 }
-
-} // namespace
 
 QString normalizedAccountName(const QString &name)
 {

@@ -41,6 +41,9 @@ bool isValidAccountName(const QString &name, QString *error);
 // -journal) is there without its database: SQLite would replay it into a new file of that name.
 bool refuseLeftoverJournals(const QString &databasePath, QString *error);
 
+// Puts the database file `from` at `to` unless something is there already; atomic either way.
+bool moveIntoPlace(const QString &from, const QString &to, QString *error);
+
 // Makes `path` and any missing folder above it, each readable by its owner only.
 bool makePrivateFolders(const QString &path, QString *error);
 
