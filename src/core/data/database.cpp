@@ -1,6 +1,9 @@
 #include "database.h"
 
+#include "changelog.h"
+
 #include <QDebug>
+#include <QSqlDriver>
 #include <algorithm>
 
 namespace tavelo {
@@ -63,6 +66,7 @@ bool Database::openInBackground(const DatabaseAddress &address, const QString &p
     QString trackError;
     if (!m_store.trackChanges(checked, &trackError))
         qWarning() << "Suivi des modifications indisponible :" << trackError;
+    listenToOtherDesks();
 
     auto loader = std::make_unique<Loader>();
     // Polled before any read: whatever is committed after it is seen by the first refresh.
@@ -189,6 +193,7 @@ bool Database::reopenWhole(const DatabaseAddress &address, const QString &passwo
     QString trackError;
     if (!m_store.trackChanges(defs, &trackError))
         qWarning() << "Suivi des modifications indisponible :" << trackError;
+    listenToOtherDesks();
     // Read whole, never brought up to date from the log of another file.
     const quint64 generation = m_store.generation();
     for (const TableDef *def : defs) {
@@ -214,6 +219,62 @@ bool Database::reopenWhole(const DatabaseAddress &address, const QString &passwo
         Store::writeSnapshotAt(m_store.path(), defs, columns, marks);
     }
     return true;
+}
+
+void Database::listenToOtherDesks()
+{
+    if (m_store.engine() != Engine::Server)
+        return;
+    QSqlDriver *driver = m_store.connection().driver();
+    if (!driver->subscribeToNotification(changelog::Channel.toString())) {
+        qWarning() << "Les modifications des autres postes ne seront vues qu'à l'ouverture des "
+                      "écrans.";
+        return;
+    }
+    if (!m_refreshTimer) {
+        m_refreshTimer = new QTimer(this);
+        m_refreshTimer->setSingleShot(true);
+        connect(m_refreshTimer, &QTimer::timeout, this, &Database::refreshChangedElsewhere);
+    }
+    connect(driver, &QSqlDriver::notification, this,
+            [this](const QString &, QSqlDriver::NotificationSource source, const QVariant &payload) {
+                if (source == QSqlDriver::SelfSource)
+                    return;
+                const QString table = payload.toString();
+                if (!m_changedElsewhere.contains(table))
+                    m_changedElsewhere << table;
+                // The next idle moment: several notifications of one burst make one refresh.
+                if (!m_refreshTimer->isActive())
+                    m_refreshTimer->start(0);
+            });
+}
+
+void Database::refreshChangedElsewhere()
+{
+    if (isLoading()) {
+        m_refreshTimer->start(200);
+        return;
+    }
+    QStringList refreshed;
+    QStringList waiting;
+    for (const QString &name : std::as_const(m_changedElsewhere)) {
+        Table *table = findTable(name);
+        if (!table)
+            continue;
+        if (table->state() != Table::State::Browse) {
+            waiting << name;
+            continue;
+        }
+        if (table->Refresh())
+            refreshed << name;
+        else
+            qWarning() << "Actualisation de" << name << "impossible :" << table->lastError();
+    }
+    m_changedElsewhere = waiting;
+    if (!waiting.isEmpty())
+        m_refreshTimer->start(500);
+    if (!refreshed.isEmpty())
+        Q_EMIT refreshedFromElsewhere(refreshed);
 }
 
 void Database::close()

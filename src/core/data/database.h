@@ -6,6 +6,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -57,6 +59,9 @@ public:
     int snapshotTables() const { return m_snapshotTables; }
 
     Store &store() { return m_store; }
+    // On a server: the tables other desks changed, refreshed at the next idle moment after the
+    // server says so; a table being edited waits for its edit to end.
+    void refreshChangedElsewhere();
     // The open table of that name, or null when it is not open. A table still being read is
     // waited for.
     Table *table(QStringView name) const;
@@ -66,11 +71,17 @@ public:
 Q_SIGNALS:
     // The background read ended, with or without loadError().
     void loaded();
+    // Tables refreshed because another desk changed them.
+    void refreshedFromElsewhere(const QStringList &tables);
 
 private:
     struct Loader;
     Table *findTable(QStringView name) const;
     void finishLoad() const;
+    void listenToOtherDesks();
+
+    QStringList m_changedElsewhere;
+    QTimer *m_refreshTimer = nullptr;
 
     mutable Store m_store;
     mutable std::vector<std::unique_ptr<Table>> m_tables;
