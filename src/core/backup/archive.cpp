@@ -196,8 +196,9 @@ bool WriteBackupArchive(const WorkFolder &folder, const QString &archivePath, QS
     }
     // A server's school is archived as the same file a school file gives: either restores
     // onto either engine.
-    if (address.isServer() ? !snapshotServer(address.server, snapshot.path(), error, snapshotProgress)
-                           : !snapshotDatabase(database, snapshot.path(), error, snapshotProgress))
+    if (address.isServer()
+            ? !snapshotServer(address.server, snapshot.path(), error, snapshotProgress)
+            : !snapshotDatabase(database, snapshot.path(), error, snapshotProgress))
         return false;
 
     if (!step(BackupStep::Compress))

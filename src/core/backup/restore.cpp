@@ -707,10 +707,11 @@ bool RestorePlan::prepare(const QDateTime &now, QString *error, const CopyProgre
     if (address.isServer()) {
         // The server's school as it is now, kept as a file like a school file's copy.
         if (!snapshotServer(address.server, copy, &snapshotError, copyProgress))
-            return fail(error,
-                        QStringLiteral("La copie de l'école du serveur n'a pas pu être faite (%1) ; "
-                                       "rien n'a été restauré. %2")
-                            .arg(m_keptCopyName, snapshotError));
+            return fail(
+                error,
+                QStringLiteral("La copie de l'école du serveur n'a pas pu être faite (%1) ; "
+                               "rien n'a été restauré. %2")
+                    .arg(m_keptCopyName, snapshotError));
     } else if (!snapshotDatabase(database, copy, &snapshotError, copyProgress)) {
         // A file SQLite cannot read (the very reason for a restore, often) is kept as it is.
         if (!copyPrivately(database, copy)) {

@@ -119,8 +119,7 @@ bool snapshotServer(const QString &keywords, const QString &target, QString *err
         return false;
     Store server;
     Store file;
-    if (!server.open(DatabaseAddress::ofServer(keywords), QString(), error,
-                     Store::Access::ReadOnly)
+    if (!server.open(DatabaseAddress::ofServer(keywords), QString(), error, Store::Access::ReadOnly)
         || !file.open(target, QString(), error)
         || !transferSchool(server, file, TransferTarget::Empty, nullptr, error, progress)) {
         file.close();

@@ -179,8 +179,7 @@ void Database::suspend()
     m_store.close();
 }
 
-bool Database::reopenWhole(const DatabaseAddress &address, const QString &password,
-                           QString *error)
+bool Database::reopenWhole(const DatabaseAddress &address, const QString &password, QString *error)
 {
     if (!m_store.open(address, password, error))
         return false;
@@ -236,17 +235,18 @@ void Database::listenToOtherDesks()
         m_refreshTimer->setSingleShot(true);
         connect(m_refreshTimer, &QTimer::timeout, this, &Database::refreshChangedElsewhere);
     }
-    connect(driver, &QSqlDriver::notification, this,
-            [this](const QString &, QSqlDriver::NotificationSource source, const QVariant &payload) {
-                if (source == QSqlDriver::SelfSource)
-                    return;
-                const QString table = payload.toString();
-                if (!m_changedElsewhere.contains(table))
-                    m_changedElsewhere << table;
-                // The next idle moment: several notifications of one burst make one refresh.
-                if (!m_refreshTimer->isActive())
-                    m_refreshTimer->start(0);
-            });
+    connect(
+        driver, &QSqlDriver::notification, this,
+        [this](const QString &, QSqlDriver::NotificationSource source, const QVariant &payload) {
+            if (source == QSqlDriver::SelfSource)
+                return;
+            const QString table = payload.toString();
+            if (!m_changedElsewhere.contains(table))
+                m_changedElsewhere << table;
+            // The next idle moment: several notifications of one burst make one refresh.
+            if (!m_refreshTimer->isActive())
+                m_refreshTimer->start(0);
+        });
 }
 
 void Database::refreshChangedElsewhere()

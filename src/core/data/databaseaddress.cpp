@@ -12,8 +12,9 @@ QString DatabaseAddress::shown() const
 QString serverKeywordsProblem(const QString &keywords)
 {
     if (keywords.trimmed().isEmpty())
-        return QStringLiteral("Le serveur n'est pas nommé : donnez ses mots-clés libpq, par exemple "
-                              "« service=ecole » ou « host=… dbname=… user=… ».");
+        return QStringLiteral(
+            "Le serveur n'est pas nommé : donnez ses mots-clés libpq, par exemple "
+            "« service=ecole » ou « host=… dbname=… user=… ».");
     // Qt's driver takes a semicolon for a separator.
     if (keywords.contains(u';'))
         return QStringLiteral("Les mots-clés du serveur ne peuvent pas contenir de point-virgule.");

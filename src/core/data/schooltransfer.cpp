@@ -101,8 +101,9 @@ bool transferSchool(Store &from, Store &to, TransferTarget target, SchoolTally *
         return false;
     const bool server = to.engine() == Engine::Server;
     if (target == TransferTarget::Empty && server && holds)
-        return fail(QStringLiteral("Cette base du serveur contient déjà une école (ou une partie) : "
-                                   "elle n'est pas modifiée. Donnez une base vide."));
+        return fail(
+            QStringLiteral("Cette base du serveur contient déjà une école (ou une partie) : "
+                           "elle n'est pas modifiée. Donnez une base vide."));
     Store::Transaction transaction(to);
     if (!transaction.start(error))
         return false;

@@ -77,8 +77,9 @@ bool Store::openServer(const QString &keywords, QString *error, Access access)
         const QString message = db.lastError().text().trimmed();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
-        return fail(error, QStringLiteral("Impossible de joindre le serveur PostgreSQL (%1) : %2")
-                               .arg(keywords, message));
+        return fail(error,
+                    QStringLiteral("Impossible de joindre le serveur PostgreSQL (%1) : %2")
+                        .arg(keywords, message));
     }
     QString message;
     const bool ready = access == Access::ReadOnly
@@ -319,8 +320,9 @@ Store::ReadSnapshot::~ReadSnapshot()
 bool Store::dropTables(QString *error)
 {
     for (const TableDef &t : Schema::tables()) {
-        if (!runStatement(QStringLiteral("DROP TABLE IF EXISTS %1 CASCADE").arg(quoteIdentifier(t.name)),
-                          error))
+        if (!runStatement(
+                QStringLiteral("DROP TABLE IF EXISTS %1 CASCADE").arg(quoteIdentifier(t.name)),
+                error))
             return false;
     }
     loadLoggedTables();

@@ -268,13 +268,15 @@ public:
     };
 
 private:
-    static bool readRowsFast(const detail::EngineHandle &db, const TableDef &table, const QByteArray &sql,
-                             const QVariantList &binds, std::vector<Column> &columns,
-                             QString *error, std::atomic<quint64> *rowsRead,
+    static bool readRowsFast(const detail::EngineHandle &db, const TableDef &table,
+                             const QByteArray &sql, const QVariantList &binds,
+                             std::vector<Column> &columns, QString *error,
+                             std::atomic<quint64> *rowsRead,
                              const std::atomic<bool> *cancel = nullptr);
-    static bool stepRows(const detail::EngineHandle &db, const TableDef &table, const QByteArray &sql,
-                         const QVariantList &binds, const RowSink &take, QString *error,
-                         std::atomic<quint64> *rowsRead, const std::atomic<bool> *cancel = nullptr);
+    static bool stepRows(const detail::EngineHandle &db, const TableDef &table,
+                         const QByteArray &sql, const QVariantList &binds, const RowSink &take,
+                         QString *error, std::atomic<quint64> *rowsRead,
+                         const std::atomic<bool> *cancel = nullptr);
     static bool readTableFast(const detail::EngineHandle &db, const TableDef &table, bool logged,
                               std::vector<Column> &columns, QString *error, qint64 *mark,
                               std::atomic<quint64> *rowsRead,

@@ -57,7 +57,8 @@ bool Store::trackChanges(const std::vector<const TableDef *> &tables, QString *e
     }
     QStringList statements;
     if (!logExists)
-        statements << (server ? changelog::serverCreateStatements() : changelog::createStatements());
+        statements << (server ? changelog::serverCreateStatements()
+                              : changelog::createStatements());
     for (const TableDef *t : tables) {
         if (!isLogged(*t))
             statements << (server ? changelog::serverTriggerStatements(*t)

@@ -69,19 +69,6 @@ QString serverMessage(PGconn *db)
     return text;
 }
 
-bool hexDigit(char c, int &v)
-{
-    if (c >= '0' && c <= '9')
-        v = c - '0';
-    else if (c >= 'a' && c <= 'f')
-        v = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-        v = c - 'A' + 10;
-    else
-        return false;
-    return true;
-}
-
 // A value of the server's text output in its field's own form; false with `fault` set when it
 // is not one.
 bool serverValue(const PGresult *result, const TableDef &table, int i, RawValue &value,
@@ -119,17 +106,14 @@ bool serverValue(const PGresult *result, const TableDef &table, int i, RawValue 
         value.day = isoDay(reinterpret_cast<const unsigned char *>(text), size);
         return value.day != Column::NullDay || refuse(QStringLiteral("une date aaaa-mm-jj"));
     case FieldType::Blob: {
-        // bytea in hex form: "\x" then two digits a byte.
-        if (size < 2 || text[0] != '\\' || text[1] != 'x' || size % 2 != 0)
+        // Hex or, on Qt's own connection, the escape form: libpq reads both.
+        size_t length = 0;
+        unsigned char *bytes
+            = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &length);
+        if (!bytes)
             return refuse(QStringLiteral("une suite d'octets"));
-        buffer.resize(size_t(size - 2) / 2);
-        for (size_t b = 0; b < buffer.size(); ++b) {
-            int high = 0;
-            int low = 0;
-            if (!hexDigit(text[2 + 2 * b], high) || !hexDigit(text[3 + 2 * b], low))
-                return refuse(QStringLiteral("une suite d'octets"));
-            buffer[b] = char(high * 16 + low);
-        }
+        buffer.assign(reinterpret_cast<const char *>(bytes), length);
+        PQfreemem(bytes);
         value.bytes = std::string_view(buffer);
         return true;
     }
@@ -197,9 +181,9 @@ bool selectIntegers(EngineHandle db, const QString &sql, const QVariantList &bin
         return status == SQLITE_DONE;
     }
     const ServerBinds bound(binds);
-    PGresult *result = PQexecParams(db.server, numberedParameters(text).constData(),
-                                    int(bound.values.size()), nullptr, bound.values.data(),
-                                    nullptr, nullptr, 0);
+    PGresult *result
+        = PQexecParams(db.server, numberedParameters(text).constData(), int(bound.values.size()),
+                       nullptr, bound.values.data(), nullptr, nullptr, 0);
     const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK;
     for (int r = 0; ok && r < PQntuples(result); ++r) {
         for (int c = 0; c < columns; ++c) {
@@ -246,8 +230,9 @@ bool serverStepRows(PGconn *db, const TableDef &table, const QByteArray &sql,
 {
     const ServerBinds bound(binds);
     auto failed = [&](const QString &why) {
-        return fail(error,
-                    QStringLiteral("Lecture de la table « %1 » impossible : %2").arg(table.name, why));
+        return fail(
+            error,
+            QStringLiteral("Lecture de la table « %1 » impossible : %2").arg(table.name, why));
     };
     if (!PQsendQueryParams(db, numberedParameters(sql).constData(), int(bound.values.size()),
                            nullptr, bound.values.data(), nullptr, nullptr, 0))
@@ -293,8 +278,9 @@ PGconn *connectServer(const QString &keywords, QString *error)
         = (QStringLiteral("application_name=tavelo connect_timeout=10 ") + keywords).toUtf8();
     PGconn *db = PQconnectdb(conninfo.constData());
     if (PQstatus(db) != CONNECTION_OK) {
-        fail(error, QStringLiteral("Impossible de joindre le serveur : %1")
-                        .arg(QString::fromUtf8(PQerrorMessage(db)).trimmed()));
+        fail(error,
+             QStringLiteral("Impossible de joindre le serveur : %1")
+                 .arg(QString::fromUtf8(PQerrorMessage(db)).trimmed()));
         PQfinish(db);
         return nullptr;
     }

@@ -59,7 +59,9 @@ inline sqlite3 *sqliteHandle(const QSqlDatabase &db)
 inline PGconn *serverHandle(const QSqlDatabase &db)
 {
     const QVariant v = db.driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "PGconn*") == 0)
+    // Qt registers it under libpq's struct name.
+    if (v.isValid()
+        && (qstrcmp(v.typeName(), "pg_conn*") == 0 || qstrcmp(v.typeName(), "PGconn*") == 0))
         return *static_cast<PGconn *const *>(v.constData());
     return nullptr;
 }
@@ -93,8 +95,8 @@ bool beginSnapshot(EngineHandle db);
 // The engine's last error on `db`, in French where the cause is one a school meets.
 QString engineMessage(EngineHandle db);
 // Hands each row of a query with integer columns to `take`: values, and which are null.
-using IntegerRow = std::function<void(const std::vector<qint64> &values,
-                                      const std::vector<bool> &nulls)>;
+using IntegerRow
+    = std::function<void(const std::vector<qint64> &values, const std::vector<bool> &nulls)>;
 bool selectIntegers(EngineHandle db, const QString &sql, const QVariantList &binds, int columns,
                     const IntegerRow &take);
 // The log's newest position (0 for an empty log) and its oldest (-1 for an empty log).

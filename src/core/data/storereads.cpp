@@ -60,8 +60,8 @@ int32_t detail::isoDay(const unsigned char *text, int size)
 }
 
 // A value that does not fit its field is reported, never turned into another value.
-QString detail::unreadable(const TableDef &table, qint64 key, const FieldDef &field, const QString &value,
-                   const QString &expected)
+QString detail::unreadable(const TableDef &table, qint64 key, const FieldDef &field,
+                           const QString &value, const QString &expected)
 {
     return QStringLiteral("Table « %1 », ligne de clé %2, champ « %3 » : « %4 » n'est pas %5.")
         .arg(table.name)

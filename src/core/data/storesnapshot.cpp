@@ -168,8 +168,8 @@ void Store::readTablesAt(const DatabaseAddress &address,
             }
             emptyColumns(*tables[i], read.columns);
             if (!opened) {
-                read.error
-                    = QStringLiteral("Impossible d'ouvrir la base de données : %1").arg(connectError);
+                read.error = QStringLiteral("Impossible d'ouvrir la base de données : %1")
+                                 .arg(connectError);
             } else if (!readTableFast(db, *tables[i], logged[i], read.columns, &read.error,
                                       &read.mark, rowsRead, options.cancel)
                        && read.error.isEmpty()) {

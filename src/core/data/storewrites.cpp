@@ -87,7 +87,8 @@ bool Store::begin(QString *error)
     // the log's positions follow commit order, and two rebuilds of a derived table never mix.
     if (m_engine == Engine::Server) {
         QSqlQuery lock(db);
-        if (!lock.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(changelog::WriteLock))) {
+        if (!lock.exec(
+                QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(changelog::WriteLock))) {
             const QString message = writeFailed(lock.lastError());
             lock.finish();
             db.rollback();
@@ -247,9 +248,9 @@ bool Store::BulkInsert::start(QString *error)
         const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
         PQclear(result);
         if (!m_copying)
-            return fail(error,
-                        QStringLiteral("L'écriture dans la base de données a échoué : %1")
-                            .arg(message));
+            return fail(
+                error,
+                QStringLiteral("L'écriture dans la base de données a échoué : %1").arg(message));
         return true;
     }
     if (sqlite3 *db = sqliteHandle(m_store.connection())) {
@@ -427,11 +428,13 @@ bool Store::BulkInsert::copyRow(const std::vector<QVariant> &row, QString *error
     if (m_copyBuffer.size() < (1 << 16))
         return true;
     PGconn *server = serverHandle(m_store.connection());
-    const bool sent = PQputCopyData(server, m_copyBuffer.constData(), int(m_copyBuffer.size())) == 1;
+    const bool sent
+        = PQputCopyData(server, m_copyBuffer.constData(), int(m_copyBuffer.size())) == 1;
     m_copyBuffer.clear();
     if (!sent)
-        return fail(error, QStringLiteral("L'écriture dans la base de données a échoué : %1")
-                               .arg(QString::fromUtf8(PQerrorMessage(server)).trimmed()));
+        return fail(error,
+                    QStringLiteral("L'écriture dans la base de données a échoué : %1")
+                        .arg(QString::fromUtf8(PQerrorMessage(server)).trimmed()));
     return true;
 }
 
@@ -551,22 +554,21 @@ bool Store::changedElsewhere(const TableDef &table, qint64 key, qint64 count, co
     // Writers take turns: this write's own entries are the newest.
     const qint64 before = logPosition(db) - count;
     bool elsewhere = false;
-    selectIntegers(db,
-                   QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %1 > ? AND %1 <= ?")
-                       .arg(quoteIdentifier(changelog::Position), quoteIdentifier(changelog::Table),
-                            quoteIdentifier(changelog::TableName), quoteIdentifier(changelog::Key)),
-                   {table.name.toString(), QVariant::fromValue(key), QVariant::fromValue(seen.mark),
-                    QVariant::fromValue(before)},
-                   1, [&](const std::vector<qint64> &values, const std::vector<bool> &) {
-                       const qint64 position = values[0];
-                       const bool mine = seen.own
-                           && std::any_of(seen.own->begin(), seen.own->end(),
-                                          [position](const auto &range) {
-                                              return range.first <= position
-                                                  && position <= range.second;
-                                          });
-                       elsewhere = elsewhere || !mine;
-                   });
+    selectIntegers(
+        db,
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %1 > ? AND %1 <= ?")
+            .arg(quoteIdentifier(changelog::Position), quoteIdentifier(changelog::Table),
+                 quoteIdentifier(changelog::TableName), quoteIdentifier(changelog::Key)),
+        {table.name.toString(), QVariant::fromValue(key), QVariant::fromValue(seen.mark),
+         QVariant::fromValue(before)},
+        1, [&](const std::vector<qint64> &values, const std::vector<bool> &) {
+            const qint64 position = values[0];
+            const bool mine = seen.own
+                && std::any_of(seen.own->begin(), seen.own->end(), [position](const auto &range) {
+                                  return range.first <= position && position <= range.second;
+                              });
+            elsewhere = elsewhere || !mine;
+        });
     return elsewhere;
 }
 

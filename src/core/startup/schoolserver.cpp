@@ -71,7 +71,8 @@ bool createSchoolOnServer(const QString &keywords, const QString &adminName,
         Store server;
         bool holds = false;
         if (!openServer(server, keywords, Store::Access::ReadWrite, error)
-            || !checkServerRole(server, allowSuperuser, error) || !server.holdsSchool(&holds, error))
+            || !checkServerRole(server, allowSuperuser, error)
+            || !server.holdsSchool(&holds, error))
             return false;
         if (holds)
             return fail(error,
@@ -80,8 +81,9 @@ bool createSchoolOnServer(const QString &keywords, const QString &adminName,
     }
     QTemporaryDir scratch;
     if (!scratch.isValid())
-        return fail(error, QStringLiteral("Impossible de créer un dossier temporaire : %1")
-                               .arg(scratch.errorString()));
+        return fail(error,
+                    QStringLiteral("Impossible de créer un dossier temporaire : %1")
+                        .arg(scratch.errorString()));
     const WorkFolder building(scratch.path());
     if (!createSchoolDatabase(building, adminName, adminPassword, today, error, how))
         return false;
@@ -102,8 +104,9 @@ bool moveSchoolToFile(const WorkFolder &folder, SchoolTally *tally, QString *err
 {
     const DatabaseAddress address = folder.databaseAddress();
     if (!address.isServer())
-        return fail(error, QStringLiteral("Aucun serveur n'est nommé : donnez --server ou les clés "
-                                          "Serveur… de tavelo.ini."));
+        return fail(error,
+                    QStringLiteral("Aucun serveur n'est nommé : donnez --server ou les clés "
+                                   "Serveur… de tavelo.ini."));
     const QString path = folder.databasePath();
     if (QFileInfo::exists(path))
         return fail(error,

@@ -39,8 +39,8 @@ DatabaseAddress WorkFolder::databaseAddress() const
     {
         QStringView setting;
         const char *keyword;
-    } keys[] = {{u"ServeurService", "service"}, {u"ServeurHote", "host"},
-                {u"ServeurPort", "port"},       {u"ServeurBase", "dbname"},
+    } keys[] = {{u"ServeurService", "service"},  {u"ServeurHote", "host"},
+                {u"ServeurPort", "port"},        {u"ServeurBase", "dbname"},
                 {u"ServeurUtilisateur", "user"}, {u"ServeurTLS", "sslmode"}};
     QStringList keywords;
     for (const auto &key : keys) {
