@@ -86,6 +86,14 @@ PaymentControlPanel::PaymentControlPanel(Database &db, ConfirmDeletion confirm, 
     }
     connect(m_ui->activateCheck, &QCheckBox::clicked, this,
             &PaymentControlPanel::applyCombinedFilter);
+    // A payment another desk took shows here as soon as the server says so, totals included.
+    connect(&m_db, &Database::refreshedFromElsewhere, this, [this](const QStringList &changed) {
+        if (!changed.contains(tables::Paiement.toString()) || !m_model)
+            return;
+        showGridByRows();
+        if (m_ui->totalsGroup->isVisible())
+            showTotals();
+    });
     connect(m_ui->paidRadio, &QRadioButton::clicked, this, [this] { filterByState(true); });
     connect(m_ui->unpaidRadio, &QRadioButton::clicked, this, [this] { filterByState(false); });
     connect(m_ui->paymentGrid, &QTableView::clicked, this,
