@@ -88,9 +88,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tavelo.example.org/)
 # The libraries the program links are found by dpkg-shlibdeps. Qt loads its database driver as
-# a plug-in and the reports ask for DejaVu Sans by name: no linking shows those two.
+# a plug-in and the reports ask for DejaVu Sans by name: no linking shows those. The PostgreSQL
+# driver serves only the schools on a server, and every desk of one needs it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql, fonts-dejavu-core")
 # French file choosers and print preview; opening the technical sheet in the desktop's viewer.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
