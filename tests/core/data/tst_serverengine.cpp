@@ -63,6 +63,8 @@ public:
     QString error() const { return m_error; }
     const DatabaseAddress &address() const { return m_address; }
     QString adminKeywords() const { return m_server ? m_server->adminKeywords() : QString(); }
+    // Opens the school as a desk does.
+    bool open(Database &desk) { return desk.open(m_address, QString(), &m_error); }
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -120,10 +122,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, server);
         EngineSchool school(server);
-        QVERIFY2(school.isReady(), qPrintable(school.error()));
         Database db;
+        QVERIFY2(school.isReady() && school.open(db), qPrintable(school.error()));
         QString error;
-        QVERIFY2(db.open(school.address(), QString(), &error), qPrintable(error));
         Table &students = db[tables::Etudiant];
         const QString awkward = QStringLiteral("O'Brien \"Zoé\"\ttab\\ 100% _x_");
         const QByteArray portrait("\x00\x01\xff\\x'\n", 7);
@@ -169,10 +170,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, server);
         EngineSchool school(server);
-        QVERIFY2(school.isReady(), qPrintable(school.error()));
         Database db;
+        QVERIFY2(school.isReady() && school.open(db), qPrintable(school.error()));
         QString error;
-        QVERIFY2(db.open(school.address(), QString(), &error), qPrintable(error));
         Table &students = db[tables::Etudiant];
         const int kept = addStudent(students, QStringLiteral("GARDÉ"));
         QVERIFY(kept > 0);
@@ -276,10 +276,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, server);
         EngineSchool school(server);
-        QVERIFY2(school.isReady(), qPrintable(school.error()));
         Database desk;
+        QVERIFY2(school.isReady() && school.open(desk), qPrintable(school.error()));
         QString error;
-        QVERIFY2(desk.open(school.address(), QString(), &error), qPrintable(error));
         Table &students = desk[tables::Etudiant];
         for (int i = 0; i < 50; ++i)
             QVERIFY(addStudent(students, QStringLiteral("ÉLÈVE %1").arg(i)) > 0);
@@ -311,10 +310,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, server);
         EngineSchool school(server);
-        QVERIFY2(school.isReady(), qPrintable(school.error()));
         Database db;
+        QVERIFY2(school.isReady() && school.open(db), qPrintable(school.error()));
         QString error;
-        QVERIFY2(db.open(school.address(), QString(), &error), qPrintable(error));
         Table &students = db[tables::Etudiant];
         for (const char *name : {"BENALI", "Alioui", "KACI", "ZALI"})
             QVERIFY(addStudent(students, QString::fromLatin1(name),
@@ -371,10 +369,9 @@ private Q_SLOTS:
     void otherDesksPaymentAppearsAtOnce()
     {
         EngineSchool school(true);
-        QVERIFY2(school.isReady(), qPrintable(school.error()));
         Database owner;
+        QVERIFY2(school.isReady() && school.open(owner), qPrintable(school.error()));
         QString error;
-        QVERIFY2(owner.open(school.address(), QString(), &error), qPrintable(error));
         Table &payments = owner[tables::Paiement];
         payments.SetFilter(QStringLiteral("Montant >= '1000'"));
         QSignalSpy refreshed(&owner, &Database::refreshedFromElsewhere);
@@ -582,10 +579,9 @@ private Q_SLOTS:
     void serverGoneIsSaidAndTypingKept()
     {
         EngineSchool school(true);
-        QVERIFY2(school.isReady(), qPrintable(school.error()));
         Database desk;
+        QVERIFY2(school.isReady() && school.open(desk), qPrintable(school.error()));
         QString error;
-        QVERIFY2(desk.open(school.address(), QString(), &error), qPrintable(error));
         Table &students = desk[tables::Etudiant];
         QVERIFY(addStudent(students, QStringLiteral("PRÉSENT")) > 0);
         {
