@@ -78,7 +78,10 @@ bool Store::openServer(const QString &keywords, QString *error, Access access)
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
         return fail(error,
-                    QStringLiteral("Impossible de joindre le serveur PostgreSQL (%1) : %2")
+                    QStringLiteral("Le serveur PostgreSQL de l'école ne répond pas ou refuse la "
+                                   "connexion (%1). Vérifiez qu'il est démarré, que le réseau le "
+                                   "joint et que ~/.pgpass donne le mot de passe, puis "
+                                   "recommencez.\nDétail : %2")
                         .arg(keywords, message));
     }
     QString message;
