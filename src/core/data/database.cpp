@@ -99,8 +99,7 @@ bool Database::openInBackground(const DatabaseAddress &address, const QString &p
     // Triggers just added (another tool rebuilt a table, or an older file) mean changes the log
     // never saw: the snapshot cannot be brought up to date from it.
     options.useSnapshot = m_useSnapshot && !m_store.trackingAdded();
-    options.writeSnapshot
-        = m_useSnapshot && !m_store.isReadOnly() && m_store.engine() == Engine::File;
+    options.writeSnapshot = m_useSnapshot && !m_store.isReadOnly();
     options.cancel = &loader->cancel;
     Loader *l = loader.get();
     m_loader = std::move(loader);
@@ -207,7 +206,7 @@ bool Database::reopenWhole(const DatabaseAddress &address, const QString &passwo
     }
     // The rows of the restored file are all in memory now: kept beside it, so that the next
     // start reads them at the speed of the disk instead of value by value.
-    if (m_useSnapshot && !m_store.isReadOnly() && m_store.engine() == Engine::File) {
+    if (m_useSnapshot && !m_store.isReadOnly()) {
         std::vector<const std::vector<Column> *> columns;
         std::vector<qint64> marks;
         for (const TableDef *def : defs) {
@@ -215,7 +214,7 @@ bool Database::reopenWhole(const DatabaseAddress &address, const QString &passwo
             columns.push_back(&table->columns());
             marks.push_back(table->mark());
         }
-        Store::writeSnapshotAt(m_store.path(), defs, columns, marks);
+        Store::writeSnapshotAt(m_store.address(), defs, columns, marks);
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "databaseaddress.h"
 
+#include "columnsnapshot.h"
+
 #include <QRegularExpression>
 
 namespace tavelo {
@@ -7,6 +9,13 @@ namespace tavelo {
 QString DatabaseAddress::shown() const
 {
     return isServer() ? QStringLiteral("serveur PostgreSQL « %1 »").arg(server) : file;
+}
+
+QString DatabaseAddress::snapshotFile() const
+{
+    if (isServer())
+        return serverSnapshot;
+    return ColumnSnapshot::pathFor(file);
 }
 
 QString serverKeywordsProblem(const QString &keywords)

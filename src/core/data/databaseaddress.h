@@ -15,6 +15,9 @@ struct DatabaseAddress
 {
     QString file;
     QString server;
+    // Where this desk keeps its column snapshot of a server school (see columnsnapshot.h);
+    // empty for none. A file school's lies beside the file.
+    QString serverSnapshot;
 
     DatabaseAddress() = default;
     // A path alone is a file's address.
@@ -33,6 +36,8 @@ struct DatabaseAddress
     Engine engine() const { return isServer() ? Engine::Server : Engine::File; }
     // For messages: the file's path, or the server's keywords.
     QString shown() const;
+    // The column snapshot's file, empty for none.
+    QString snapshotFile() const;
 };
 
 // Why `keywords` cannot name a server, in French; empty when they can. A password among them is

@@ -126,7 +126,8 @@ public:
     // Writes the column snapshot of tables read whole from the file at `path` (each at its log
     // mark), so that the next start reads them at the speed of the disk. Nothing is written for
     // a small school or when a table was read without the log.
-    static void writeSnapshotAt(const QString &path, const std::vector<const TableDef *> &tables,
+    static void writeSnapshotAt(const DatabaseAddress &address,
+                                const std::vector<const TableDef *> &tables,
                                 const std::vector<const std::vector<Column> *> &columns,
                                 const std::vector<qint64> &marks);
 

@@ -15,61 +15,59 @@ namespace {
 
 // Whether the snapshot's anchor is still in the log as written, and not so far behind that
 // bringing its tables up to date would cost more than reading them.
-bool snapshotHolds(sqlite3 *db, const ColumnSnapshot::Stamp &stamp)
+bool snapshotHolds(EngineHandle db, const ColumnSnapshot::Stamp &stamp)
 {
     constexpr qint64 MostBehind = 50000;
-    const QByteArray sql
-        = QStringLiteral("SELECT %1, %2, (SELECT max(%3) FROM %4) FROM %4 "
-                         "WHERE %3 = ?1")
-              .arg(quoteIdentifier(changelog::TableName), quoteIdentifier(changelog::Key),
-                   quoteIdentifier(changelog::Position), quoteIdentifier(changelog::Table))
-              .toUtf8();
-    sqlite3_stmt *statement = nullptr;
     bool holds = false;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr)
-        == SQLITE_OK) {
-        sqlite3_bind_int64(statement, 1, stamp.position);
-        if (sqlite3_step(statement) == SQLITE_ROW) {
-            const auto *name = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
-            holds = name && QString::fromUtf8(name) == ColumnSnapshot::Anchor
-                && sqlite3_column_type(statement, 1) == SQLITE_INTEGER
-                && sqlite3_column_int64(statement, 1) == stamp.token
-                && sqlite3_column_int64(statement, 2) - stamp.position <= MostBehind;
-        }
-    }
-    sqlite3_finalize(statement);
+    selectIntegers(db,
+                   QStringLiteral("SELECT CASE WHEN %1 = ? THEN 1 ELSE 0 END, %2, "
+                                  "(SELECT max(%3) FROM %4) FROM %4 WHERE %3 = ?")
+                       .arg(quoteIdentifier(changelog::TableName), quoteIdentifier(changelog::Key),
+                            quoteIdentifier(changelog::Position),
+                            quoteIdentifier(changelog::Table)),
+                   {ColumnSnapshot::Anchor.toString(), QVariant::fromValue(stamp.position)}, 3,
+                   [&](const std::vector<qint64> &values, const std::vector<bool> &nulls) {
+                       holds = values[0] == 1 && !nulls[1] && values[1] == stamp.token
+                           && values[2] - stamp.position <= MostBehind;
+                   });
     return holds;
 }
 
 // Adds the anchor of a new snapshot to the log, after every table in it was read.
-bool writeAnchor(const QByteArray &file, ColumnSnapshot::Stamp &stamp)
+bool writeAnchor(const DatabaseAddress &address, ColumnSnapshot::Stamp &stamp)
 {
-    sqlite3 *db = nullptr;
-    bool ok = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                              nullptr)
-        == SQLITE_OK;
-    sqlite3_stmt *statement = nullptr;
-    if (ok) {
-        sqlite3_busy_timeout(db, 2000);
-        const QByteArray sql
-            = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)")
-                  .arg(quoteIdentifier(changelog::Table), quoteIdentifier(changelog::TableName),
-                       quoteIdentifier(changelog::Key))
-                  .toUtf8();
-        stamp.token = qint64(QRandomGenerator::system()->generate64() >> 1);
-        const QByteArray anchor = ColumnSnapshot::Anchor.toUtf8();
-        ok = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr)
-                == SQLITE_OK
-            && sqlite3_bind_text(statement, 1, anchor.constData(), int(anchor.size()),
-                                 SQLITE_TRANSIENT)
-                == SQLITE_OK
-            && sqlite3_bind_int64(statement, 2, stamp.token) == SQLITE_OK
-            && sqlite3_step(statement) == SQLITE_DONE;
-        if (ok)
-            stamp.position = sqlite3_last_insert_rowid(db);
+    EngineHandle db;
+    if (address.isServer()) {
+        db.server = connectServer(address.server, nullptr);
+    } else if (sqlite3_open_v2(address.file.toUtf8().constData(), &db.file,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+               == SQLITE_OK) {
+        sqlite3_busy_timeout(db.file, 2000);
     }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
+    stamp.token = qint64(QRandomGenerator::system()->generate64() >> 1);
+    // On a server the entry takes its turn among the writers, as every write of the log does.
+    const QString lock
+        = QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(changelog::WriteLock);
+    bool ok = db && run(db, "BEGIN")
+        && (db.file || selectIntegers(db, lock, {}, 0, [](const auto &, const auto &) {}));
+    qint64 position = -1;
+    ok = ok
+        && selectIntegers(
+             db,
+             QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?) RETURNING %4")
+                 .arg(quoteIdentifier(changelog::Table), quoteIdentifier(changelog::TableName),
+                      quoteIdentifier(changelog::Key), quoteIdentifier(changelog::Position)),
+             {ColumnSnapshot::Anchor.toString(), QVariant::fromValue(stamp.token)}, 1,
+             [&](const std::vector<qint64> &values, const std::vector<bool> &) {
+                 position = values[0];
+             })
+        && position > 0 && run(db, "COMMIT");
+    if (!ok && db)
+        run(db, "ROLLBACK");
+    stamp.position = position;
+    sqlite3_close(db.file);
+    if (db.server)
+        PQfinish(db.server);
     return ok;
 }
 
@@ -114,11 +112,10 @@ void Store::readTablesAt(const DatabaseAddress &address,
         db = {};
     };
     // A snapshot is only as good as the log that vouches for it: every table must be logged.
-    // A server's tables are read from it.
-    const bool allLogged = !address.isServer()
+    const QString snapshotFile = address.snapshotFile();
+    const bool allLogged = !snapshotFile.isEmpty()
         && std::all_of(logged.begin(), logged.end(), [](bool l) { return l; });
     ColumnSnapshot snapshot;
-    const QString snapshotFile = ColumnSnapshot::pathFor(path);
     std::vector<const ColumnSnapshot::Entry *> saved(tables.size(), nullptr);
     // Biggest tables first, so that the threads end together.
     std::vector<std::pair<qint64, size_t>> order;
@@ -126,7 +123,7 @@ void Store::readTablesAt(const DatabaseAddress &address,
         EngineHandle db;
         const bool opened = connect(db, nullptr);
         const bool useSnapshot = opened && options.useSnapshot && allLogged
-            && snapshot.open(snapshotFile) && snapshotHolds(db.file, snapshot.stamp());
+            && snapshot.open(snapshotFile) && snapshotHolds(db, snapshot.stamp());
         for (size_t i = 0; i < tables.size(); ++i) {
             if (useSnapshot && snapshotKeeps(*tables[i]))
                 saved[i] = snapshot.entry(*tables[i]);
@@ -203,10 +200,11 @@ void Store::readTablesAt(const DatabaseAddress &address,
         marks.push_back(reads[i].mark);
     }
     if (fromFile)
-        writeSnapshotAt(path, tables, columns, marks);
+        writeSnapshotAt(address, tables, columns, marks);
 }
 
-void Store::writeSnapshotAt(const QString &path, const std::vector<const TableDef *> &tables,
+void Store::writeSnapshotAt(const DatabaseAddress &address,
+                            const std::vector<const TableDef *> &tables,
                             const std::vector<const std::vector<Column> *> &columns,
                             const std::vector<qint64> &marks)
 {
@@ -227,9 +225,8 @@ void Store::writeSnapshotAt(const QString &path, const std::vector<const TableDe
     if (rows < ColumnSnapshot::MinimumRows.load())
         return;
     ColumnSnapshot::Stamp stamp;
-    if (writeAnchor(path.toUtf8(), stamp))
-        ColumnSnapshot::save(ColumnSnapshot::pathFor(path), stamp, keptTables, keptColumns,
-                             keptMarks);
+    if (!address.snapshotFile().isEmpty() && writeAnchor(address, stamp))
+        ColumnSnapshot::save(address.snapshotFile(), stamp, keptTables, keptColumns, keptMarks);
 }
 
 } // namespace tavelo

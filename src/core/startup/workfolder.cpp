@@ -28,8 +28,14 @@ QString WorkFolder::databasePath() const
 
 DatabaseAddress WorkFolder::databaseAddress() const
 {
+    // A desk of a server school keeps its column snapshot in its own working folder.
+    const auto onServer = [this](const QString &keywords) {
+        DatabaseAddress address = DatabaseAddress::ofServer(keywords);
+        address.serverSnapshot = m_root + QStringLiteral("/BDTavelo.serveur.colonnes");
+        return address;
+    };
     if (!m_server.isEmpty())
-        return DatabaseAddress::ofServer(m_server);
+        return onServer(m_server);
     QFile file(settingsPath());
     if (!file.open(QIODevice::ReadOnly))
         return DatabaseAddress::ofFile(databasePath());
@@ -50,7 +56,7 @@ DatabaseAddress WorkFolder::databaseAddress() const
     }
     if (keywords.isEmpty())
         return DatabaseAddress::ofFile(databasePath());
-    return DatabaseAddress::ofServer(keywords.join(u' '));
+    return onServer(keywords.join(u' '));
 }
 
 QString WorkFolder::settingsPath() const

@@ -3,6 +3,7 @@
 // and back, a server that goes away.
 #include "core/backup/archive.h"
 #include "core/backup/restore.h"
+#include "core/data/columnsnapshot.h"
 #include "core/data/database.h"
 #include "core/data/fields.h"
 #include "core/data/schooltransfer.h"
@@ -363,6 +364,38 @@ private Q_SLOTS:
         QCOMPARE(next, 4000000001LL);
         QCOMPARE(storedValue(school.address(), tables::Etudiant, E::Nom, 12).toString(),
                  QStringLiteral("N°12\t\\"));
+    }
+
+    // A desk keeps its column snapshot of the server's school, trusted only through the log.
+    void serverSchoolOpensFromTheDesksSnapshot()
+    {
+        EngineSchool school(true);
+        Database first;
+        QVERIFY2(school.isReady() && school.open(first), qPrintable(school.error()));
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(addStudent(first[tables::Etudiant], QStringLiteral("ÉLÈVE %1").arg(i)) > 0);
+        first.close();
+        const auto minimum = ColumnSnapshot::MinimumRows.exchange(0);
+        QTemporaryDir desk;
+        DatabaseAddress address = school.address();
+        address.serverSnapshot = desk.filePath(QStringLiteral("serveur.colonnes"));
+        QString error;
+        Database reading;
+        QVERIFY2(reading.open(address, QString(), &error), qPrintable(error));
+        QCOMPARE(reading.snapshotTables(), 0);
+        reading.close();
+        QVERIFY(QFileInfo::exists(address.serverSnapshot));
+
+        // Another desk writes meanwhile: the snapshot is brought up to date from the log.
+        Database other;
+        QVERIFY(school.open(other));
+        QVERIFY(addStudent(other[tables::Etudiant], QStringLiteral("ENTRE-TEMPS")) > 0);
+        Database again;
+        QVERIFY2(again.open(address, QString(), &error), qPrintable(error));
+        ColumnSnapshot::MinimumRows = minimum;
+        QVERIFY(again.snapshotTables() > 0);
+        QCOMPARE(again[tables::Etudiant].RecordCount(), 21);
+        QCOMPARE(visibleRows(again[tables::Etudiant]), visibleRows(other[tables::Etudiant]));
     }
 
     // What a desk on the server sees of the cashier's payment, without being asked.
