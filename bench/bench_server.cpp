@@ -114,8 +114,8 @@ bool runAsAdmin(const QString &keywords, const QStringList &statements, QString 
 // The database of the tidy and the unordered school differ in name, so both may sit side by side.
 bool putSchoolOnServer(const QString &admin, bool reuse, QString *error)
 {
-    const QString database
-        = g_size.paymentsByDate ? QStringLiteral("tavelo_bench") : QStringLiteral("tavelo_bench_unordered");
+    const QString database = g_size.paymentsByDate ? QStringLiteral("tavelo_bench")
+                                                   : QStringLiteral("tavelo_bench_unordered");
     const QString role = quotedName(QString::fromLatin1(Role));
     const QString makeRole = QStringLiteral("DO $$ BEGIN "
                                             "IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = "
@@ -125,17 +125,18 @@ bool putSchoolOnServer(const QString &admin, bool reuse, QString *error)
                                             "END IF; END $$")
                                  .arg(QString::fromLatin1(Role), role);
     // libpq takes the last value of a keyword given twice.
-    g_server = admin + QStringLiteral(" dbname=%1 user=%2").arg(database, QString::fromLatin1(Role));
+    g_server
+        = admin + QStringLiteral(" dbname=%1 user=%2").arg(database, QString::fromLatin1(Role));
     benchmark::AddCustomContext("server", g_server.toStdString());
     if (reuse)
         return true;
-    if (!runAsAdmin(admin,
-                    {makeRole,
-                     QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                         .arg(quotedName(database)),
-                     QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE template0 ENCODING 'UTF8'")
-                         .arg(quotedName(database), role)},
-                    error))
+    if (!runAsAdmin(
+            admin,
+            {makeRole,
+             QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(database)),
+             QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE template0 ENCODING 'UTF8'")
+                 .arg(quotedName(database), role)},
+            error))
         return false;
 
     SchoolTally tally;
@@ -154,8 +155,9 @@ bool putSchoolOnServer(const QString &admin, bool reuse, QString *error)
     for (const TableTally &t : tally)
         rows += t.rows;
     char line[200];
-    std::snprintf(line, sizeof line, "%.1f s (%lld rows, %.1f s CPU in this process, %d progress steps)",
-                  seconds, static_cast<long long>(rows), cpu, steps);
+    std::snprintf(line, sizeof line,
+                  "%.1f s (%lld rows, %.1f s CPU in this process, %d progress steps)", seconds,
+                  static_cast<long long>(rows), cpu, steps);
     std::fprintf(stderr, "School moved to the server in %s.\n", line);
     for (const QString &l : tallyLines(tally))
         std::fprintf(stderr, "  %s\n", qPrintable(l));
@@ -359,12 +361,14 @@ void refreshChanged(benchmark::State &state, Engine engine, Write write)
         // The refresh must have brought the other desk's write.
         const int expected = rowsBefore + (added >= 0 ? 1 : 0);
         if (payments.RecordCount() != expected) {
-            fail(state, QStringLiteral("the refresh shows %1 payments, %2 expected")
-                            .arg(payments.RecordCount())
-                            .arg(expected));
+            fail(state,
+                 QStringLiteral("the refresh shows %1 payments, %2 expected")
+                     .arg(payments.RecordCount())
+                     .arg(expected));
             return;
         }
-        if (write == Write::Update && payments.valueAt(position, amount).toDouble()
+        if (write == Write::Update
+            && payments.valueAt(position, amount).toDouble()
                 != (changed ? original + 1 : original)) {
             fail(state, QStringLiteral("the refresh missed the new amount"));
             return;
@@ -376,8 +380,8 @@ void refreshChanged(benchmark::State &state, Engine engine, Write write)
     if (added >= 0)
         other.remove(def, added, &error);
     payments.Refresh();
-    state.counters["rows_read"] = double(db.store().rowsRead() - before)
-        / double(std::max<int64_t>(1, state.iterations()));
+    state.counters["rows_read"]
+        = double(db.store().rowsRead() - before) / double(std::max<int64_t>(1, state.iterations()));
 }
 
 // ---- A search keystroke on the students ----
@@ -392,7 +396,7 @@ QString globalSearchFilter(const char *needle)
 }
 
 // As the student list does at each keystroke: the search, then the first student's courses.
-// Both schools must find the same students and courses.
+// Both schools must find the same students and courses; "qzx" finds nobody.
 void searchKeystroke(benchmark::State &state, const char *needle, Engine engine)
 {
     Schools &schools = Schools::get();
@@ -410,12 +414,9 @@ void searchKeystroke(benchmark::State &state, const char *needle, Engine engine)
     Database &db = engine == Engine::Server ? schools.server : schools.file;
     Table &students = db[tables::Etudiant];
     Table &courses = db[tables::PlanningCours];
-    if (students.RecordCount() == 0) {
-        state.SkipWithError("the search found no student");
-    } else if (visibleKeys(schools.server[tables::Etudiant])
-                   != visibleKeys(schools.file[tables::Etudiant])
-               || visibleKeys(schools.server[tables::PlanningCours])
-                   != visibleKeys(schools.file[tables::PlanningCours])) {
+    if (visibleKeys(schools.server[tables::Etudiant]) != visibleKeys(schools.file[tables::Etudiant])
+        || visibleKeys(schools.server[tables::PlanningCours])
+            != visibleKeys(schools.file[tables::PlanningCours])) {
         state.SkipWithError("the server and the file find different rows");
     } else {
         for (auto _ : state) {
@@ -435,8 +436,8 @@ void registerBenchmarks()
 {
     using benchmark::kMicrosecond;
     using benchmark::kMillisecond;
-    const std::pair<Engine, const char *> engines[] = {{Engine::Server, "Server"},
-                                                       {Engine::File, "File"}};
+    const std::pair<Engine, const char *> engines[]
+        = {{Engine::Server, "Server"}, {Engine::File, "File"}};
     for (const auto &[engine, side] : engines) {
         benchmark::RegisterBenchmark((std::string("Open19Tables/") + side).c_str(), openTables,
                                      engine)
@@ -495,8 +496,9 @@ int main(int argc, char **argv)
         args.rest.erase(reuse);
     const QString admin = qEnvironmentVariable("TAVELO_BENCH_SERVER_ADMIN");
     if (admin.isEmpty()) {
-        std::fprintf(stderr, "tavelo_bench_server: TAVELO_BENCH_SERVER_ADMIN is not set; run it "
-                             "through bench/server.sh -- %s\n",
+        std::fprintf(stderr,
+                     "tavelo_bench_server: TAVELO_BENCH_SERVER_ADMIN is not set; run it "
+                     "through bench/server.sh -- %s\n",
                      argv[0]);
         return 2;
     }

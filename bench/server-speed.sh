@@ -46,7 +46,7 @@ for order in tidy unordered; do
     # shellcheck disable=SC2086
     "$build/bench/tavelo_bench_server" --school="$school" "${flags[@]}" ${BENCH_ARGS:-}
     server="$TAVELO_BENCH_SERVER_ADMIN dbname=$database user=tavelo_bench"
-    for table in Paiement Etudiant Annee; do
+    for table in Paiement Etudiant Année; do
         for _ in $(seq "$runs"); do
             timed "tavelo export $table" \
                 sh -c 'exec "$1" --home "$2" --server "$3" export "$4" >"$5"' \
