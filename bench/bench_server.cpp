@@ -432,6 +432,33 @@ void searchKeystroke(benchmark::State &state, const char *needle, Engine engine)
     }
 }
 
+// A desk's next start: its column snapshot of the server's school, brought up to date from the
+// server's log.
+void openFromSnapshot(benchmark::State &state)
+{
+    QTemporaryDir desk;
+    DatabaseAddress address = DatabaseAddress::ofServer(g_server);
+    address.serverSnapshot = desk.filePath(QStringLiteral("serveur.colonnes"));
+    QString error;
+    {
+        Database first;
+        if (!first.open(address, QString(), &error)) {
+            fail(state, QStringLiteral("Database::open: ") + error);
+            return;
+        }
+    }
+    int snapshotTables = 0;
+    for (auto _ : state) {
+        Database db;
+        if (!db.open(address, QString(), &error)) {
+            fail(state, QStringLiteral("Database::open: ") + error);
+            break;
+        }
+        snapshotTables = db.snapshotTables();
+    }
+    state.counters["snapshot_tables"] = snapshotTables;
+}
+
 void registerBenchmarks()
 {
     using benchmark::kMicrosecond;
@@ -445,6 +472,10 @@ void registerBenchmarks()
             ->Iterations(3)
             ->UseRealTime();
     }
+    benchmark::RegisterBenchmark("Open19Tables/ServerFromSnapshot", openFromSnapshot)
+        ->Unit(kMillisecond)
+        ->Iterations(3)
+        ->UseRealTime();
     for (const auto &[engine, side] : engines) {
         for (QStringView name : {tables::Etudiant, tables::Paiement}) {
             benchmark::RegisterBenchmark(
