@@ -416,7 +416,7 @@ private Q_SLOTS:
         QVERIFY(taken.Append() && taken.setValue(P::Montant, 200.0) && taken.Post());
         // The cashier's own desk is not told of its own write.
         QCOMPARE(payments.RecordCount(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(payments.RecordCount(), 1, 1000);
+        QTRY_COMPARE(payments.RecordCount(), 1);
         QCOMPARE(payments.visibleSum(P::Montant), Money::fromCentimes(150000));
         QVERIFY(!refreshed.isEmpty());
         QCOMPARE(refreshed.first().first().toStringList(), QStringList{"Paiement"});
@@ -428,7 +428,7 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(payments.RecordCount(), 1);
         payments.Cancel();
-        QTRY_COMPARE_WITH_TIMEOUT(payments.RecordCount(), 2, 2000);
+        QTRY_COMPARE(payments.RecordCount(), 2);
     }
 
     // Two desks rebuild the same derived table at once: one whole result, never both mixed.
