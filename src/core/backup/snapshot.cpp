@@ -117,19 +117,18 @@ bool snapshotServer(const QString &keywords, const QString &target, QString *err
 {
     if (!Store::create(target, error))
         return false;
+    // Declared first, so that it goes after the connections close.
+    backupfiles::TemporaryFile made(target);
     Store server;
     Store file;
     if (!server.open(DatabaseAddress::ofServer(keywords), QString(), error, Store::Access::ReadOnly)
         || !file.open(target, QString(), error)
-        || !transferSchool(server, file, TransferTarget::Empty, nullptr, error, progress)) {
-        file.close();
-        for (const char *suffix : {"", "-wal", "-shm"})
-            QFile::remove(target + QLatin1String(suffix));
+        || !transferSchool(server, file, TransferTarget::Empty, nullptr, error, progress))
         return false;
-    }
     // Everything into the file itself: the file alone is the school.
     file.runStatement(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), nullptr);
     file.close();
+    made.keep();
     return true;
 }
 

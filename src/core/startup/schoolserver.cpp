@@ -4,7 +4,6 @@
 #include "core/backup/snapshot.h"
 #include "core/startup/workfolder.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -18,19 +17,6 @@ bool fail(QString *error, const QString &text)
         *error = text;
     return false;
 }
-
-// A file copy of a school removed unless kept.
-struct TemporaryFile
-{
-    QString path;
-    ~TemporaryFile()
-    {
-        if (!path.isEmpty()) {
-            for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-                QFile::remove(path + QLatin1String(suffix));
-        }
-    }
-};
 
 bool openServer(Store &server, const QString &keywords, Store::Access access, QString *error)
 {
@@ -116,18 +102,18 @@ bool moveSchoolToFile(const WorkFolder &folder, SchoolTally *tally, QString *err
     const QString dir = QFileInfo(path).absolutePath();
     if (!makePrivateFolders(dir, error) || !refuseLeftoverJournals(path, error))
         return false;
-    TemporaryFile temporary{backupfiles::temporaryNameBeside(path)};
-    if (!snapshotServer(address.server, temporary.path, error, progress))
+    backupfiles::TemporaryFile temporary(backupfiles::temporaryNameBeside(path));
+    if (!snapshotServer(address.server, temporary.path(), error, progress))
         return false;
     if (tally) {
         Store copy;
-        if (!copy.open(temporary.path, QString(), error, Store::Access::ReadOnly)
+        if (!copy.open(temporary.path(), QString(), error, Store::Access::ReadOnly)
             || !tallySchool(copy, *tally, error))
             return false;
     }
-    if (!moveIntoPlace(temporary.path, path, error))
+    if (!moveIntoPlace(temporary.path(), path, error))
         return false;
-    temporary.path.clear();
+    temporary.keep();
     return true;
 }
 
