@@ -6,6 +6,7 @@
 #include "core/data/changelog.h"
 #include "core/data/fields.h"
 #include "core/data/fieldvalue.h"
+#include "core/data/owntables.h"
 #include "core/data/schema.h"
 #include "core/data/schooltransfer.h"
 #include "core/data/store.h"
@@ -169,6 +170,11 @@ std::map<QString, QString> programObjects()
     std::map<QString, QString> objects;
     for (const TableDef &table : Schema::tables())
         objects[table.name.toString()] = normalizedSql(Schema::createStatement(table));
+    for (const TableDef &table : Schema::ownTables()) {
+        objects[table.name.toString()] = normalizedSql(Schema::createStatement(table));
+        for (const auto &[name, sql] : owntables::indexes(table))
+            objects[name] = normalizedSql(sql);
+    }
     const QStringList log = changelog::createStatements();
     objects[changelog::Table.toString()] = normalizedSql(log.value(0));
     objects[changelog::Table.toString() + QStringLiteral("Table")] = normalizedSql(log.value(1));
@@ -274,7 +280,22 @@ QString expectedValue(const FieldDef &field)
 // stop the screens and reports that read it. One pass over each table.
 bool checkValues(sqlite3 *db, QString *error)
 {
-    for (const TableDef &table : Schema::tables()) {
+    std::vector<const TableDef *> held;
+    for (const TableDef &table : Schema::tables())
+        held.push_back(&table);
+    // The program's own tables, when the archive has them: an older one does not.
+    for (const TableDef &table : Schema::ownTables()) {
+        QString ignored;
+        if (!queryValue(db,
+                        QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND "
+                                       "name = ?1"),
+                        {table.name.toString()}, &ignored)
+                 .toString()
+                 .isEmpty())
+            held.push_back(&table);
+    }
+    for (const TableDef *def : held) {
+        const TableDef &table = *def;
         QStringList conditions;
         QStringList fits;
         for (const FieldDef &field : table.fields) {

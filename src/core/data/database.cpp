@@ -63,6 +63,8 @@ bool Database::openInBackground(const DatabaseAddress &address, const QString &p
             break;
         checked.push_back(def);
     }
+    if (checked.size() == Schema::openingOrder().size() && !openOwnTables(checked, &checkError))
+        checked.resize(Schema::openingOrder().size());
     QString trackError;
     if (!m_store.trackChanges(checked, &trackError))
         qWarning() << "Suivi des modifications indisponible :" << trackError;
@@ -188,6 +190,8 @@ bool Database::reopenWhole(const DatabaseAddress &address, const QString &passwo
         if (!m_store.checkTable(*defs.back(), error))
             return false;
     }
+    if (!openOwnTables(defs, error))
+        return false;
     QString trackError;
     if (!m_store.trackChanges(defs, &trackError))
         qWarning() << "Suivi des modifications indisponible :" << trackError;
@@ -198,7 +202,11 @@ bool Database::reopenWhole(const DatabaseAddress &address, const QString &passwo
         std::vector<Column> columns;
         qint64 mark = -1;
         Table *table = findTable(def->name);
-        if (!table || !m_store.readTable(*def, columns, error, &mark))
+        if (!table) {
+            m_tables.push_back(std::make_unique<Table>(m_store, *def));
+            table = m_tables.back().get();
+        }
+        if (!m_store.readTable(*def, columns, error, &mark))
             return false;
         table->ClearFilter();
         table->SetSort(QString());
@@ -215,6 +223,34 @@ bool Database::reopenWhole(const DatabaseAddress &address, const QString &passwo
             marks.push_back(table->mark());
         }
         Store::writeSnapshotAt(m_store.address(), defs, columns, marks);
+    }
+    return true;
+}
+
+bool Database::openOwnTables(std::vector<const TableDef *> &tables, QString *error)
+{
+    std::vector<const TableDef *> present;
+    QString addError;
+    // A school the program cannot add them to (read-only, or another tool's lock) still opens.
+    if (!m_store.addOwnTables(&present, &addError))
+        qWarning() << "Tables du programme non ajoutées :" << addError;
+    for (const TableDef &def : Schema::ownTables()) {
+        if (std::find(present.begin(), present.end(), &def) != present.end()) {
+            if (!m_store.checkTable(def, error))
+                return false;
+            tables.push_back(&def);
+            continue;
+        }
+        // Shown empty: nothing of it exists in this school yet.
+        std::vector<Column> columns;
+        for (const FieldDef &f : def.fields)
+            columns.emplace_back(f.type);
+        Table *table = findTable(def.name);
+        if (!table) {
+            m_tables.push_back(std::make_unique<Table>(m_store, def));
+            table = m_tables.back().get();
+        }
+        table->adopt(std::move(columns));
     }
     return true;
 }

@@ -15,7 +15,8 @@
 
 namespace tavelo {
 
-// The connection and the 19 open tables, kept for the whole run.
+// The connection and the open tables (the school's 19 and the program's own), kept for the
+// whole run.
 class Database final : public QObject
 {
     Q_OBJECT
@@ -79,6 +80,9 @@ private:
     Table *findTable(QStringView name) const;
     void finishLoad() const;
     void listenToOtherDesks();
+    // Adds the program's own tables to `tables` once made where missing; the ones that cannot be
+    // made are open empty.
+    bool openOwnTables(std::vector<const TableDef *> &tables, QString *error);
 
     QStringList m_changedElsewhere;
     QTimer *m_refreshTimer = nullptr;

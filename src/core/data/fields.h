@@ -264,4 +264,32 @@ inline constexpr QStringView LOGO = u"LOGO";
 inline constexpr QStringView DateSave = u"DateSave";
 } // namespace Parametres
 
+// The program's own tables, beside the school's.
+namespace Recus {
+inline constexpr QStringView Code = u"Code";
+inline constexpr QStringView Numero = u"Numéro";
+inline constexpr QStringView Annee = u"Année";
+inline constexpr QStringView Rang = u"Rang";
+inline constexpr QStringView CodePaiement = u"CodePaiement";
+inline constexpr QStringView Date = u"Date";
+inline constexpr QStringView Heure = u"Heure";
+inline constexpr QStringView Compte = u"Compte";
+inline constexpr QStringView Poste = u"Poste";
+inline constexpr QStringView Impressions = u"Impressions";
+inline constexpr QStringView ModifieLe = u"ModifiéLe";
+} // namespace Recus
+
+namespace JournalOperations {
+inline constexpr QStringView Code = u"Code";
+inline constexpr QStringView Date = u"Date";
+inline constexpr QStringView Heure = u"Heure";
+inline constexpr QStringView Compte = u"Compte";
+inline constexpr QStringView Poste = u"Poste";
+inline constexpr QStringView Genre = u"Genre";
+inline constexpr QStringView NomTable = u"NomTable";
+inline constexpr QStringView Cle = u"Clé";
+inline constexpr QStringView Montant = u"Montant";
+inline constexpr QStringView Detail = u"Détail";
+} // namespace JournalOperations
+
 } // namespace tavelo::fields

@@ -3,6 +3,7 @@
 #include "fields.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace tavelo {
 
@@ -311,6 +312,41 @@ std::vector<TableDef> makeTables()
     }
     return t;
 }
+
+std::vector<TableDef> makeOwnTables()
+{
+    std::vector<TableDef> t;
+    {
+        namespace F = fields::Recus;
+        t.push_back({tables::Recus,
+                     {key(F::Code),
+                      text(F::Numero, 20, u"N° REÇU"),
+                      integer(F::Annee),
+                      integer(F::Rang),
+                      integer(F::CodePaiement, u"CODE PAM.", Shown),
+                      date(F::Date, u"DATE"),
+                      text(F::Heure, 8, u"HEURE"),
+                      text(F::Compte, 100, u"COMPTE"),
+                      text(F::Poste, 100, u"POSTE"),
+                      integer(F::Impressions, u"IMPRESSIONS", Shown),
+                      text(F::ModifieLe, 30, u"MODIFIÉ LE")}});
+    }
+    {
+        namespace F = fields::JournalOperations;
+        t.push_back({tables::JournalOperations,
+                     {key(F::Code, Shown, u"N°"),
+                      date(F::Date, u"DATE"),
+                      text(F::Heure, 8, u"HEURE"),
+                      text(F::Compte, 100, u"COMPTE"),
+                      text(F::Poste, 100, u"POSTE"),
+                      text(F::Genre, 60, u"OPÉRATION"),
+                      text(F::NomTable, 60, u"TABLE", Hidden),
+                      integer(F::Cle, u"CLÉ", Shown),
+                      money(F::Montant, u"MONTANT"),
+                      {F::Detail, FieldType::Memo, 0, u"DÉTAIL", {}, false}}});
+    }
+    return t;
+}
 // clang-format on
 
 // On the server, integers are 64 bits as in the file, and money stays a double as in the file:
@@ -373,13 +409,28 @@ const std::vector<TableDef> &Schema::tables()
     return all;
 }
 
+const std::vector<TableDef> &Schema::ownTables()
+{
+    static const std::vector<TableDef> own = makeOwnTables();
+    return own;
+}
+
 const TableDef *Schema::table(QStringView name)
 {
-    for (const TableDef &t : tables()) {
-        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &t;
+    for (const auto *list : {&tables(), &ownTables()}) {
+        for (const TableDef &t : *list) {
+            if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &t;
+        }
     }
     return nullptr;
+}
+
+bool Schema::isOwnTable(QStringView name)
+{
+    return std::any_of(ownTables().begin(), ownTables().end(), [name](const TableDef &t) {
+        return t.name.compare(name, Qt::CaseInsensitive) == 0;
+    });
 }
 
 const std::vector<QStringView> &Schema::openingOrder()

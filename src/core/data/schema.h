@@ -43,8 +43,14 @@ struct TableDef
 class Schema
 {
 public:
+    // The school's 19 tables, which any reader of a school file knows.
     static const std::vector<TableDef> &tables();
+    // The program's own additions (receipts, journal): made on open where missing, carried by
+    // every copy of a school, never a field added to the 19.
+    static const std::vector<TableDef> &ownTables();
+    // Either kind, by name.
     static const TableDef *table(QStringView name);
+    static bool isOwnTable(QStringView name);
     // The order in which start-up opens the tables.
     static const std::vector<QStringView> &openingOrder();
     static QString createStatement(const TableDef &table, Engine engine = Engine::File);
@@ -70,6 +76,8 @@ inline constexpr QStringView Groupe = u"Groupe";
 inline constexpr QStringView Annee = u"Année";
 inline constexpr QStringView Utilisateurs = u"Utilisateurs";
 inline constexpr QStringView Parametres = u"Paramètres";
+inline constexpr QStringView Recus = u"Reçus";
+inline constexpr QStringView JournalOperations = u"JournalOpérations";
 } // namespace tables
 
 // Display formats named by the schema.

@@ -57,11 +57,13 @@ bool tallyTable(Store &store, const TableDef &table, TableTally &tally, QString 
 
 } // namespace
 
-bool tallySchool(Store &store, SchoolTally &tally, QString *error)
+bool tallySchool(Store &store, SchoolTally &tally, QString *error,
+                 const std::vector<const TableDef *> *tables)
 {
     tally.clear();
-    for (const TableDef &t : Schema::tables()) {
-        if (!tallyTable(store, t, tally.emplace_back(), error))
+    const std::vector<const TableDef *> held = tables ? *tables : store.schoolTables();
+    for (const TableDef *t : held) {
+        if (!tallyTable(store, *t, tally.emplace_back(), error))
             return false;
     }
     return true;
@@ -89,8 +91,10 @@ bool transferSchool(Store &from, Store &to, TransferTarget target, SchoolTally *
     };
     const QString stopped = QStringLiteral("La copie a été interrompue ; rien n'a été écrit.");
     Store::ReadSnapshot snapshot(from);
+    // The program's own tables go along when the source has them; the target makes them anyway.
+    const std::vector<const TableDef *> tables = from.schoolTables();
     SchoolTally source;
-    if (!tallySchool(from, source, error))
+    if (!tallySchool(from, source, error, &tables))
         return false;
     qint64 total = 0;
     for (const TableTally &t : source)
@@ -112,7 +116,8 @@ bool transferSchool(Store &from, Store &to, TransferTarget target, SchoolTally *
     if (server && !to.createTables(error))
         return false;
     qint64 copied = 0;
-    for (const TableDef &table : Schema::tables()) {
+    for (const TableDef *def : tables) {
+        const TableDef &table = *def;
         Store::BulkInsert bulk(to, table, Store::BulkInsert::Keys::Keep);
         if (!bulk.start(error))
             return false;
@@ -142,15 +147,17 @@ bool transferSchool(Store &from, Store &to, TransferTarget target, SchoolTally *
             return false;
     }
     std::vector<const TableDef *> all;
-    for (const TableDef &t : Schema::tables())
-        all.push_back(&t);
+    for (const auto *list : {&Schema::tables(), &Schema::ownTables()}) {
+        for (const TableDef &t : *list)
+            all.push_back(&t);
+    }
     // The copy is changed from now on by desks that refresh from the log: it comes with one.
     if (server && (!to.trackChanges(all, error) || !to.restartLog(error)))
         return false;
     if (progress && !progress(0.9))
         return fail(stopped);
     SchoolTally copy;
-    if (!tallySchool(to, copy, error))
+    if (!tallySchool(to, copy, error, &tables))
         return false;
     for (size_t i = 0; i < source.size(); ++i) {
         if (!(source[i] == copy[i]))

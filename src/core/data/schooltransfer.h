@@ -20,8 +20,10 @@ struct TableTally
 };
 using SchoolTally = std::vector<TableTally>;
 
-// Counts every table of the school, in the schema's order.
-bool tallySchool(Store &store, SchoolTally &tally, QString *error);
+// Counts every table of the school, in the schema's order, then the program's own it holds; or
+// the tables given.
+bool tallySchool(Store &store, SchoolTally &tally, QString *error,
+                 const std::vector<const TableDef *> *tables = nullptr);
 // The tally in the clerk's words, one line a table.
 QStringList tallyLines(const SchoolTally &tally);
 

@@ -1,5 +1,6 @@
 #include "store.h"
 
+#include "owntables.h"
 #include "storeinternal.h"
 
 #include <QAtomicInt>
@@ -250,6 +251,12 @@ bool Store::create(const QString &path, QString *error)
                 if (ok)
                     ok = execute(db, Schema::createStatement(t), error);
             }
+            for (const TableDef &t : Schema::ownTables()) {
+                for (const QString &sql : owntables::createStatements(t, Engine::File)) {
+                    if (ok)
+                        ok = execute(db, sql, error);
+                }
+            }
             ok = ok && db.commit();
             db.close();
         }
@@ -286,13 +293,27 @@ bool Store::tableExists(QStringView name)
     return q.exec() && q.next() && q.value(0).toBool();
 }
 
+std::vector<const TableDef *> Store::schoolTables()
+{
+    std::vector<const TableDef *> tables;
+    for (const TableDef &t : Schema::tables())
+        tables.push_back(&t);
+    for (const TableDef &t : Schema::ownTables()) {
+        if (tableExists(t.name))
+            tables.push_back(&t);
+    }
+    return tables;
+}
+
 bool Store::holdsSchool(bool *holds, QString *error)
 {
     *holds = false;
     if (!isOpen())
         return fail(error, QStringLiteral("La base de données n'est pas ouverte."));
-    for (const TableDef &t : Schema::tables())
-        *holds = *holds || tableExists(t.name);
+    for (const auto *list : {&Schema::tables(), &Schema::ownTables()}) {
+        for (const TableDef &t : *list)
+            *holds = *holds || tableExists(t.name);
+    }
     *holds = *holds || tableExists(changelog::Table);
     return true;
 }
@@ -303,6 +324,12 @@ bool Store::createTables(QString *error)
     for (const TableDef &t : Schema::tables()) {
         if (!detail::execute(db, Schema::createStatement(t, m_engine), error))
             return false;
+    }
+    for (const TableDef &t : Schema::ownTables()) {
+        for (const QString &sql : owntables::createStatements(t, m_engine)) {
+            if (!detail::execute(db, sql, error))
+                return false;
+        }
     }
     return true;
 }
@@ -322,11 +349,13 @@ Store::ReadSnapshot::~ReadSnapshot()
 
 bool Store::dropTables(QString *error)
 {
-    for (const TableDef &t : Schema::tables()) {
-        if (!runStatement(
-                QStringLiteral("DROP TABLE IF EXISTS %1 CASCADE").arg(quoteIdentifier(t.name)),
-                error))
-            return false;
+    for (const auto *list : {&Schema::tables(), &Schema::ownTables()}) {
+        for (const TableDef &t : *list) {
+            if (!runStatement(
+                    QStringLiteral("DROP TABLE IF EXISTS %1 CASCADE").arg(quoteIdentifier(t.name)),
+                    error))
+                return false;
+        }
     }
     loadLoggedTables();
     return true;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,29 @@ struct SeenAt
 {
     qint64 mark = -1;
     const std::vector<std::pair<qint64, qint64>> *own = nullptr;
+};
+
+class Store;
+
+// Told of each row a watched table gains, changes or loses through Store::insert, insertMany,
+// update, updateMany or remove, inside the write's own transaction: what the watcher writes
+// lands with the write or not at all, and a refusal fails the write. Bulk writes (imports,
+// derived tables rebuilt) are not told.
+class WriteWatcher
+{
+public:
+    enum class Kind { Insert, Update, Delete };
+    struct Write
+    {
+        const TableDef *table = nullptr;
+        Kind kind = Kind::Insert;
+        qint64 key = 0;
+        std::vector<QVariant> before; // the row as it stood: Update and Delete
+        std::vector<QVariant> after; // the row as it stands now: Insert and Update
+    };
+    virtual ~WriteWatcher() = default;
+    virtual bool watches(const TableDef &table, Kind kind) const = 0;
+    virtual bool written(Store &store, const std::vector<Write> &writes, QString *error) = 0;
 };
 
 // The connection to the school's database file. Reads tables whole; inserts, updates and
@@ -72,9 +96,15 @@ public:
     Engine engine() const { return m_engine; }
     // Whether any table of the schema or the change log is there already.
     bool holdsSchool(bool *holds, QString *error);
-    // Makes the tables of the schema on a server, within the transaction open; the log and its
-    // triggers come with trackChanges().
+    // The 19 tables, then the program's own ones this database holds.
+    std::vector<const TableDef *> schoolTables();
+    bool hasTable(QStringView name) { return tableExists(name); }
+    // Makes the tables of the schema and the program's own on a server, within the transaction
+    // open; the log and its triggers come with trackChanges().
     bool createTables(QString *error);
+    // Makes the program's own tables that are missing, in one transaction (a read-only
+    // connection makes none); `present` receives the ones there now.
+    bool addOwnTables(std::vector<const TableDef *> *present, QString *error);
     // The server role this connection logs in as can do anything on the whole server.
     bool isSuperuser();
     bool isReadOnly() const { return m_readOnly; }
@@ -179,6 +209,14 @@ public:
     bool updateMany(const TableDef &table, const std::vector<qint64> &keys,
                     const std::vector<std::pair<int, QVariant>> &changes, QString *error);
 
+    // The watcher told of every later write (null for none); it outlives the store's use of it.
+    void setWatcher(WriteWatcher *watcher) { m_watcher = watcher; }
+    WriteWatcher *watcher() const { return m_watcher; }
+    // One integer read within the transaction open, if any: `sql` is the program's own, its
+    // values bound. Empty for no row or a null.
+    std::optional<qint64> readInteger(const QString &sql, const QVariantList &binds,
+                                      QString *error);
+
     // Rows added one at a time within one transaction, for imports too large to hold: nothing
     // lands unless commit() succeeds; dropping it unfinished rolls back.
     class BulkInsert
@@ -238,8 +276,8 @@ public:
         bool m_held = false;
     };
 
-    // On a server, within the transaction open: drops the tables of the schema and their
-    // triggers, keeping the change log, so that a school can be put in their place.
+    // On a server, within the transaction open: drops the tables of the schema, the program's
+    // own and their triggers, keeping the change log, so that a school can be put in their place.
     bool dropTables(QString *error);
     // Within the transaction open, after every row was replaced: the log starts again after
     // one entry that names no row, so that every desk reads its tables whole.
@@ -289,12 +327,18 @@ private:
     bool updateRows(const TableDef &table, const std::vector<qint64> &keys,
                     const std::vector<std::pair<int, QVariant>> &changes, QString *error,
                     const SeenAt &seen);
+    bool watched(const TableDef &table, WriteWatcher::Kind kind) const;
+    bool insertRows(const TableDef &table, const std::vector<std::vector<QVariant>> &rows,
+                    std::vector<qint64> *newKeys, QString *error);
+    bool readRow(const TableDef &table, qint64 key, std::vector<QVariant> &row, QString *error);
+    bool tellWatcher(const std::vector<WriteWatcher::Write> &writes, QString *error);
     bool begin(QString *error);
     bool commit(QString *error);
     void rollback();
     // Called inside a write's transaction, once its `count` log entries are in.
     void noteWrite(const TableDef &table, qint64 count);
     void loadLoggedTables();
+    QStringList triggerNames();
 
     QString m_connectionName;
     QString m_path;
@@ -310,6 +354,7 @@ private:
     // Writes within a Transaction open their own transaction at depth 2 and more.
     int m_depth = 0;
     bool m_failedInside = false;
+    WriteWatcher *m_watcher = nullptr;
 };
 
 QVariant toBindValue(const FieldDef &field, const QVariant &value, Engine engine = Engine::File);

@@ -1,3 +1,4 @@
+#include "owntables.h"
 #include "store.h"
 #include "storeinternal.h"
 
@@ -8,28 +9,71 @@ namespace tavelo {
 
 using namespace detail;
 
-void Store::loadLoggedTables()
+QStringList Store::triggerNames()
 {
-    m_logged.clear();
     QSqlQuery q(connection());
-    // Which tables carry all three triggers: a table without them is refreshed whole.
     if (!q.exec(m_engine == Engine::Server
                     ? QStringLiteral("SELECT tgname FROM pg_trigger WHERE NOT tgisinternal")
                     : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
-        return;
+        return {};
     QStringList triggers;
     while (q.next())
         triggers << q.value(0).toString();
-    q.finish();
+    return triggers;
+}
+
+void Store::loadLoggedTables()
+{
+    m_logged.clear();
+    // Which tables carry all three triggers: a table without them is refreshed whole.
+    const QStringList triggers = triggerNames();
     if (!tableExists(changelog::Table))
         return;
-    for (const TableDef &t : Schema::tables()) {
-        bool all = true;
-        for (QStringView kind : {u"ajout", u"modification", u"suppression"})
-            all = all && triggers.contains(changelog::triggerName(t, kind));
-        if (all)
-            m_logged.push_back(t.name.toString());
+    for (const auto *list : {&Schema::tables(), &Schema::ownTables()}) {
+        for (const TableDef &t : *list) {
+            bool all = true;
+            for (QStringView kind : {u"ajout", u"modification", u"suppression"})
+                all = all && triggers.contains(changelog::triggerName(t, kind));
+            if (all)
+                m_logged.push_back(t.name.toString());
+        }
     }
+}
+
+bool Store::addOwnTables(std::vector<const TableDef *> *present, QString *error)
+{
+    present->clear();
+    QStringList statements;
+    std::vector<const TableDef *> missing;
+    const QStringList triggers = triggerNames();
+    for (const TableDef &t : Schema::ownTables()) {
+        if (!tableExists(t.name)) {
+            missing.push_back(&t);
+            statements << owntables::createStatements(t, m_engine);
+            continue;
+        }
+        present->push_back(&t);
+        // A restore drops every trigger that came in the archive, the guard's too.
+        const QStringList guard = owntables::guardTriggers(t, m_engine);
+        if (std::any_of(guard.begin(), guard.end(),
+                        [&triggers](const QString &name) { return !triggers.contains(name); }))
+            statements << owntables::guardStatements(t, m_engine);
+    }
+    if (statements.isEmpty() || !isOpen() || m_readOnly)
+        return true;
+    if (!begin(error))
+        return false;
+    QSqlDatabase db = connection();
+    for (const QString &sql : std::as_const(statements)) {
+        if (!execute(db, sql, error)) {
+            rollback();
+            return false;
+        }
+    }
+    if (!commit(error))
+        return false;
+    present->insert(present->end(), missing.begin(), missing.end());
+    return true;
 }
 
 bool Store::isLogged(const TableDef &table) const

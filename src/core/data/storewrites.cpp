@@ -173,7 +173,115 @@ bool Store::insert(const TableDef &table, const std::vector<QVariant> &values, q
     return true;
 }
 
+bool Store::watched(const TableDef &table, WriteWatcher::Kind kind) const
+{
+    return m_watcher && m_watcher->watches(table, kind);
+}
+
+bool Store::readRow(const TableDef &table, qint64 key, std::vector<QVariant> &row, QString *error)
+{
+    QStringList names;
+    for (const FieldDef &f : table.fields)
+        names << quoteIdentifier(f.name);
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    q.prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+            .arg(names.join(u','), quoteIdentifier(table.name), quoteIdentifier(table.key().name)));
+    q.addBindValue(key);
+    if (!q.exec())
+        return fail(error, writeFailed(q.lastError()));
+    if (!q.next())
+        return fail(error, goneRow(table));
+    row.assign(table.fields.size(), QVariant());
+    for (size_t i = 0; i < table.fields.size(); ++i) {
+        QVariant v = q.value(int(i));
+        if (v.isNull())
+            continue;
+        switch (table.fields[i].type) {
+        case FieldType::DateTime:
+            v = QDate::fromString(v.toString().left(10), Qt::ISODate);
+            break;
+        case FieldType::Boolean:
+            v = v.toBool();
+            break;
+        case FieldType::Float:
+            v = v.toDouble();
+            break;
+        case FieldType::AutoIncrement:
+        case FieldType::Integer:
+            v = v.toLongLong();
+            break;
+        default:
+            break;
+        }
+        row[i] = v;
+    }
+    return true;
+}
+
+bool Store::tellWatcher(const std::vector<WriteWatcher::Write> &writes, QString *error)
+{
+    // What the watcher writes is not the caller's write: the caller notes its own log entries.
+    const auto lastWrite = m_lastWrite;
+    const bool ok = m_watcher->written(*this, writes, error) && !m_failedInside;
+    m_lastWrite = lastWrite;
+    if (!ok && error && error->isEmpty())
+        *error = QStringLiteral("L'écriture dans la base de données a échoué : rien n'a été "
+                                "enregistré.");
+    return ok;
+}
+
+std::optional<qint64> Store::readInteger(const QString &sql, const QVariantList &binds,
+                                         QString *error)
+{
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        fail(error, writeFailed(q.lastError()));
+        return std::nullopt;
+    }
+    if (!q.next() || q.value(0).isNull())
+        return std::nullopt;
+    return q.value(0).toLongLong();
+}
+
 bool Store::insertMany(const TableDef &table, const std::vector<std::vector<QVariant>> &rows,
+                       std::vector<qint64> *newKeys, QString *error)
+{
+    if (watched(table, WriteWatcher::Kind::Insert) && !rows.empty()) {
+        // One level above the rows' own, so that the watcher's writes join them.
+        if (!begin(error))
+            return false;
+        std::vector<qint64> keys;
+        if (!insertRows(table, rows, &keys, error)) {
+            rollback();
+            return false;
+        }
+        std::vector<WriteWatcher::Write> writes(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            writes[i].table = &table;
+            writes[i].key = keys[i];
+            writes[i].after = rows[i];
+            writes[i].after[size_t(table.keyIndex())] = keys[i];
+        }
+        if (!tellWatcher(writes, error)) {
+            rollback();
+            return false;
+        }
+        if (!commit(error))
+            return false;
+        if (newKeys)
+            *newKeys = std::move(keys);
+        return true;
+    }
+    return insertRows(table, rows, newKeys, error);
+}
+
+bool Store::insertRows(const TableDef &table, const std::vector<std::vector<QVariant>> &rows,
                        std::vector<qint64> *newKeys, QString *error)
 {
     BulkInsert bulk(*this, table);
@@ -583,6 +691,23 @@ bool Store::updateRows(const TableDef &table, const std::vector<qint64> &keys,
         sets << quoteIdentifier(table.fields[size_t(change.first)].name) + QStringLiteral(" = ?");
     if (!begin(error))
         return false;
+    std::vector<WriteWatcher::Write> writes;
+    if (watched(table, WriteWatcher::Kind::Update)) {
+        writes.resize(keys.size());
+        for (size_t k = 0; k < keys.size(); ++k) {
+            WriteWatcher::Write &w = writes[k];
+            w.table = &table;
+            w.kind = WriteWatcher::Kind::Update;
+            w.key = keys[k];
+            if (!readRow(table, keys[k], w.before, error)) {
+                rollback();
+                return false;
+            }
+            w.after = w.before;
+            for (const auto &[field, value] : changes)
+                w.after[size_t(field)] = value;
+        }
+    }
     QSqlQuery q(connection());
     q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                   .arg(quoteIdentifier(table.name), sets.join(QStringLiteral(", ")),
@@ -610,6 +735,10 @@ bool Store::updateRows(const TableDef &table, const std::vector<qint64> &keys,
         return fail(error, changedRow(table));
     }
     noteWrite(table, qint64(keys.size()));
+    if (!writes.empty() && !tellWatcher(writes, error)) {
+        rollback();
+        return false;
+    }
     return commit(error);
 }
 
@@ -617,6 +746,17 @@ bool Store::remove(const TableDef &table, qint64 key, QString *error, const Seen
 {
     if (!begin(error))
         return false;
+    std::vector<WriteWatcher::Write> writes;
+    if (watched(table, WriteWatcher::Kind::Delete)) {
+        writes.resize(1);
+        writes[0].table = &table;
+        writes[0].kind = WriteWatcher::Kind::Delete;
+        writes[0].key = key;
+        if (!readRow(table, key, writes[0].before, error)) {
+            rollback();
+            return false;
+        }
+    }
     QSqlQuery q(connection());
     q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                   .arg(quoteIdentifier(table.name), quoteIdentifier(table.key().name)));
@@ -638,6 +778,10 @@ bool Store::remove(const TableDef &table, qint64 key, QString *error, const Seen
         return fail(error, changedRow(table));
     }
     noteWrite(table, 1);
+    if (!writes.empty() && !tellWatcher(writes, error)) {
+        rollback();
+        return false;
+    }
     return commit(error);
 }
 

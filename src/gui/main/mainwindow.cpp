@@ -169,7 +169,7 @@ void MainWindow::OpenDatabase()
 
 bool MainWindow::isDatabaseOpen() const
 {
-    return m_db.openTableCount() == int(Schema::tables().size());
+    return m_db.openTableCount() == int(Schema::tables().size() + Schema::ownTables().size());
 }
 
 void MainWindow::showStartScreen()

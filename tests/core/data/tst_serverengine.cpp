@@ -11,6 +11,7 @@
 #include "core/data/table.h"
 #include "core/startup/schoolserver.h"
 #include "core/startup/workfolder.h"
+#include "support/engineschool.h"
 #include "support/testschool.h"
 #include "support/testserver.h"
 
@@ -30,50 +31,6 @@ namespace {
 
 namespace E = fields::Etudiant;
 namespace P = fields::Paiement;
-
-// An empty school on the engine a case names: a new file, or a fresh database of the cluster.
-class EngineSchool
-{
-public:
-    explicit EngineSchool(bool server)
-    {
-        if (!server) {
-            m_dir = std::make_unique<QTemporaryDir>();
-            const QString path = m_dir->filePath(QStringLiteral("ecole.mdb"));
-            m_address = DatabaseAddress::ofFile(path);
-            m_ready = Store::create(path, &m_error);
-            return;
-        }
-        m_server = std::make_unique<ServerDatabase>();
-        if (!m_server->isReady()) {
-            m_error = m_server->error();
-            return;
-        }
-        m_address = DatabaseAddress::ofServer(m_server->keywords());
-        Store store;
-        std::vector<const TableDef *> all;
-        for (const TableDef &t : Schema::tables())
-            all.push_back(&t);
-        Store::Transaction transaction(store);
-        m_ready = store.open(m_address, QString(), &m_error) && transaction.start(&m_error)
-            && store.createTables(&m_error) && store.trackChanges(all, &m_error)
-            && transaction.commit(&m_error);
-    }
-
-    bool isReady() const { return m_ready; }
-    QString error() const { return m_error; }
-    const DatabaseAddress &address() const { return m_address; }
-    QString adminKeywords() const { return m_server ? m_server->adminKeywords() : QString(); }
-    // Opens the school as a desk does.
-    bool open(Database &desk) { return desk.open(m_address, QString(), &m_error); }
-
-private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ServerDatabase> m_server;
-    DatabaseAddress m_address;
-    bool m_ready = false;
-    QString m_error;
-};
 
 int addStudent(Table &students, const QString &name, Fields more = {})
 {
@@ -102,13 +59,6 @@ QVariant storedValue(const DatabaseAddress &address, QStringView table, QStringV
     if (!t.Locate(Schema::table(table)->key().name.toString(), {key}))
         return QStringLiteral("(absente)");
     return t.value(field);
-}
-
-void addEngines()
-{
-    QTest::addColumn<bool>("server");
-    QTest::newRow("fichier") << false;
-    QTest::newRow("serveur") << true;
 }
 
 } // namespace
