@@ -16,6 +16,8 @@
 #include "core/data/schema.h"
 #include "core/data/store.h"
 #include "core/data/table.h"
+#include "core/journal/operationjournal.h"
+#include "core/journal/operationkinds.h"
 #include "core/reports/reportcatalogue.h"
 #include "core/reports/reportrunner.h"
 #include "core/reports/studentfile.h"
@@ -378,6 +380,22 @@ int runImport(const Invocation &inv, const WorkFolder &folder)
     if (const int code
         = openStore(folder, inv.arguments.front(), Store::Access::ReadWrite, store, def))
         return code;
+    // Receipts and the journal are written by the program alone: they come into a school that
+    // has none yet (a school moved), never beside rows already there.
+    if (Schema::isOwnTable(def->name)) {
+        QString error;
+        const std::optional<qint64> rows = store.readInteger(
+            QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(def->name)), {}, &error);
+        if (!error.isEmpty() || rows.value_or(0) > 0) {
+            say(error.isEmpty()
+                    ? QStringLiteral("Import refusé, rien n'a été écrit. « %1 » est tenue par le "
+                                     "programme : elle ne s'importe que dans une école qui n'en a "
+                                     "encore aucune ligne.")
+                          .arg(def->name)
+                    : error);
+            return exitcodes::Failure;
+        }
+    }
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly)) {
         say(QStringLiteral("Lecture de l'entrée standard impossible."));
@@ -456,6 +474,25 @@ CopyProgress progressOnTerminal(const QString &what)
     };
 }
 
+// A backup or restore run from the command line, in the journal under the system's user name.
+void journalFromCommandLine(Store &store, QStringView kind, const QString &detail)
+{
+    std::vector<const TableDef *> present;
+    QString error;
+    if (!store.addOwnTables(&present, &error)) {
+        say(QStringLiteral("Le journal des opérations n'a pas pu noter l'opération : %1")
+                .arg(error));
+        return;
+    }
+    OperationJournal journal(store);
+    journal.setAccount(QStringLiteral("ligne de commande (%1)")
+                           .arg(qEnvironmentVariable("USER", QStringLiteral("?"))));
+    const Outcome outcome = journal.record(kind, detail);
+    if (!outcome.isDone())
+        say(QStringLiteral("Le journal des opérations n'a pas pu noter l'opération : %1")
+                .arg(outcome.text()));
+}
+
 int runBackup(const Invocation &inv, const WorkFolder &folder)
 {
     const QDate today = Clock::today();
@@ -489,6 +526,8 @@ int runBackup(const Invocation &inv, const WorkFolder &folder)
         say(QStringLiteral("La date de la sauvegarde n'a pas pu être notée : %1").arg(error));
         return exitcodes::Failure;
     }
+    journalFromCommandLine(store, operationkinds::Backup,
+                           QStringLiteral("Archive écrite : %1").arg(target));
     return exitcodes::Success;
 }
 
@@ -507,6 +546,12 @@ int runRestore(const Invocation &inv, const WorkFolder &folder)
         return exitcodes::Failure;
     }
     say(restoredText(plan.school(), plan.keptCopy()));
+    Store store;
+    if (store.open(folder.databaseAddress(), folder.databasePassword(), &error))
+        journalFromCommandLine(store, operationkinds::Restore,
+                               QStringLiteral("Archive restaurée : %1 ; l'école d'avant est "
+                                              "gardée dans %2")
+                                   .arg(inv.arguments[0], plan.keptCopy()));
     return exitcodes::Success;
 }
 

@@ -60,6 +60,7 @@ public:
     const RestoredSchool &school() const { return m_school; }
     // The copy of the database the restore replaces; empty when there was none.
     QString keptCopy() const { return m_keptCopy; }
+    QString archivePath() const { return m_archivePath; }
 
 private:
     bool installOnServer(const QString &keywords, QString *error);

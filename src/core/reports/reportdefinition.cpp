@@ -119,6 +119,9 @@ public:
         if (o.contains(u"texte")) {
             b.kind = ReportBlock::Kind::Text;
             b.text = text(o, QStringLiteral("texte"));
+        } else if (o.contains(u"tampon")) {
+            b.kind = ReportBlock::Kind::Stamp;
+            b.text = text(o, QStringLiteral("tampon"));
         } else if (o.contains(u"signature")) {
             b.kind = ReportBlock::Kind::Signature;
             b.text = text(o, QStringLiteral("signature"));

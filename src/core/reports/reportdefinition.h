@@ -25,11 +25,12 @@ struct ReportColumn
 
 struct ReportBlock
 {
-    enum class Kind { Text, Table, Card, Amounts, Signature, Attendance };
+    // Stamp: a short text in large letters across the page (a receipt's "DUPLICATA").
+    enum class Kind { Text, Table, Card, Amounts, Signature, Attendance, Stamp };
     Kind kind = Kind::Text;
     QString condition; // printed only when this text, filled in, is not empty
     QString title;
-    QString text; // Text, Signature
+    QString text; // Text, Signature, Stamp
     // Table: the rows as the screen shows them, or those `where` finds (filled in first).
     QString table;
     QString where;

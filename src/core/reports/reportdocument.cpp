@@ -86,6 +86,9 @@ bool walkReport(const ReportDefinition &d, const ReportInputs &in, ReportWalker 
         case ReportBlock::Kind::Signature:
             w.paragraph(fillReportText(b.text, src) + QStringLiteral(" : ____________________"));
             break;
+        case ReportBlock::Kind::Stamp:
+            w.section(fillReportText(b.text, src));
+            break;
         case ReportBlock::Kind::Card:
         case ReportBlock::Kind::Amounts: {
             std::vector<std::pair<QString, QString>> lines;

@@ -97,6 +97,9 @@ public:
             case ReportBlock::Kind::Signature:
                 signature(fillReportText(b.text, m_in.sources));
                 break;
+            case ReportBlock::Kind::Stamp:
+                stamp(fillReportText(b.text, m_in.sources));
+                break;
             case ReportBlock::Kind::Attendance: {
                 Surface surface(*this);
                 drawAttendanceGrid(surface, b, *lists[i], m_in.sources);
@@ -653,6 +656,19 @@ private:
             x += w + gap;
         }
         m_y += h + mm(5);
+    }
+
+    // Large and framed, so that nobody takes the copy for the original.
+    void stamp(const QString &text)
+    {
+        const Fitted t = fit(text, font(30, true), width() - mm(12), 18);
+        const double h = t.height() + mm(8);
+        ensure(h + mm(2));
+        const QRectF box(m_left, m_y, width(), h);
+        frame(box, Accent, mm(0.8), mm(2));
+        lines(QRectF(m_left + mm(6), m_y + mm(4), width() - mm(12), t.height()), Qt::AlignHCenter,
+              t, Accent);
+        m_y += h + mm(4);
     }
 
     void signature(const QString &caption)

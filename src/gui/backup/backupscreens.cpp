@@ -5,6 +5,8 @@
 #include "core/data/clock.h"
 #include "core/data/database.h"
 #include "core/data/schema.h"
+#include "core/journal/operationjournal.h"
+#include "core/journal/operationkinds.h"
 #include "core/startup/workfolder.h"
 #include "core/startup/yearlist.h"
 #include "gui/backup/savewindow.h"
@@ -96,6 +98,9 @@ void BackupScreens::recordBackup()
     QString error;
     if (!recordBackupDate(m_services.db[tables::Parametres], Clock::today(), &error))
         Messages::critical(&m_services.workspace.window(), error);
+    journal(operationkinds::Backup,
+            QStringLiteral("Archive écrite : %1")
+                .arg(backupArchivePath(m_services.folder, Clock::today())));
 }
 
 void BackupScreens::ChooseRestoreArchive()
@@ -157,6 +162,10 @@ void BackupScreens::finishRestore(bool prepared, const QString &prepareError)
         return;
     QString error = prepareError;
     if (prepared && replaceDatabase(*plan, &error)) {
+        journal(operationkinds::Restore,
+                QStringLiteral("Archive restaurée : %1 ; l'école d'avant "
+                               "est gardée dans %2")
+                    .arg(plan->archivePath(), plan->keptCopy()));
         m_services.workspace.ShowHomeSummary();
         Messages::information(&m_services.workspace.window(),
                               restoredText(plan->school(), plan->keptCopy()));
@@ -166,6 +175,17 @@ void BackupScreens::finishRestore(bool prepared, const QString &prepareError)
     Messages::critical(&m_services.workspace.window(),
                        QStringLiteral("Restauration refusée, rien n'a été changé. %1").arg(error));
     Q_EMIT restoreFinished(error);
+}
+
+void BackupScreens::journal(QStringView kind, const QString &detail)
+{
+    if (!m_services.workspace.isDatabaseOpen())
+        return;
+    const Outcome outcome = m_services.journal.record(kind, detail);
+    if (outcome.isFailed())
+        Messages::critical(
+            &m_services.workspace.window(),
+            QStringLiteral("Le journal des opérations n'a pas pu noter : %1").arg(outcome.error()));
 }
 
 bool BackupScreens::replaceDatabase(RestorePlan &plan, QString *error)

@@ -50,6 +50,7 @@ private:
     void recordBackup();
     void finishRestore(bool prepared, const QString &error);
     bool replaceDatabase(RestorePlan &plan, QString *error);
+    void journal(QStringView kind, const QString &detail);
 
     const Services m_services;
     std::unique_ptr<SaveWindow> m_save;

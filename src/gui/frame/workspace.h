@@ -15,6 +15,7 @@ namespace tavelo {
 class Database;
 class NameListDialog;
 class NavigationBar;
+class OperationJournal;
 class Session;
 class WorkFolder;
 class WorkPanel;
@@ -89,6 +90,7 @@ protected:
 struct Services
 {
     Database &db;
+    OperationJournal &journal;
     const WorkFolder &folder;
     Session &session;
     DeletionRegistry &deletions;

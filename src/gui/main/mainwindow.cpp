@@ -91,7 +91,7 @@ MainWindow::MainWindow(const WorkFolder &folder, const Installer &install, QWidg
         if (!m_db.loadError().isEmpty())
             Messages::critical(isVisible() ? this : nullptr, m_db.loadError());
     });
-    m_session = new Session(m_db, *this, this);
+    m_session = new Session(m_db, m_journal, *this, this);
     connect(m_session, &Session::opened, this, &MainWindow::showForSession);
     connect(m_session, &Session::endRequested, this, &MainWindow::endProgram);
 
@@ -102,7 +102,7 @@ MainWindow::MainWindow(const WorkFolder &folder, const Installer &install, QWidg
             return m_deletions.PerformDeletion(m_db, m_session->rightsLevel(), request);
         },
         this);
-    install(Services{m_db, m_folder, *m_session, m_deletions, *m_nameList, *this});
+    install(Services{m_db, m_journal, m_folder, *m_session, m_deletions, *m_nameList, *this});
 }
 
 DeletionOutcome MainWindow::ConfirmDeletion(const DeletionRequest &request)

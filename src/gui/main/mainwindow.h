@@ -2,6 +2,7 @@
 
 #include "core/data/database.h"
 #include "core/home/globalsearch.h"
+#include "core/journal/operationjournal.h"
 #include "core/session/deletion.h"
 #include "core/startup/workfolder.h"
 #include "gui/frame/workspace.h"
@@ -130,6 +131,8 @@ private:
     std::unique_ptr<Ui::MainWindow> m_ui;
     WorkFolder m_folder;
     Database m_db;
+    // Watches every write of m_db's store from here to the end.
+    OperationJournal m_journal{m_db.store()};
     bool m_databaseMissing = false;
     // Why the database file cannot be used (no database, damaged); empty when it can.
     QString m_damage;

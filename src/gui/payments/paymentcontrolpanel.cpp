@@ -7,6 +7,7 @@
 #include "core/data/tablemodel.h"
 #include "core/payments/paymentmoney.h"
 #include "gui/payments/paymenteditor.h"
+#include "gui/payments/receiptprinting.h"
 #include "gui/widgets/chosenrow.h"
 #include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/icons.h"
@@ -61,6 +62,14 @@ PaymentControlPanel::PaymentControlPanel(Database &db, ConfirmDeletion confirm, 
     m_printFile = print->addAction(QStringLiteral("Fichier de paiement . . ."));
     m_printFile->setObjectName(QStringLiteral("printFileAction"));
     m_printFile->setEnabled(false);
+    QAction *printReceipt = print->addAction(QStringLiteral("Reçu . . ."));
+    printReceipt->setObjectName(QStringLiteral("printReceiptAction"));
+    // The payment the clerk chose: a print after the first is a counted duplicate.
+    connect(printReceipt, &QAction::triggered, this, [this] {
+        const Table &payments = m_db[tables::Paiement];
+        if (payments.RecordCount() > 0 && payments.currentPosition() >= 0)
+            printPaymentReceipt(this, m_db, payments.value(payments.def().keyIndex()).toLongLong());
+    });
     connect(m_printList, &QAction::triggered, this, [this] { PrintPaymentList(false); });
     connect(m_printFile, &QAction::triggered, this, &PaymentControlPanel::PrintPaymentFile);
     connect(m_ui->printButton, &QPushButton::clicked, this, [this] { PrintPaymentList(true); });

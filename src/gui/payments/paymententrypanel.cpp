@@ -6,9 +6,11 @@
 #include "core/data/fields.h"
 #include "core/data/formats.h"
 #include "core/data/keyrules.h"
+#include "core/journal/receiptprint.h"
 #include "core/payments/paymentmoney.h"
 #include "core/payments/paymenttexts.h"
 #include "core/reports/badgenumber.h"
+#include "gui/payments/receiptprinting.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
 #include "ui_paymententrypanel.h"
@@ -74,6 +76,15 @@ PaymentEntryPanel::PaymentEntryPanel(Database &db, QWidget *parent)
     connect(m_ui->endEdit, &DatePickerEdit::dateChosen, this, [this] { keepPeriod(false); });
     connect(m_ui->endEdit, &DatePickerEdit::left, this, [this] { keepPeriod(false); });
     connect(m_ui->saveButton, &QPushButton::clicked, this, &PaymentEntryPanel::submitPayment);
+    // Offered right after a save: the clerk hands the receipt over at once.
+    m_printReceipt = new QPushButton(QStringLiteral("Imprimer le reçu"), this);
+    m_printReceipt->setObjectName(QStringLiteral("printReceiptButton"));
+    m_printReceipt->setMinimumHeight(36);
+    m_ui->panelLayout->removeWidget(m_ui->messageLabel);
+    m_ui->panelLayout->addWidget(m_ui->messageLabel, 4, 0, 1, 2);
+    m_ui->panelLayout->addWidget(m_printReceipt, 4, 2);
+    connect(m_printReceipt, &QPushButton::clicked, this,
+            [this] { printPaymentReceipt(this, m_db, m_savedPayment); });
     // The tables may still be on their way in: they are read when the panel opens.
     resetControls();
 }
@@ -97,6 +108,7 @@ void PaymentEntryPanel::resetControls()
     m_ui->courseCaption->hide();
     m_ui->paymentDateEdit->setDate(Clock::today());
     m_ui->saveButton->setEnabled(false);
+    m_printReceipt->hide();
     {
         const QSignalBlocker a(m_ui->searchModeList);
         const QSignalBlocker b(m_ui->courseTypeList);
@@ -341,9 +353,14 @@ void PaymentEntryPanel::submitPayment()
     }
     Q_EMIT paymentSaved(saved.key());
     OpenPaymentEntry();
-    showMessage(QStringLiteral("Le paiement PAM%1 est enregistré . . .")
-                    .arg(saved.key(), 4, 10, QLatin1Char('0')),
-                true);
+    m_savedPayment = saved.key();
+    const std::optional<ReceiptCopy> receipt = findReceipt(m_db, saved.key());
+    showMessage(
+        QStringLiteral("Le paiement PAM%1 est enregistré%2 . . .")
+            .arg(saved.key(), 4, 10, QLatin1Char('0'))
+            .arg(receipt ? QStringLiteral(" : reçu n° %1").arg(receipt->number) : QString()),
+        true);
+    m_printReceipt->setVisible(receipt.has_value());
 }
 
 void PaymentEntryPanel::showMessage(const QString &text, bool done)

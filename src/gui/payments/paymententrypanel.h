@@ -2,6 +2,7 @@
 
 #include "core/payments/paymententry.h"
 
+#include <QPushButton>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -54,6 +55,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QPushButton *m_printReceipt = nullptr;
+    qint64 m_savedPayment = 0;
     // Every control as at opening.
     void resetControls();
     PaymentSearchMode searchMode() const;

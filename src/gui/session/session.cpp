@@ -1,12 +1,15 @@
 #include "gui/session/session.h"
 
 #include "core/data/database.h"
+#include "core/journal/operationjournal.h"
+#include "core/journal/operationkinds.h"
 #include "core/session/accounts.h"
 #include "core/session/passwords.h"
 #include "gui/session/idletime.h"
 #include "gui/session/loginwindow.h"
 #include "gui/widgets/messages.h"
 
+#include <QDebug>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QProgressDialog>
@@ -16,9 +19,10 @@
 
 namespace tavelo {
 
-Session::Session(Database &db, QWidget &guarded, QObject *parent)
+Session::Session(Database &db, OperationJournal &journal, QWidget &guarded, QObject *parent)
     : QObject(parent)
     , m_db(db)
+    , m_journal(journal)
     , m_guarded(guarded)
     , m_login(std::make_unique<LoginWindow>())
     , m_idle(new IdleTime(this))
@@ -91,11 +95,19 @@ void Session::EnterLogin()
         result = m_gate.EnterLogin(m_db, m_login->selectedUser(), m_login->password(), screenSize(),
                                    &name, &level, &error);
     }
+    const QString user = m_login->selectedUser();
     switch (result) {
     case LoginGate::Result::Wrong:
+        journal(operationkinds::LoginRefused,
+                QStringLiteral("Mot de passe faux pour « %1 »").arg(user));
         m_login->showWrongPassword();
         break;
     case LoginGate::Result::TooManyWrong:
+        journal(operationkinds::LoginRefused,
+                QStringLiteral("Mot de passe faux pour « %1 » : %2 de suite, le programme "
+                               "s'arrête")
+                    .arg(user)
+                    .arg(LoginGate::MostWrong));
         m_login->hide();
         Q_EMIT endRequested();
         break;
@@ -111,12 +123,23 @@ void Session::EnterLogin()
     }
 }
 
+void Session::journal(QStringView kind, const QString &detail)
+{
+    if (!m_db.table(tables::JournalOperations))
+        return;
+    const Outcome outcome = m_journal.record(kind, detail);
+    if (outcome.isFailed())
+        qWarning() << "Journal des opérations :" << outcome.error();
+}
+
 void Session::openSession(const QString &userName, RightsLevel rightsLevel)
 {
     m_login->showScreenMessage(false);
     m_firstLogin = false;
     m_login->close();
     setUser(userName, rightsLevel);
+    m_journal.setAccount(m_userName);
+    journal(operationkinds::Login, QStringLiteral("Connexion de « %1 »").arg(m_userName));
     waitForTables();
     Q_EMIT opened();
 }
@@ -160,10 +183,19 @@ void Session::CheckIdle()
 {
     if (m_idle->milliseconds() < IdleLimit || m_login->isActiveWindow())
         return;
-    lockScreen();
+    journal(operationkinds::Locked,
+            QStringLiteral("Programme verrouillé après deux heures sans activité"));
+    hideForLogin();
 }
 
 void Session::lockScreen()
+{
+    journal(operationkinds::Locked,
+            QStringLiteral("Programme verrouillé : changement d'utilisateur"));
+    hideForLogin();
+}
+
+void Session::hideForLogin()
 {
     m_guarded.hide();
     m_loginTimer.start();

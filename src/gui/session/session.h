@@ -14,6 +14,7 @@ namespace tavelo {
 class Database;
 class IdleTime;
 class LoginWindow;
+class OperationJournal;
 
 // Who is working and with which rights: the login window and its checks, the wrong-password
 // count, the idle lock and the session values. The main window listens to it and shows or hides
@@ -27,7 +28,7 @@ public:
     static constexpr qint64 IdleLimit = 7200000;
 
     // `guarded` is the window the idle lock hides.
-    Session(Database &db, QWidget &guarded, QObject *parent = nullptr);
+    Session(Database &db, OperationJournal &journal, QWidget &guarded, QObject *parent = nullptr);
     ~Session() override;
     Q_DISABLE_COPY_MOVE(Session)
 
@@ -71,8 +72,13 @@ private:
     void loginClosed();
     // The clerk was quicker than the background read: a progress window until it ends.
     void waitForTables();
+    // Logins, refusals and locks go to the journal; a journal that cannot be written stops
+    // none of them.
+    void journal(QStringView kind, const QString &detail);
+    void hideForLogin();
 
     Database &m_db;
+    OperationJournal &m_journal;
     QWidget &m_guarded;
     std::unique_ptr<LoginWindow> m_login;
     IdleTime *m_idle = nullptr;

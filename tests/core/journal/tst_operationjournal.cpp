@@ -10,7 +10,9 @@
 #include "core/data/table.h"
 #include "core/journal/operationjournal.h"
 #include "core/journal/operationkinds.h"
+#include "core/journal/receiptprint.h"
 #include "support/engineschool.h"
+#include "support/files.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -207,7 +209,9 @@ private Q_SLOTS:
         QCOMPARE(storedTexts(at, tables::JournalOperations, J::Compte).value(3), "Karim");
         QCOMPARE(storedTexts(at, tables::JournalOperations, J::Poste).value(0), "ACCUEIL");
         const QStringList details = storedTexts(at, tables::JournalOperations, J::Detail);
-        const auto da = [](int dinars) { return Money::fromCentimes(dinars * 100).text(); };
+        const auto da = [](int dinars) {
+            return Money::fromCentimes(dinars * 100).text();
+        };
         QVERIFY2(details[2].contains("VERSÉ : " + da(3000) + " → " + da(5000))
                      && details[2].contains("RESTE : " + da(5000) + " → " + da(3000)),
                  qPrintable(details[2]));
@@ -262,6 +266,46 @@ private Q_SLOTS:
                  QStringList({"Connexion de Samia"}));
     }
 
+    // The first print is the original; every later one says so in large letters and counts;
+    // an edited payment says when.
+    void reprintsSayDuplicata()
+    {
+        EngineSchool school(false);
+        Database db;
+        QVERIFY2(school.isReady() && school.open(db), qPrintable(school.error()));
+        OperationJournal journal(db.store());
+        journal.setAccount(QStringLiteral("Samia"));
+        Table &payments = db[tables::Paiement];
+        const qint64 other = addPayment(payments, QStringLiteral("AMRANI Lina"), 1000);
+        const qint64 key = addPayment(payments, QStringLiteral("BELKACEM Yanis"), 3000);
+        QVERIFY(other > 0 && key > 0);
+        QVERIFY(payments.locateKey(other));
+        QTemporaryDir dir;
+        ReportRequest request;
+        request.workFolderReports = dir.filePath(QStringLiteral("Imprimer"));
+        request.programReports = QStringLiteral(TAVELO_SHIPPED_REPORTS);
+        QString message;
+        const QString number = findReceipt(db, key)->number;
+        QStringList texts;
+        for (int print = 0; print < 3; ++print) {
+            const QString pdf = dir.filePath(QStringLiteral("reçu%1.pdf").arg(print));
+            QCOMPARE(printReceiptToPdf(db, key, request, pdf, &message), ReportOutcome::Written);
+            texts << pdfText(pdf, false).simplified();
+            if (print == 1)
+                QVERIFY(payments.updateRow(key, {{P::Verse, 8000.0}, {P::Reste, 0.0}}));
+        }
+        QVERIFY2(texts[0].contains(number) && texts[0].contains("BELKACEM Yanis")
+                     && texts[0].contains("Samia") && !texts[0].contains("DUPLICATA"),
+                 qPrintable(texts[0]));
+        QVERIFY2(texts[1].contains("DUPLICATA n° 1") && !texts[1].contains("MODIFIÉ"),
+                 qPrintable(texts[1]));
+        QVERIFY2(texts[2].contains("DUPLICATA n° 2") && texts[2].contains("MODIFIÉ LE"),
+                 qPrintable(texts[2]));
+        // The clerk's current row stayed on the other payment.
+        QCOMPARE(payments.integer(P::Code), other);
+        QCOMPARE(findReceipt(db, key)->prints, 3);
+    }
+
     // A school moved to a server and back keeps its receipts and journal, tallied on both sides.
     void ownTablesTravelWithTheSchool()
     {
@@ -296,5 +340,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(OperationJournalTest)
+QTEST_MAIN(OperationJournalTest)
 #include "tst_operationjournal.moc"
