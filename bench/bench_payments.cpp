@@ -6,6 +6,7 @@
 #include "core/data/database.h"
 #include "core/data/fields.h"
 #include "core/data/tablemodel.h"
+#include "core/journal/operationjournal.h"
 #include "core/payments/paymentcontrol.h"
 #include "core/payments/paymententry.h"
 #include "core/startup/workfolder.h"
@@ -17,6 +18,7 @@
 #include <QTableView>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <optional>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -305,8 +307,9 @@ void controlSearchSqlite(benchmark::State &state, const char *text)
 
 // "Enregistrer le paiement" for a student's course near the end of the tables, with the payment
 // control's sort in force. The payments are deleted again afterwards (not timed), so the school
-// keeps its numbers.
-void savePayment(benchmark::State &state)
+// keeps its numbers. With the journal, each save also takes a receipt number and writes its
+// journal row, as the program does.
+void savePayment(benchmark::State &state, bool journaled)
 {
     School &school = School::get();
     if (!ready(state, school))
@@ -329,13 +332,18 @@ void savePayment(benchmark::State &state)
     in.paid = Money::fromCentimes(150050);
     in.paymentDate = QDate(2025, 12, 2);
     std::vector<qint64> saved;
-    for (auto _ : state) {
-        const Outcome save = SavePayment(school.db, in).outcome;
-        if (!save.isDone()) {
-            state.SkipWithError(qPrintable(save.text()));
-            break;
+    {
+        std::optional<OperationJournal> journal;
+        if (journaled)
+            journal.emplace(school.db.store());
+        for (auto _ : state) {
+            const Outcome save = SavePayment(school.db, in).outcome;
+            if (!save.isDone()) {
+                state.SkipWithError(qPrintable(save.text()));
+                break;
+            }
+            saved.push_back(save.key());
         }
-        saved.push_back(save.key());
     }
     for (qint64 key : saved)
         payments.deleteRow(key);
@@ -381,7 +389,11 @@ void registerBenchmarks()
     benchmark::RegisterBenchmark("ControlPeriod28Days", controlPeriod)
         ->Unit(kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("SavePayment", savePayment)
+    benchmark::RegisterBenchmark("SavePayment", savePayment, false)
+        ->Unit(kMillisecond)
+        ->Iterations(50)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("SavePayment/WithJournal", savePayment, true)
         ->Unit(kMillisecond)
         ->Iterations(50)
         ->UseRealTime();

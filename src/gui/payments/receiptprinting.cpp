@@ -19,12 +19,15 @@ void printPaymentReceipt(QWidget *screen, Database &db, qint64 paymentKey)
         return;
     }
     Table *own = payment.get();
-    const bool printed = printFromScreen(
+    bool printed = false;
+    printFromScreen(
         screen,
         [&db, own](QStringView name) {
             return name.compare(tables::Paiement, Qt::CaseInsensitive) == 0 ? own : db.table(name);
         },
-        ReceiptReport.toString(), receiptValues(*receipt));
+        ReceiptReport.toString(), receiptValues(*receipt), &printed);
+    // Only a receipt printed or saved counts: a preview closed unprinted leaves the next print
+    // the original.
     if (!printed)
         return;
     const Outcome counted = countReceiptPrint(db, *receipt);

@@ -35,8 +35,10 @@ bool printFromScreen(QWidget *screen, Database &db, const QString &report,
 }
 
 bool printFromScreen(QWidget *screen, const std::function<Table *(QStringView)> &tables,
-                     const QString &report, const QVariantMap &values)
+                     const QString &report, const QVariantMap &values, bool *handedOut)
 {
+    if (handedOut)
+        *handedOut = false;
     // The table is known from the definition; a broken one is for RunReport to name.
     QString error;
     const auto definition = loadReportDefinition(
@@ -47,7 +49,7 @@ bool printFromScreen(QWidget *screen, const std::function<Table *(QStringView)> 
         if (table && table->RecordCount() == 0)
             return false;
     }
-    return RunReport(screen, tables, screenReportFolder(), report, values);
+    return RunReport(screen, tables, screenReportFolder(), report, values, handedOut);
 }
 
 bool printStudentFile(QWidget *screen, Database &db)

@@ -23,8 +23,10 @@ void setScreenReportFolder(const WorkFolder &folder);
 bool printFromScreen(QWidget *screen, Database &db, const QString &report,
                      const QVariantMap &values = {});
 // The same over the tables `tables` names (a screen's own rows in place of an open table).
+// `handedOut` as for RunReport.
 bool printFromScreen(QWidget *screen, const std::function<Table *(QStringView)> &tables,
-                     const QString &report, const QVariantMap &values = {});
+                     const QString &report, const QVariantMap &values = {},
+                     bool *handedOut = nullptr);
 
 // "Fichier d'étudiant . . .": the file of the current student of `Etudiant`, handed his latest
 // and first-ending payments in place of the saved fifth header and footer lines and his debt;

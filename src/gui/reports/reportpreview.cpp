@@ -72,8 +72,11 @@ bool RunReport(QWidget *parent, Database &db, const QString &reportsFolder, cons
 }
 
 bool RunReport(QWidget *parent, const std::function<Table *(QStringView)> &tables,
-               const QString &reportsFolder, const QString &name, const QVariantMap &values)
+               const QString &reportsFolder, const QString &name, const QVariantMap &values,
+               bool *handedOut)
 {
+    if (handedOut)
+        *handedOut = false;
     PreparedReport prepared;
     QString message;
     if (prepareReport(requestFor(reportsFolder, name, values), tables, prepared, &message)
@@ -99,7 +102,10 @@ bool RunReport(QWidget *parent, const std::function<Table *(QStringView)> &table
             return false;
         if (QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".pdf");
-        return writeWithProgress(parent, prepared, path);
+        const bool written = writeWithProgress(parent, prepared, path);
+        if (handedOut)
+            *handedOut = written;
+        return written;
     }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(name);
@@ -117,18 +123,22 @@ bool RunReport(QWidget *parent, const std::function<Table *(QStringView)> &table
         QAction *save = bar->addAction(QStringLiteral("Enregistrer sous . . ."));
         save->setObjectName(QStringLiteral("saveReportAction"));
         save->setToolTip(QStringLiteral("Enregistrer l'état en PDF, HTML, ODF ou texte"));
-        QObject::connect(save, &QAction::triggered, &preview, [&preview, &prepared, name] {
-            QString path = Messages::saveFileName(&preview, QStringLiteral("Enregistrer l'état"),
-                                                  name + QStringLiteral(".pdf"),
-                                                  QString::fromLatin1(ReportFileFilters));
-            if (path.isEmpty())
-                return;
-            if (QFileInfo(path).suffix().isEmpty())
-                path += QStringLiteral(".pdf");
-            writeWithProgress(&preview, prepared, path);
-        });
+        QObject::connect(
+            save, &QAction::triggered, &preview, [&preview, &prepared, name, handedOut] {
+                QString path = Messages::saveFileName(
+                    &preview, QStringLiteral("Enregistrer l'état"), name + QStringLiteral(".pdf"),
+                    QString::fromLatin1(ReportFileFilters));
+                if (path.isEmpty())
+                    return;
+                if (QFileInfo(path).suffix().isEmpty())
+                    path += QStringLiteral(".pdf");
+                if (writeWithProgress(&preview, prepared, path) && handedOut)
+                    *handedOut = true;
+            });
     }
-    Messages::exec(preview);
+    // The preview's print button closes it as accepted once the pages went to the printer.
+    if (Messages::exec(preview) == QDialog::Accepted && handedOut)
+        *handedOut = true;
     return true;
 }
 

@@ -23,9 +23,11 @@ bool RunReport(QWidget *parent, Database &db, const WorkFolder &folder, const QS
 bool RunReport(QWidget *parent, Database &db, const QString &reportsFolder, const QString &name,
                const QVariantMap &values = {});
 // The same over tables a screen holds of its own (rows computed for it) in place of some open
-// tables: `tables` answers by table name.
+// tables: `tables` answers by table name. `handedOut` says whether the clerk printed it or
+// saved it to a file (a preview closed unprinted hands nothing out).
 bool RunReport(QWidget *parent, const std::function<Table *(QStringView)> &tables,
-               const QString &reportsFolder, const QString &name, const QVariantMap &values = {});
+               const QString &reportsFolder, const QString &name, const QVariantMap &values = {},
+               bool *handedOut = nullptr);
 
 // Saves the report in the format its file's suffix says (.pdf, .html, .odt, .txt) with a
 // progress window that offers to cancel; a cancelled or failed save leaves no file. False,
