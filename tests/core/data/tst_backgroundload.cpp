@@ -41,7 +41,8 @@ private Q_SLOTS:
                                      &error),
                  qPrintable(error));
         QVERIFY(db.isLoading());
-        QCOMPARE(db.tablesToLoad(), 18);
+        // Every other table, the program's own two included.
+        QCOMPARE(db.tablesToLoad(), 20);
         // The login's table is there without waiting for the others.
         QVERIFY(db.table(tables::Utilisateurs));
         QCOMPARE(db[tables::Utilisateurs].RecordCount(), 1);
@@ -54,7 +55,7 @@ private Q_SLOTS:
         Table &payments = db[tables::Paiement];
         QVERIFY(!db.isLoading());
         QCOMPARE(loaded.count(), 1);
-        QCOMPARE(db.openTableCount(), 19);
+        QCOMPARE(db.openTableCount(), 21);
         QVERIFY(payments.Refresh());
         QCOMPARE(payments.RecordCount(), 4);
         QCOMPARE(payments.sum(u"Montant", {}).centimes(), 1000000);

@@ -217,7 +217,10 @@ private Q_SLOTS:
             QCOMPARE(visibleRows(t), wholeRead(t));
             QVERIFY(!store.isLogged(t.def()));
         }
-        QCOMPARE(m_school->countInFile(u"sqlite_master", "type = 'trigger'"), 0);
+        QCOMPARE(m_school->countInFile(u"sqlite_master",
+                                       "type = 'trigger' AND tbl_name NOT IN ('Reçus', "
+                                       "'JournalOpérations')"),
+                 0);
 
         Database db;
         QString error;
