@@ -9,6 +9,7 @@
 #include "core/payments/paymentmoney.h"
 #include "core/payments/paymenttexts.h"
 #include "core/reports/badgenumber.h"
+#include "gui/debts/owedlabel.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
 #include "ui_paymententrypanel.h"
@@ -74,6 +75,8 @@ PaymentEntryPanel::PaymentEntryPanel(Database &db, QWidget *parent)
     connect(m_ui->endEdit, &DatePickerEdit::dateChosen, this, [this] { keepPeriod(false); });
     connect(m_ui->endEdit, &DatePickerEdit::left, this, [this] { keepPeriod(false); });
     connect(m_ui->saveButton, &QPushButton::clicked, this, &PaymentEntryPanel::submitPayment);
+    m_owed = new OwedLabel(db, m_ui->searchGroup);
+    m_ui->searchGroupLayout->addWidget(m_owed, 6, 0, 1, 2);
     // The tables may still be on their way in: they are read when the panel opens.
     resetControls();
 }
@@ -178,6 +181,7 @@ void PaymentEntryPanel::setStudentShown(bool shown)
     for (QWidget *w : {m_ui->studentNameLabel, m_ui->categoryCaption, m_ui->categoryLabel,
                        m_ui->levelCaption, m_ui->levelLabel})
         w->setVisible(shown);
+    m_owed->showStudent(shown ? m_studentKey : 0);
 }
 
 void PaymentEntryPanel::resetCoursePart()
