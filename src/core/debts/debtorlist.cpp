@@ -5,6 +5,8 @@
 #include "core/debts/studentdebt.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <unordered_map>
 
 namespace tavelo {
@@ -21,7 +23,51 @@ struct Owing
     int unpaid = 0;
     int32_t oldest = Column::NullDay;
     size_t firstRow = 0; // for the name a deleted student's payments carry
-    std::vector<uint32_t> classes; // text ids of `CodeBadge`, few a student
+    // Text ids of `CodeBadge`: a student owes in a few classes; more than these are rare enough
+    // to be told by "…".
+    std::array<uint32_t, 4> classes{};
+    uint8_t classCount = 0;
+    bool moreClasses = false;
+};
+
+// Students by key: a plain array while the keys are small, as the autoincrement keeps them.
+class StudentPlaces
+{
+public:
+    explicit StudentPlaces(const Table &students)
+    {
+        const Column &codes = students.column(students.def().keyIndex());
+        qint64 largest = 0;
+        for (const int64_t key : codes.integers())
+            largest = std::max<qint64>(largest, key);
+        if (largest < qint64(codes.size()) * 4 + 1024)
+            m_dense.assign(size_t(largest) + 1, -1);
+    }
+    // The place of `key`, added as `next` when new.
+    std::pair<int32_t, bool> place(qint64 key, int32_t next)
+    {
+        if (key >= 0 && key < qint64(m_dense.size())) {
+            int32_t &slot = m_dense[size_t(key)];
+            const bool added = slot < 0;
+            if (added)
+                slot = next;
+            return {slot, added};
+        }
+        const auto [it, added] = m_sparse.try_emplace(key, next);
+        return {it->second, added};
+    }
+    // -1 when the key has no place.
+    int32_t find(qint64 key) const
+    {
+        if (key >= 0 && key < qint64(m_dense.size()))
+            return m_dense[size_t(key)];
+        const auto it = m_sparse.find(key);
+        return it == m_sparse.end() ? -1 : it->second;
+    }
+
+private:
+    std::vector<int32_t> m_dense;
+    std::unordered_map<qint64, int32_t> m_sparse;
 };
 
 Where paymentCondition(const DebtorFilter &filter)
@@ -45,17 +91,17 @@ std::vector<Debtor> debtorList(const Table &payments, const Table &students,
     const Column &classOf = payments.column(payments.fieldIndex(P::CodeBadge));
 
     std::vector<Owing> owing;
-    std::unordered_map<qint64, size_t> place;
+    StudentPlaces places(students);
     payments.visit(paymentCondition(filter), [&](const RowRef &row) {
         const size_t r = row.index();
         const qint64 key = studentOf.isNull(r) ? 0 : studentOf.integers()[r];
-        auto [it, added] = place.try_emplace(key, owing.size());
+        const auto [at, added] = places.place(key, int32_t(owing.size()));
         if (added) {
             owing.push_back({});
             owing.back().studentKey = key;
             owing.back().firstRow = r;
         }
-        Owing &o = owing[it->second];
+        Owing &o = owing[size_t(at)];
         if (!rest.isNull(r))
             o.centimes += Money::fromStored(rest.reals()[r]).centimes();
         ++o.unpaid;
@@ -63,20 +109,24 @@ std::vector<Debtor> debtorList(const Table &payments, const Table &students,
         if (day != Column::NullDay && (o.oldest == Column::NullDay || day < o.oldest))
             o.oldest = day;
         const uint32_t classId = classOf.textIds()[r];
-        if (classId != TextPool::NullId
-            && std::find(o.classes.begin(), o.classes.end(), classId) == o.classes.end())
-            o.classes.push_back(classId);
+        const auto known = o.classes.begin() + o.classCount;
+        if (classId != TextPool::NullId && std::find(o.classes.begin(), known, classId) == known) {
+            if (o.classCount < o.classes.size())
+                o.classes[o.classCount++] = classId;
+            else
+                o.moreClasses = true;
+        }
         return true;
     });
 
     // The students' rows by key, read once.
-    std::unordered_map<qint64, size_t> studentRow;
-    studentRow.reserve(owing.size());
+    // The student's row of each place; -1 for a student whose file is gone.
+    std::vector<int64_t> studentRow(owing.size(), -1);
     const Column &codes = students.column(students.def().keyIndex());
     students.visit({}, [&](const RowRef &row) {
-        const qint64 key = codes.integers()[row.index()];
-        if (place.count(key))
-            studentRow.emplace(key, row.index());
+        const int32_t at = places.find(codes.integers()[row.index()]);
+        if (at >= 0)
+            studentRow[size_t(at)] = int64_t(row.index());
         return true;
     });
     const Column &names = students.column(students.fieldIndex(E::NomPrenom));
@@ -85,35 +135,71 @@ std::vector<Debtor> debtorList(const Table &payments, const Table &students,
     const Column &paidNames = payments.column(payments.fieldIndex(P::NomPrenom));
     const TextPool &classTexts = classOf.pool();
 
-    std::vector<Debtor> debtors;
-    debtors.reserve(owing.size());
-    for (const Owing &o : owing) {
+    // Which places make a line, in the order asked: sorted as small records, before any text
+    // is copied. Ties go by key, so that two prints of the same list read the same.
+    struct Line
+    {
+        qint64 rank; // the amount, negated for the largest first; or the day
+        qint64 studentKey;
+        int32_t at;
+        bool operator<(const Line &o) const
+        {
+            return rank != o.rank ? rank < o.rank : studentKey < o.studentKey;
+        }
+    };
+    std::vector<Line> kept;
+    kept.reserve(owing.size());
+    for (size_t at = 0; at < owing.size(); ++at) {
+        const Owing &o = owing[at];
         // A payment marked unpaid whose remainder reads nothing owes nothing.
         if (o.centimes == 0)
             continue;
-        Debtor d;
+        if (!filter.level.isEmpty()) {
+            const int64_t row = studentRow[at];
+            if (row < 0
+                || levels.pool()
+                        .text(levels.textIds()[size_t(row)])
+                        .compare(filter.level, Qt::CaseInsensitive)
+                    != 0)
+                continue;
+        }
+        // A debt without a date comes last when the oldest come first.
+        const qint64 rank = order == DebtorOrder::Amount ? -o.centimes
+            : o.oldest == Column::NullDay                ? std::numeric_limits<qint64>::max()
+                                                         : qint64(o.oldest);
+        kept.push_back({rank, o.studentKey, int32_t(at)});
+    }
+    std::sort(kept.begin(), kept.end());
+
+    std::vector<Debtor> debtors(kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const size_t at = size_t(kept[i].at);
+        const Owing &o = owing[at];
+        Debtor &d = debtors[i];
         d.studentKey = o.studentKey;
-        if (const auto it = studentRow.find(o.studentKey); it != studentRow.end()) {
-            d.name = names.pool().text(names.textIds()[it->second]);
-            d.level = levels.pool().text(levels.textIds()[it->second]);
-            d.telephone = phones.pool().text(phones.textIds()[it->second]);
+        if (const int64_t row = studentRow[at]; row >= 0) {
+            d.name = names.pool().text(names.textIds()[size_t(row)]);
+            d.level = levels.pool().text(levels.textIds()[size_t(row)]);
+            d.telephone = phones.pool().text(phones.textIds()[size_t(row)]);
         } else {
             d.name = paidNames.pool().text(paidNames.textIds()[o.firstRow]);
         }
-        if (!filter.level.isEmpty() && d.level.compare(filter.level, Qt::CaseInsensitive) != 0)
-            continue;
-        for (const uint32_t id : o.classes) {
-            if (!d.classes.isEmpty())
-                d.classes += QStringLiteral(", ");
-            d.classes += classTexts.text(id);
+        if (o.classCount == 1 && !o.moreClasses) {
+            d.classes = classTexts.text(o.classes[0]);
+        } else {
+            for (uint8_t c = 0; c < o.classCount; ++c) {
+                if (c > 0)
+                    d.classes += QStringLiteral(", ");
+                d.classes += classTexts.text(o.classes[c]);
+            }
+            if (o.moreClasses)
+                d.classes += QStringLiteral(", …");
         }
         d.owed = Money::fromCentimes(o.centimes);
         d.unpaid = o.unpaid;
         if (o.oldest != Column::NullDay)
             d.oldestUnpaid = QDate::fromJulianDay(o.oldest);
-        debtors.push_back(std::move(d));
     }
-    sortDebtors(debtors, order);
     return debtors;
 }
 
@@ -165,16 +251,21 @@ QStringList debtorClasses(const Table &payments)
     return classes;
 }
 
-QStringList debtorLevels(const std::vector<Debtor> &debtors)
+QStringList studentLevels(const Table &students)
 {
-    QStringList levels;
-    for (const Debtor &d : debtors) {
-        if (!d.level.isEmpty())
-            levels << d.level;
+    const Column &levels = students.column(students.fieldIndex(E::NiveauScolaire));
+    std::vector<uint8_t> seen(levels.pool().size(), 0);
+    students.visit({}, [&](const RowRef &row) {
+        seen[levels.textIds()[row.index()]] = 1;
+        return true;
+    });
+    QStringList found;
+    for (uint32_t id = 1; id < seen.size(); ++id) {
+        if (seen[id] && !levels.pool().text(id).isEmpty())
+            found << levels.pool().text(id);
     }
-    levels.removeDuplicates();
-    levels.sort(Qt::CaseInsensitive);
-    return levels;
+    found.sort(Qt::CaseInsensitive);
+    return found;
 }
 
 } // namespace tavelo

@@ -47,9 +47,9 @@ std::vector<Debtor> debtorList(const Table &payments, const Table &students,
                                const DebtorFilter &filter, DebtorOrder order);
 void sortDebtors(std::vector<Debtor> &debtors, DebtorOrder order);
 Money debtorsTotal(const std::vector<Debtor> &debtors);
-// The classes and the students' levels the debtors are in, each once, in alphabetical order:
-// what the list may be narrowed to.
+// What the list may be narrowed to, each once, in alphabetical order: the classes of the unpaid
+// payments, the levels of the students.
 QStringList debtorClasses(const Table &payments);
-QStringList debtorLevels(const std::vector<Debtor> &debtors);
+QStringList studentLevels(const Table &students);
 
 } // namespace tavelo

@@ -9,15 +9,16 @@ namespace tavelo {
 
 namespace {
 
-FieldDef field(QStringView name, FieldType type, QStringView label, bool hidden = false)
+// Texts as long as the fields they are copied from; the key is the row's, never shown.
+FieldDef field(QStringView name, FieldType type, QStringView label, int size = 0)
 {
     const bool money = type == FieldType::Float;
     return {name,
             type,
-            type == FieldType::Text ? 255 : 0,
+            size,
             label,
             money ? formats::Money : QStringView(),
-            hidden};
+            type == FieldType::AutoIncrement};
 }
 
 const std::vector<TableDef> &viewTables()
@@ -27,25 +28,26 @@ const std::vector<TableDef> &viewTables()
     using T = FieldType;
     static const std::vector<TableDef> tables = {
         {views::Debiteurs,
-         {field(D::Code, T::AutoIncrement, u"N° Badge", true),
-          field(D::NomPrenom, T::Text, u"ÉTUDIANT"),
-          field(D::NiveauScolaire, T::Text, u"NIVEAU SCOLAIRE"),
-          field(D::Classe, T::Text, u"CLASSE"), field(D::Telephone, T::Text, u"TÉLÉPHONE"),
-          field(D::Reste, T::Float, u"RESTE"), field(D::DateImpaye, T::DateTime, u"IMPAYÉ DEPUIS"),
+         {field(D::Code, T::AutoIncrement, u"N° Badge"),
+          field(D::NomPrenom, T::Text, u"ÉTUDIANT", 255),
+          field(D::NiveauScolaire, T::Text, u"NIVEAU SCOLAIRE", 100),
+          field(D::Classe, T::Text, u"CLASSE", 255),
+          field(D::Telephone, T::Text, u"TÉLÉPHONE", 100), field(D::Reste, T::Float, u"RESTE"),
+          field(D::DateImpaye, T::DateTime, u"IMPAYÉ DEPUIS"),
           field(D::NImpayes, T::Integer, u"IMPAYÉS")}},
         {views::ReleveCompte,
          {{R::Code, T::AutoIncrement, 0, u"CODE PAM.", formats::Payment, false},
           field(R::DatePaiement, T::DateTime, u"DATE"),
-          field(R::Cours, T::Text, u"COURS"),
-          field(R::Matiere, T::Text, u"MATIERE"),
-          field(R::CodeBadge, T::Text, u"CLASSE"),
+          field(R::Cours, T::Text, u"COURS", 100),
+          field(R::Matiere, T::Text, u"MATIERE", 100),
+          field(R::CodeBadge, T::Text, u"CLASSE", 60),
           field(R::DateDebut, T::DateTime, u"DATE DEBUT"),
           field(R::DateFin, T::DateTime, u"DATE FIN"),
           field(R::NSession, T::Integer, u"N° SESSION"),
           field(R::Montant, T::Float, u"MONTANT"),
           field(R::Verse, T::Float, u"VERSÉ"),
           field(R::Reste, T::Float, u"RESTE"),
-          field(R::Solde, T::Float, u"SOLDE")}},
+          field(R::Solde, T::Float, u"DOIT ENCORE")}},
     };
     return tables;
 }

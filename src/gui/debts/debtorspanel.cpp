@@ -2,11 +2,10 @@
 
 #include "core/data/csvexchange.h"
 #include "core/data/database.h"
-#include "core/data/tablemodel.h"
+#include "core/debts/debtormodel.h"
 #include "core/debts/debttexts.h"
 #include "gui/debts/statementwindow.h"
 #include "gui/reports/printfromscreen.h"
-#include "gui/widgets/chosenrow.h"
 #include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/listrefill.h"
 #include "gui/widgets/messages.h"
@@ -31,7 +30,7 @@ DebtorsPanel::DebtorsPanel(Database &db, QWidget *parent)
     m_ui->courseTypeList->addItems(
         vocabulary::courseTypeItems(vocabulary::CourseTypeList::Payment));
     m_ui->orderList->addItems({debttexts::ByAmount, debttexts::ByAge});
-    m_model = new TableModel(m_view.table(), this);
+    m_model = new DebtorModel(this);
     m_ui->debtorGrid->setModel(m_model);
     m_ui->debtorGrid->verticalHeader()->hide();
     fitColumnsToContents(m_ui->debtorGrid);
@@ -71,9 +70,8 @@ void DebtorsPanel::fillFilterLists()
 {
     const QSignalBlocker a(m_ui->levelList);
     const QSignalBlocker b(m_ui->classList);
-    const std::vector<Debtor> all
-        = debtorList(m_db[tables::Paiement], m_db[tables::Etudiant], {}, DebtorOrder::Amount);
-    refillKeepingText(m_ui->levelList, QStringList{debttexts::AllLevels} + debtorLevels(all));
+    refillKeepingText(m_ui->levelList,
+                      QStringList{debttexts::AllLevels} + studentLevels(m_db[tables::Etudiant]));
     refillKeepingText(m_ui->classList,
                       QStringList{debttexts::AllClasses} + debtorClasses(m_db[tables::Paiement]));
 }
@@ -94,15 +92,16 @@ DebtorFilter DebtorsPanel::filter() const
 void DebtorsPanel::refreshDebtors()
 {
     m_pending = false;
-    const qint64 chosen = chosenKey(m_ui->debtorGrid);
+    const qint64 chosen = chosenStudent();
     const DebtorOrder order
         = m_ui->orderList->currentIndex() == 1 ? DebtorOrder::Age : DebtorOrder::Amount;
-    const std::vector<Debtor> debtors
-        = debtorList(m_db[tables::Paiement], m_db[tables::Etudiant], filter(), order);
-    m_view.show(debtors);
+    m_model->setDebtors(
+        debtorList(m_db[tables::Paiement], m_db[tables::Etudiant], filter(), order));
+    const std::vector<Debtor> &debtors = m_model->debtors();
     // The clerk's line stays chosen when it is still there.
-    if (chosen > 0 && m_view.table().locateKey(chosen))
-        m_ui->debtorGrid->selectRow(m_view.table().currentPosition());
+    const int row = chosen > 0 ? m_model->rowOf(chosen) : -1;
+    if (row >= 0)
+        m_ui->debtorGrid->selectRow(row);
     else if (!debtors.empty())
         m_ui->debtorGrid->selectRow(0);
     m_ui->debtorsTotalLabel->setText(debttexts::Total.arg(debtorsTotal(debtors).text()));
@@ -133,12 +132,26 @@ StatementWindow &DebtorsPanel::statementWindow()
     return *m_statement;
 }
 
+qint64 DebtorsPanel::chosenStudent() const
+{
+    const QModelIndex current = m_ui->debtorGrid->currentIndex();
+    if (!current.isValid() || current.row() >= int(m_model->debtors().size()))
+        return 0;
+    return m_model->debtors()[size_t(current.row())].studentKey;
+}
+
 void DebtorsPanel::openStatement()
 {
-    const qint64 student = chosenKey(m_ui->debtorGrid);
-    if (student <= 0 && m_view.table().RecordCount() == 0)
+    const qint64 student = chosenStudent();
+    if (student == 0)
         return;
     statementWindow().OpenStatement(student);
+}
+
+Table &DebtorsPanel::view()
+{
+    m_view.show(m_model->debtors());
+    return m_view.table();
 }
 
 void DebtorsPanel::printDebtors()
@@ -148,10 +161,10 @@ void DebtorsPanel::printDebtors()
         if (list->currentIndex() > 0)
             narrowed << list->currentText();
     }
-    Table &view = m_view.table();
+    Table &shown = view();
     printFromScreen(this,
-                    [this, &view](QStringView table) -> Table * {
-                        return table == views::Debiteurs ? &view : m_db.table(table);
+                    [this, &shown](QStringView table) -> Table * {
+                        return table == views::Debiteurs ? &shown : m_db.table(table);
                     },
                     QStringLiteral("ListeDebiteurs"),
                     {{QStringLiteral("Filtre"), narrowed.join(u" — ")}});
@@ -164,7 +177,7 @@ void DebtorsPanel::exportDebtors()
     if (path.isEmpty())
         return;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !exportCsv(m_view.table(), file) || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !exportCsv(view(), file) || !file.commit())
         Messages::critical(this, debttexts::ExportFailed.arg(path, file.errorString()));
 }
 

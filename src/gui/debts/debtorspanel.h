@@ -14,7 +14,7 @@ namespace tavelo {
 
 class Database;
 class StatementWindow;
-class TableModel;
+class DebtorModel;
 
 // The body of the panel `Débiteurs`: one line per student who still owes, what he owes over
 // all his payments, since when, and his telephone, narrowed by course type, level or class.
@@ -36,18 +36,21 @@ public:
     void printDebtors();
     void exportDebtors();
 
-    Table &view() { return m_view.table(); }
+    // The list as printed and exported: filled from the grid's lines when asked.
+    Table &view();
     DebtorFilter filter() const;
     StatementWindow &statementWindow();
 
 private:
+    // The student of the grid's current line; 0 for none.
+    qint64 chosenStudent() const;
     void fillFilterLists();
     void paymentsChanged();
 
     std::unique_ptr<Ui::DebtorsPanel> m_ui;
     Database &m_db;
     DebtView m_view;
-    TableModel *m_model = nullptr;
+    DebtorModel *m_model = nullptr;
     StatementWindow *m_statement = nullptr;
     bool m_pending = false;
 };
