@@ -8,6 +8,7 @@
 #include "core/data/fields.h"
 #include "core/debts/accountstatement.h"
 #include "core/debts/debtorlist.h"
+#include "core/debts/debtormodel.h"
 #include "core/debts/debtviews.h"
 #include "core/debts/studentdebt.h"
 #include "core/startup/workfolder.h"
@@ -99,7 +100,7 @@ void debtorListOpens(benchmark::State &state, DebtorOrder order)
     if (!ready(state, school))
         return;
     Database &db = school.db;
-    DebtView view(db.store(), views::Debiteurs);
+    DebtorModel model;
     const std::vector<Debtor> check
         = debtorList(db[tables::Paiement], db[tables::Etudiant], {}, order);
     const qint64 expected = sqliteUnpaidCentimes();
@@ -110,8 +111,8 @@ void debtorListOpens(benchmark::State &state, DebtorOrder order)
         return;
     }
     for (auto _ : state) {
-        view.show(debtorList(db[tables::Paiement], db[tables::Etudiant], {}, order));
-        benchmark::DoNotOptimize(view.table().RecordCount());
+        model.setDebtors(debtorList(db[tables::Paiement], db[tables::Etudiant], {}, order));
+        benchmark::DoNotOptimize(model.rowCount());
     }
     state.counters["debtors"] = double(check.size());
 }
@@ -127,6 +128,23 @@ void BM_DebtorListByAge(benchmark::State &state)
     debtorListOpens(state, DebtorOrder::Age);
 }
 BENCHMARK(BM_DebtorListByAge)->Unit(benchmark::kMillisecond);
+
+// The whole list copied into the table a print or an export reads.
+void BM_DebtorListForPrint(benchmark::State &state)
+{
+    School &school = School::get();
+    if (!ready(state, school))
+        return;
+    Database &db = school.db;
+    DebtView view(db.store(), views::Debiteurs);
+    const std::vector<Debtor> debtors
+        = debtorList(db[tables::Paiement], db[tables::Etudiant], {}, DebtorOrder::Amount);
+    for (auto _ : state) {
+        view.show(debtors);
+        benchmark::DoNotOptimize(view.table().RecordCount());
+    }
+}
+BENCHMARK(BM_DebtorListForPrint)->Unit(benchmark::kMillisecond);
 
 void BM_DebtorListOneCourseType(benchmark::State &state)
 {

@@ -1,11 +1,17 @@
 #include "gui/debts/debtsinstall.h"
 
 #include "gui/debts/debtorspanel.h"
+#include "gui/debts/statementwindow.h"
 #include "gui/frame/navigationbar.h"
 #include "gui/frame/workpanel.h"
 #include "gui/frame/workspace.h"
 #include "gui/session/session.h"
+#include "gui/students/studentlistpanel.h"
+#include "gui/widgets/chosenrow.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace tavelo {
@@ -32,6 +38,24 @@ void installDebtScreens(const Services &services)
     NavigationBar &navigation = workspace.navigation();
     QObject::connect(&session, &Session::opened, debtors, [&navigation, &session, item] {
         navigation.setItemEnabled(item, session.rightsLevel() == RightsLevel::Full);
+    });
+
+    // The statement of the student the clerk chose in the student list, from its row menu.
+    auto *students = workspace.window().findChild<StudentListPanel *>();
+    auto *grid
+        = students ? students->findChild<QTableView *>(QStringLiteral("studentGrid")) : nullptr;
+    if (!grid)
+        return;
+    QMenu *menu = students->studentMenu();
+    QAction *statement = menu->addAction(QStringLiteral("Relevé de compte . . ."));
+    statement->setObjectName(QStringLiteral("studentStatementAction"));
+    QObject::connect(menu, &QMenu::aboutToShow, statement, [statement, grid, &session] {
+        statement->setEnabled(session.rightsLevel() == RightsLevel::Full && chosenKey(grid) > 0);
+    });
+    QObject::connect(statement, &QAction::triggered, debtors, [debtors, grid, &session] {
+        const qint64 student = chosenKey(grid);
+        if (session.rightsLevel() == RightsLevel::Full && student > 0)
+            debtors->statementWindow().OpenStatement(student);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "gui/session/session.h"
 #include "gui/widgets/messages.h"
 #include "support/controls.h"
+#include "support/rowmenu.h"
 #include "support/schoolwindow.h"
 #include "support/testschool.h"
 #include "support/typing.h"
@@ -139,6 +140,25 @@ private Q_SLOTS:
         QCOMPARE(label->text(), owes(150050));
         retype(search, "");
         QVERIFY(!label->isVisible());
+    }
+
+    // From the student list's row menu, on the SECOND line, whatever line was current.
+    void statementFromTheStudentList()
+    {
+        m_window->navigation().item("itemStudentList")->click();
+        auto *grid = find<QTableView>("studentGrid");
+        QCOMPARE(grid->model()->index(1, 0).siblingAtColumn(1).data().toString(), QString("SAADI"));
+        QString shown;
+        QString owed;
+        MessageScript script;
+        script.answerDialog([&](QDialog &dialog) {
+            shown = dialog.findChild<QLabel *>("nameLabel")->text();
+            owed = dialog.findChild<QLabel *>("statementOwedLabel")->text();
+            return int(QDialog::Accepted);
+        });
+        QVERIFY(chooseInRowMenu(grid, 1, "Relevé de compte . . ."));
+        QCOMPARE(shown, QString("SAADI Lina"));
+        QCOMPARE(owed, owes(250000));
     }
 
     void onlyFullRightsSeeTheList()
