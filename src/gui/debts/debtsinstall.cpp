@@ -47,7 +47,10 @@ void installDebtScreens(const Services &services)
     if (!grid)
         return;
     QMenu *menu = students->studentMenu();
-    QAction *statement = menu->addAction(QStringLiteral("Relevé de compte . . ."));
+    // Before the deletion, which stays last.
+    auto *statement = new QAction(QStringLiteral("Relevé de compte . . ."), menu);
+    const QList<QAction *> entries = menu->actions();
+    menu->insertAction(entries.isEmpty() ? nullptr : entries.last(), statement);
     statement->setObjectName(QStringLiteral("studentStatementAction"));
     QObject::connect(menu, &QMenu::aboutToShow, statement, [statement, grid, &session] {
         statement->setEnabled(session.rightsLevel() == RightsLevel::Full && chosenKey(grid) > 0);
