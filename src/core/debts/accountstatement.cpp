@@ -51,4 +51,26 @@ std::vector<StatementLine> accountStatement(const Table &payments, qint64 studen
     return lines;
 }
 
+QVariantMap statementValues(const Table &students, const Table &payments, qint64 studentKey,
+                            const std::vector<StatementLine> &lines)
+{
+    namespace E = fields::Etudiant;
+    QString name;
+    QString level;
+    QString phone;
+    students.visit(where::key(E::Code, studentKey), [&](const RowRef &row) {
+        name = row.text(E::NomPrenom);
+        level = row.text(E::NiveauScolaire);
+        phone = row.text(E::Telephone);
+        return false;
+    });
+    if (name.isEmpty())
+        name = payments.findValue(where::key(P::CodeEtudiant, studentKey), P::NomPrenom).toString();
+    const Money owed = lines.empty() ? Money() : lines.back().balance;
+    return {{QStringLiteral("Etudiant"), name},
+            {QStringLiteral("Niveau"), level},
+            {QStringLiteral("Telephone"), phone},
+            {QStringLiteral("Solde"), owed.toStored()}};
+}
+
 } // namespace tavelo

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
 #include <vector>
 
 namespace tavelo {
@@ -34,5 +35,11 @@ struct StatementLine
 // read by look-up. A payment marked paid adds nothing to the balance whatever its remainder
 // reads, as the home summary counts it.
 std::vector<StatementLine> accountStatement(const Table &payments, qint64 studentKey);
+
+// What the printed statement says of the student: "Etudiant" (his name, or the one his payments
+// carry when his file was deleted), "Niveau", "Telephone", and "Solde", what he owes after
+// `lines`.
+QVariantMap statementValues(const Table &students, const Table &payments, qint64 studentKey,
+                            const std::vector<StatementLine> &lines);
 
 } // namespace tavelo

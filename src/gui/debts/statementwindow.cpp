@@ -14,9 +14,6 @@
 
 namespace tavelo {
 
-namespace E = fields::Etudiant;
-namespace P = fields::Paiement;
-
 StatementWindow::StatementWindow(Database &db, QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::StatementWindow>())
@@ -42,26 +39,16 @@ void StatementWindow::OpenStatement(qint64 studentKey)
 
 void StatementWindow::showStudent(qint64 studentKey)
 {
-    QString name;
-    QString level;
-    QString phone;
-    m_db[tables::Etudiant].visit(where::key(E::Code, studentKey), [&](const RowRef &row) {
-        name = row.text(E::NomPrenom);
-        level = row.text(E::NiveauScolaire);
-        phone = row.text(E::Telephone);
-        return false;
-    });
     const Table &payments = m_db[tables::Paiement];
-    // A deleted student's payments still carry his name.
-    if (name.isEmpty())
-        name = payments.findValue(where::key(P::CodeEtudiant, studentKey), P::NomPrenom).toString();
     const std::vector<StatementLine> lines = accountStatement(payments, studentKey);
     m_view.show(lines);
-    m_owed = lines.empty() ? Money() : lines.back().balance;
+    m_values = statementValues(m_db[tables::Etudiant], payments, studentKey, lines);
+    const QString name = m_values.value(QStringLiteral("Etudiant")).toString();
     m_ui->nameLabel->setText(name);
-    m_ui->levelLabel->setText(level);
-    m_ui->phoneLabel->setText(phone);
-    m_ui->statementOwedLabel->setText(debttexts::OwesStill.arg(m_owed.text()));
+    m_ui->levelLabel->setText(m_values.value(QStringLiteral("Niveau")).toString());
+    m_ui->phoneLabel->setText(m_values.value(QStringLiteral("Telephone")).toString());
+    const Money owed = lines.empty() ? Money() : lines.back().balance;
+    m_ui->statementOwedLabel->setText(debttexts::OwesStill.arg(owed.text()));
     m_ui->printButton->setEnabled(!lines.empty());
     setWindowTitle(debttexts::StatementTitle + QStringLiteral(" — ") + name);
 }
@@ -69,15 +56,12 @@ void StatementWindow::showStudent(qint64 studentKey)
 void StatementWindow::printStatement()
 {
     Table &view = m_view.table();
-    printFromScreen(this,
-                    [this, &view](QStringView table) -> Table * {
-                        return table == views::ReleveCompte ? &view : m_db.table(table);
-                    },
-                    QStringLiteral("ReleveCompte"),
-                    {{QStringLiteral("Etudiant"), m_ui->nameLabel->text()},
-                     {QStringLiteral("Niveau"), m_ui->levelLabel->text()},
-                     {QStringLiteral("Telephone"), m_ui->phoneLabel->text()},
-                     {QStringLiteral("Solde"), m_owed.toStored()}});
+    printFromScreen(
+        this,
+        [this, &view](QStringView table) -> Table * {
+            return table == views::ReleveCompte ? &view : m_db.table(table);
+        },
+        QStringLiteral("ReleveCompte"), m_values);
 }
 
 } // namespace tavelo

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/data/money.h"
 #include "core/debts/debtviews.h"
 
 #include <QDialog>
+#include <QVariantMap>
 #include <memory>
 
 namespace Ui {
@@ -37,7 +37,7 @@ private:
     std::unique_ptr<Ui::StatementWindow> m_ui;
     Database &m_db;
     DebtView m_view;
-    Money m_owed;
+    QVariantMap m_values; // what the print says of the student
 };
 
 } // namespace tavelo
