@@ -91,6 +91,8 @@ std::vector<Debtor> debtorList(const Table &payments, const Table &students,
     const Column &classOf = payments.column(payments.fieldIndex(P::CodeBadge));
 
     std::vector<Owing> owing;
+    // About one place a student: the list never moves while it grows.
+    owing.reserve(size_t(students.count({})) + 16);
     StudentPlaces places(students);
     payments.visit(paymentCondition(filter), [&](const RowRef &row) {
         const size_t r = row.index();
