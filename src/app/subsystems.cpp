@@ -3,6 +3,7 @@
 #include "gui/backup/backupinstall.h"
 #include "gui/catalogue/catalogueinstall.h"
 #include "gui/classes/classesinstall.h"
+#include "gui/debts/debtsinstall.h"
 #include "gui/expenses/expensesinstall.h"
 #include "gui/notifications/notificationsinstall.h"
 #include "gui/payments/paymentsinstall.h"
@@ -28,6 +29,7 @@ void installSubsystems(const Services &services)
     installNotifications(services);
     installClassRegister(services);
     installPaymentScreens(services);
+    installDebtScreens(services);
     installReportScreens(services);
 }
 

@@ -16,6 +16,9 @@
 #include "core/data/schema.h"
 #include "core/data/store.h"
 #include "core/data/table.h"
+#include "core/debts/accountstatement.h"
+#include "core/debts/debtorlist.h"
+#include "core/debts/debtviews.h"
 #include "core/journal/operationjournal.h"
 #include "core/journal/operationkinds.h"
 #include "core/reports/reportcatalogue.h"
@@ -707,9 +710,18 @@ int runPrint(const Invocation &inv, const WorkFolder &folder, const ProgramFiles
     // A class list prints the classes of a course type computed from the enrolments, as the
     // consultation's class view shows them, not the register the half-hour rebuild keeps.
     const bool classList = name == u"Classes1" || name == u"Classes2";
+    // The debtor list and a statement are computed from the payments and the students, as
+    // their screens compute them.
+    const bool debtList = viewTable(definition->table) != nullptr;
     QStringList needed = tablesOfReport(*definition);
     if (classList && !needed.contains(tables::PlanningCours))
         needed << tables::PlanningCours.toString();
+    if (debtList) {
+        needed.removeIf([](const QString &t) { return viewTable(t) != nullptr; });
+        for (QStringView more : {tables::Etudiant, tables::Paiement})
+            if (!needed.contains(more))
+                needed << more.toString();
+    }
     for (QStringView more : {tables::Parametres, tables::Paiement})
         if (!needed.contains(more) && (more != tables::Paiement || name == u"FichierEtudiant"))
             needed << more.toString();
@@ -744,11 +756,43 @@ int runPrint(const Invocation &inv, const WorkFolder &folder, const ProgramFiles
             return exitcodes::BadArguments;
         }
     }
+    std::unique_ptr<DebtView> debtView;
+    if (debtList) {
+        const auto table = [&opened](QStringView t) -> const Table & {
+            for (const auto &open : opened)
+                if (open->def().name == t)
+                    return *open;
+            return *opened.front();
+        };
+        const Table &payments = table(tables::Paiement);
+        const Table &students = table(tables::Etudiant);
+        debtView = std::make_unique<DebtView>(store, definition->table);
+        if (definition->table == views::ReleveCompte) {
+            // The key names the student whose statement prints.
+            if (!hasKey) {
+                say(QStringLiteral("« %1 » imprime le relevé d'un étudiant : donnez son numéro "
+                                   "avec --key.")
+                        .arg(name));
+                return exitcodes::BadArguments;
+            }
+            const std::vector<StatementLine> lines = accountStatement(payments, keyValue);
+            debtView->show(lines);
+            const QVariantMap figures = statementValues(students, payments, keyValue, lines);
+            for (auto it = figures.begin(); it != figures.end(); ++it)
+                if (!request.values.contains(it.key()))
+                    request.values.insert(it.key(), it.value());
+            hasKey = false;
+        } else {
+            debtView->show(debtorList(payments, students, {}, DebtorOrder::Amount));
+        }
+    }
     if (name.startsWith(u"FeuillePrésence"))
         addLessonDates(request.values);
-    const TableSource source = [&opened, &classView](QStringView t) -> Table * {
+    const TableSource source = [&opened, &classView, &debtView](QStringView t) -> Table * {
         if (classView && t == tables::Classes)
             return &classView->table();
+        if (debtView && t == debtView->table().def().name)
+            return &debtView->table();
         for (const auto &table : opened)
             if (table->def().name == t)
                 return table.get();

@@ -4,6 +4,7 @@
 #include "core/data/fields.h"
 #include "core/data/formats.h"
 #include "core/data/where.h"
+#include "core/debts/studentdebt.h"
 
 namespace tavelo {
 
@@ -36,7 +37,7 @@ HomeSummary computeHomeSummary(Database &db, const QDate &today, RightsLevel rig
     const Table &payments = db[tables::Paiement];
     const Table &expenses = db[tables::Frais];
     using where::like;
-    const Where unpaid = like(P::Etat, QStringLiteral("NON"));
+    const Where unpaid = unpaidPayments();
     s.revenueMonth
         = payments.sum(P::Montant, like(P::AnneePaiement, y) && like(P::MoisPaiement, m));
     s.revenueTotal = payments.sum(P::Montant, like(P::AnneePaiement, y));

@@ -16,6 +16,7 @@ const QStringList &reportCatalogue()
         QStringLiteral("Classes2"),           QStringLiteral("FeuillePrésence1-4"),
         QStringLiteral("FeuillePrésence2-4"), QStringLiteral("FeuillePrésence1-8"),
         QStringLiteral("FeuillePrésence2-8"), QStringLiteral("ReçuPaiement"),
+        QStringLiteral("ListeDebiteurs"),     QStringLiteral("ReleveCompte"),
     };
     return names;
 }

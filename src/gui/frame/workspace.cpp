@@ -23,6 +23,7 @@ constexpr PanelNames Names[] = {
     {PanelId::TeacherList, u"ListeProfesseurs", "itemTeacherList"},
     {PanelId::PaymentEntry, u"Paiement", "itemPaymentEntry"},
     {PanelId::PaymentControl, u"ContrôlerPaiement", "itemPaymentControl"},
+    {PanelId::Debtors, u"Débiteurs", "itemDebtors"},
     {PanelId::Expenses, u"LesFrais", "itemExpenses"},
 };
 static_assert(std::size(Names) == std::size(AllPanels));

@@ -30,12 +30,20 @@ enum class PanelId {
     TeacherList,
     PaymentEntry,
     PaymentControl,
+    Debtors,
     Expenses,
 };
 inline constexpr PanelId AllPanels[] = {
-    PanelId::StudentRegistration, PanelId::StudentList,         PanelId::Consultation,
-    PanelId::Notifications,       PanelId::TeacherRegistration, PanelId::TeacherList,
-    PanelId::PaymentEntry,        PanelId::PaymentControl,      PanelId::Expenses,
+    PanelId::StudentRegistration,
+    PanelId::StudentList,
+    PanelId::Consultation,
+    PanelId::Notifications,
+    PanelId::TeacherRegistration,
+    PanelId::TeacherList,
+    PanelId::PaymentEntry,
+    PanelId::PaymentControl,
+    PanelId::Debtors,
+    PanelId::Expenses,
 };
 // The panel's widget name and the navigation item that opens it.
 QString panelObjectName(PanelId id);

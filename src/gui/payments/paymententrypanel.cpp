@@ -10,6 +10,7 @@
 #include "core/payments/paymentmoney.h"
 #include "core/payments/paymenttexts.h"
 #include "core/reports/badgenumber.h"
+#include "gui/debts/owedlabel.h"
 #include "gui/payments/receiptprinting.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
@@ -85,6 +86,8 @@ PaymentEntryPanel::PaymentEntryPanel(Database &db, QWidget *parent)
     m_ui->panelLayout->addWidget(m_printReceipt, 4, 2);
     connect(m_printReceipt, &QPushButton::clicked, this,
             [this] { printPaymentReceipt(this, m_db, m_savedPayment); });
+    m_owed = new OwedLabel(db, m_ui->searchGroup);
+    m_ui->searchGroupLayout->addWidget(m_owed, 6, 0, 1, 2);
     // The tables may still be on their way in: they are read when the panel opens.
     resetControls();
 }
@@ -190,6 +193,7 @@ void PaymentEntryPanel::setStudentShown(bool shown)
     for (QWidget *w : {m_ui->studentNameLabel, m_ui->categoryCaption, m_ui->categoryLabel,
                        m_ui->levelCaption, m_ui->levelLabel})
         w->setVisible(shown);
+    m_owed->showStudent(shown ? m_studentKey : 0);
 }
 
 void PaymentEntryPanel::resetCoursePart()

@@ -14,6 +14,7 @@ class PaymentEntryPanel;
 namespace tavelo {
 
 class Database;
+class OwedLabel;
 
 // The body of the panel `Paiement`: find the student, choose one of his courses, the sessions,
 // the period and the sum paid, and store the payment. The student and the course line are
@@ -68,6 +69,7 @@ private:
     void showMessage(const QString &text, bool done = false);
 
     std::unique_ptr<Ui::PaymentEntryPanel> m_ui;
+    OwedLabel *m_owed = nullptr;
     Database &m_db;
     qint64 m_studentKey = 0;
     std::optional<Where> m_studentCondition;

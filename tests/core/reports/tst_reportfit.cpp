@@ -1,5 +1,7 @@
 #include "core/data/fields.h"
 #include "core/data/schema.h"
+#include "core/data/table.h"
+#include "core/debts/debtviews.h"
 #include "core/reports/reportcatalogue.h"
 #include "core/reports/reportrunner.h"
 #include "support/testschool.h"
@@ -21,6 +23,9 @@ class TestReportFit : public QObject
 private:
     std::unique_ptr<TestSchool> m_school;
     QTemporaryDir m_out;
+    // The lists a screen computes and hands to its report.
+    std::unique_ptr<DebtView> m_debtors;
+    std::unique_ptr<DebtView> m_statement;
 
     // How the rows of the school are written.
     enum class Names {
@@ -77,6 +82,18 @@ private:
         return table.value(table.def().keyIndex()).toLongLong();
     }
 
+    // Three rows of widest values in a list a screen hands over.
+    static void fillWidest(Table &view, Names names)
+    {
+        std::vector<Column> columns;
+        for (const FieldDef &f : view.def().fields) {
+            Column &c = columns.emplace_back(f.type);
+            for (int row = 1; row <= 3; ++row)
+                c.append(f.isKey() ? QVariant(row) : widest(f, names));
+        }
+        view.adopt(std::move(columns));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -87,6 +104,8 @@ private Q_SLOTS:
         m_school = std::make_unique<TestSchool>();
         QVERIFY2(m_school->isReady(), qPrintable(m_school->error()));
         TestSchool &s = *m_school;
+        m_debtors = std::make_unique<DebtView>(s.db().store(), views::Debiteurs);
+        m_statement = std::make_unique<DebtView>(s.db().store(), views::ReleveCompte);
         QVERIFY(addWidest(s[tables::Parametres], Names::Spaced) > 0);
         // One student, teacher, payment... of each kind, in the order of the kinds.
         for (Names words : {Names::Spaced, Names::OneWord, Names::Short}) {
@@ -137,6 +156,9 @@ private Q_SLOTS:
                                            : f + " like '*W*' or " + f + " like '*ABDELMOUMENE*'"));
             table.setCurrentPosition(Names(names) == Names::OneWord ? table.RecordCount() - 1 : 0);
         }
+        fillWidest(m_debtors->table(), Names(names));
+        fillWidest(m_statement->table(), Names(names));
+        const FieldDef name{u"Nom", FieldType::Text, 255, {}, {}, false, false};
         ReportRequest request;
         request.name = report;
         request.programReports = QStringLiteral(TAVELO_SHIPPED_REPORTS);
@@ -147,13 +169,25 @@ private Q_SLOTS:
                           {"Mois", "Septembre"},
                           {"Reste", 29999999999999.97},
                           {"ChiffreAffaire", 29999999999999.97},
-                          {"TousLesBadges", true}};
+                          {"TousLesBadges", true},
+                          {"Etudiant", widest(name, Names(names))},
+                          {"Niveau", widest(name, Names(names)).toString().left(100)},
+                          {"Telephone", widest(name, Names(names)).toString().left(100)},
+                          {"Solde", 29999999999999.97},
+                          {"Filtre", widest(name, Names(names))}};
         PreparedReport prepared;
         QString message;
-        QCOMPARE(
-            prepareReport(
-                request, [this](QStringView t) { return &(*m_school)[t]; }, prepared, &message),
-            ReportOutcome::Written);
+        QCOMPARE(prepareReport(
+                     request,
+                     [this](QStringView t) {
+                         if (t == views::Debiteurs)
+                             return &m_debtors->table();
+                         if (t == views::ReleveCompte)
+                             return &m_statement->table();
+                         return &(*m_school)[t];
+                     },
+                     prepared, &message),
+                 ReportOutcome::Written);
         QPdfWriter pdf(m_out.filePath(QStringLiteral("%1-%2.pdf").arg(report).arg(names)));
         PlacedTexts placed;
         QCOMPARE(renderReport(prepared.definition, prepared.inputs, pdf, &message, {}, &placed),

@@ -75,7 +75,8 @@ private Q_SLOTS:
                 hints << button->toolTip();
             }
         }
-        QCOMPARE(texts.size(), 19);
+        // The system's 19, and the debtor list.
+        QCOMPARE(texts.size(), 20);
         QCOMPARE(navigationSections().size(), 7u);
         QCOMPARE(m_window->navigation().itemText(6), QString("Support technique"));
         QCOMPARE(m_window->navigation().itemText(5), QString("Sauvegarde ( Back Up )"));
@@ -105,6 +106,8 @@ private Q_SLOTS:
                                  << "Paiement";
         QTest::newRow("payment control") << "itemPaymentControl"
                                          << "ContrôlerPaiement";
+        QTest::newRow("debtors") << "itemDebtors"
+                                 << "Débiteurs";
         QTest::newRow("expenses") << "itemExpenses"
                                   << "LesFrais";
     }
