@@ -15,7 +15,8 @@ const QStringList &reportCatalogue()
         QStringLiteral("Consultation"),       QStringLiteral("Classes1"),
         QStringLiteral("Classes2"),           QStringLiteral("FeuillePrésence1-4"),
         QStringLiteral("FeuillePrésence2-4"), QStringLiteral("FeuillePrésence1-8"),
-        QStringLiteral("FeuillePrésence2-8"),
+        QStringLiteral("FeuillePrésence2-8"), QStringLiteral("JournalOperations"),
+        QStringLiteral("CaisseDuJour"),
     };
     return names;
 }

@@ -2,6 +2,7 @@
 
 #include "core/data/schema.h"
 #include "reportcatalogue.h"
+#include "reporttables.h"
 #include "reporttext.h"
 
 #include <QFile>
@@ -50,14 +51,14 @@ public:
 
     bool table(const QString &name)
     {
-        return Schema::table(name) ? true : fail(QStringLiteral("table inconnue : %1").arg(name));
+        return reportTable(name) ? true : fail(QStringLiteral("table inconnue : %1").arg(name));
     }
 
     bool column(const QJsonValue &v, const QString &tableName, ReportColumn &c)
     {
         const QJsonObject o = v.toObject();
         c.field = o.value(u"champ").toString();
-        const TableDef *def = Schema::table(tableName);
+        const TableDef *def = reportTable(tableName);
         if (c.field.isEmpty() || def->fieldIndex(c.field) < 0)
             return fail(
                 QStringLiteral("colonne sans champ connu de %1 : « %2 »").arg(tableName, c.field));
@@ -157,7 +158,7 @@ public:
     bool badge(const QJsonValue &v, const QString &tableName, ReportBadge &b)
     {
         const QJsonObject o = v.toObject();
-        const TableDef *def = Schema::table(tableName);
+        const TableDef *def = reportTable(tableName);
         auto field = [&](const QString &name, bool required) {
             if (name.isEmpty() && !required)
                 return true;

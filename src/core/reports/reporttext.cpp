@@ -6,6 +6,7 @@
 #include "core/data/schema.h"
 #include "core/data/table.h"
 #include "core/data/where.h"
+#include "core/reports/reporttables.h"
 
 namespace tavelo {
 
@@ -67,7 +68,7 @@ std::optional<Placeholder> parsePlaceholder(QStringView inside, QString *error)
 
 bool checkField(const QString &table, const QString &field, QString *error)
 {
-    const TableDef *def = Schema::table(table);
+    const TableDef *def = reportTable(table);
     if (!def) {
         *error = QStringLiteral("table inconnue : %1").arg(table);
         return false;

@@ -1,0 +1,17 @@
+#include "core/reports/reporttables.h"
+
+#include "core/data/schema.h"
+#include "core/journal/tillday.h"
+
+namespace tavelo {
+
+const TableDef *reportTable(QStringView name)
+{
+    if (const TableDef *def = Schema::table(name))
+        return def;
+    if (name == TillDayTableName)
+        return &tillDayTable();
+    return nullptr;
+}
+
+} // namespace tavelo
