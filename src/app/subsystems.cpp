@@ -4,6 +4,7 @@
 #include "gui/catalogue/catalogueinstall.h"
 #include "gui/classes/classesinstall.h"
 #include "gui/expenses/expensesinstall.h"
+#include "gui/journal/journalinstall.h"
 #include "gui/notifications/notificationsinstall.h"
 #include "gui/payments/paymentsinstall.h"
 #include "gui/registration/registrationinstall.h"
@@ -29,6 +30,7 @@ void installSubsystems(const Services &services)
     installClassRegister(services);
     installPaymentScreens(services);
     installReportScreens(services);
+    installJournalScreens(services);
 }
 
 } // namespace tavelo
