@@ -51,6 +51,8 @@ JournalWindow::JournalWindow(Database &db, QString exportFolder, QWidget *parent
     connect(m_ui->printButton, &QPushButton::clicked, this, &JournalWindow::PrintJournal);
     connect(m_ui->exportButton, &QPushButton::clicked, this, &JournalWindow::ExportJournal);
     connect(m_ui->closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui->journalGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &JournalWindow::showChosenDetail);
     RefreshJournal();
 }
 
@@ -102,6 +104,19 @@ void JournalWindow::FilterJournal()
     if (!m_view.applyFilter(f, &error))
         Messages::critical(this, error);
     showCount();
+    showChosenDetail();
+}
+
+void JournalWindow::showChosenDetail()
+{
+    // The grid cuts a long detail; the whole of it reads here.
+    const QModelIndex chosen = m_ui->journalGrid->currentIndex();
+    const Table &shown = m_view.table();
+    m_ui->detailLabel->setText(
+        chosen.isValid() && chosen.row() < shown.RecordCount()
+            ? shown.valueAt(chosen.row(), shown.fieldIndex(fields::JournalOperations::Detail))
+                  .toString()
+            : QString());
 }
 
 void JournalWindow::showCount()

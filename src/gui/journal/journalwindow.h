@@ -39,6 +39,7 @@ public:
 private:
     void fillLists();
     void showCount();
+    void showChosenDetail();
 
     std::unique_ptr<Ui::JournalWindow> m_ui;
     Database &m_db;

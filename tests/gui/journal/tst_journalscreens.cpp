@@ -129,6 +129,7 @@ private Q_SLOTS:
         QStringList shownAccounts;
         QStringList shownKinds;
         QString count;
+        QString detail;
         inJournal(script, [&](JournalWindow &journal) {
             auto *list = child<QComboBox>(&journal, "accountList");
             accounts = items(list);
@@ -137,6 +138,8 @@ private Q_SLOTS:
             shownAccounts = columnTexts(grid, "COMPTE");
             shownKinds = columnTexts(grid, "OPÉRATION");
             count = labelText(&journal, "countLabel");
+            grid->setCurrentIndex(grid->model()->index(1, 2));
+            detail = labelText(&journal, "detailLabel");
         });
         QCOMPARE(script.dialogs(), QStringList{"JournalOperations"});
         QCOMPARE(accounts, QStringList({"Tous les comptes", "ADMIN", "KARIM", "SAMIA"}));
@@ -145,6 +148,8 @@ private Q_SLOTS:
                  QStringList({K::PaymentSaved.toString(), K::PaymentDeleted.toString(),
                               K::PaymentSaved.toString()}));
         QCOMPARE(count, QString("3 opération(s)"));
+        // The second row chosen: its whole detail under the grid.
+        QCOMPARE(detail, QString("SAADI Lina"));
         const Table &shared = m_window->database()[tables::JournalOperations];
         QVERIFY(!shared.isFiltered());
         QCOMPARE(shared.RecordCount(), 6);
