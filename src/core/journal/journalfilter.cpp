@@ -93,24 +93,23 @@ JournalView::JournalView(Store &store)
 
 JournalView::~JournalView() = default;
 
-void JournalView::rebuild(const Table &journal)
+bool JournalView::show(const Table &journal, const JournalFilter &filter, QString *error)
 {
+    const Where condition = journalCondition(filter);
+    QString why;
+    if (!condition.bind(journal.def(), &why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
     std::vector<Column> columns = emptyColumns(journal.def());
-    journal.visit(Where(), [&](const RowRef &row) {
+    journal.visit(condition, [&](const RowRef &row) {
         for (size_t f = 0; f < columns.size(); ++f)
             columns[f].appendRaw(journal.column(int(f)).raw(row.index()));
         return true;
     });
     m_table->adopt(std::move(columns));
-}
-
-bool JournalView::applyFilter(const JournalFilter &filter, QString *error)
-{
-    if (m_table->SetFilter(journalCondition(filter)))
-        return true;
-    if (error)
-        *error = m_table->lastError();
-    return false;
+    return true;
 }
 
 } // namespace tavelo

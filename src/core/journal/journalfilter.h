@@ -31,9 +31,10 @@ bool isJournalPeriod(const QDate &from, const QDate &until);
 // The accounts the journal names, each once, in alphabetical order.
 QStringList journalAccounts(const Table &journal);
 
-// The journal as the owner reads it: a copy of the journal's rows taken on demand, newest
-// first, that the filters narrow. The shared table's filter, sort and current row are never
-// touched, and rows written meanwhile do not shift the list under the reader's eyes.
+// The journal as the owner reads it: the rows a filter keeps, copied from the journal, newest
+// first. The shared table's filter, sort and current row are never touched, and rows written
+// meanwhile do not shift the list under the reader's eyes. Only the rows kept are copied: a
+// day's operations cost little however long the journal has grown.
 class JournalView
 {
 public:
@@ -45,10 +46,9 @@ public:
     Table &table() { return *m_table; }
     const Table &table() const { return *m_table; }
 
-    // Takes the rows `journal` holds now; the filter stays.
-    void rebuild(const Table &journal);
-    // False, with the reason, when the filter cannot be applied; the view keeps its rows then.
-    bool applyFilter(const JournalFilter &filter, QString *error = nullptr);
+    // Takes the rows of `journal` the filter keeps. False, with the reason, when the filter
+    // cannot be applied; the view keeps its rows then.
+    bool show(const Table &journal, const JournalFilter &filter, QString *error = nullptr);
 
 private:
     std::unique_ptr<Table> m_table;

@@ -15,6 +15,7 @@
 #include "ui_journalwindow.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QSaveFile>
 
@@ -45,7 +46,12 @@ JournalWindow::JournalWindow(Database &db, QString exportFolder, QWidget *parent
     connect(m_ui->accountList, &QComboBox::currentIndexChanged, this,
             &JournalWindow::FilterJournal);
     connect(m_ui->kindList, &QComboBox::currentIndexChanged, this, &JournalWindow::FilterJournal);
-    connect(m_ui->textEdit, &QLineEdit::textChanged, this, &JournalWindow::FilterJournal);
+    // A word is looked for once the clerk pauses: a long journal takes a moment to search.
+    m_typing.setSingleShot(true);
+    m_typing.setInterval(TypingPause);
+    connect(&m_typing, &QTimer::timeout, this, &JournalWindow::FilterJournal);
+    connect(m_ui->textEdit, &QLineEdit::textChanged, &m_typing, qOverload<>(&QTimer::start));
+    connect(m_ui->textEdit, &QLineEdit::returnPressed, this, &JournalWindow::FilterJournal);
     connect(m_ui->refreshButton, &QPushButton::clicked, this, &JournalWindow::RefreshJournal);
     connect(m_ui->tillButton, &QPushButton::clicked, this, &JournalWindow::OpenTillDay);
     connect(m_ui->printButton, &QPushButton::clicked, this, &JournalWindow::PrintJournal);
@@ -81,7 +87,6 @@ void JournalWindow::RefreshJournal()
     Table &journal = m_db[tables::JournalOperations];
     if (!journal.Refresh())
         Messages::critical(this, journal.lastError());
-    m_view.rebuild(journal);
     fillLists();
     FilterJournal();
 }
@@ -96,12 +101,17 @@ void JournalWindow::fillLists()
 
 void JournalWindow::FilterJournal()
 {
+    m_typing.stop();
     const JournalFilter f = filter();
     const bool period = isJournalPeriod(f.from, f.until);
     m_ui->periodNote->setText(period ? QString() : texts::PeriodReversed);
     m_ui->periodNote->setVisible(!period);
     QString error;
-    if (!m_view.applyFilter(f, &error))
+    // Every date of years of journal is a second's copy: the clerk sees it is working.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool shown = m_view.show(m_db[tables::JournalOperations], f, &error);
+    QGuiApplication::restoreOverrideCursor();
+    if (!shown)
         Messages::critical(this, error);
     showCount();
     showChosenDetail();

@@ -3,6 +3,7 @@
 #include "core/journal/journalfilter.h"
 
 #include <QDialog>
+#include <QTimer>
 #include <memory>
 
 namespace Ui {
@@ -21,6 +22,7 @@ class JournalWindow final : public QDialog
     Q_OBJECT
 
 public:
+    static constexpr int TypingPause = 300; // ms
     JournalWindow(Database &db, QString exportFolder, QWidget *parent = nullptr);
     ~JournalWindow() override;
     Q_DISABLE_COPY_MOVE(JournalWindow)
@@ -46,6 +48,7 @@ private:
     QString m_exportFolder;
     JournalView m_view;
     std::unique_ptr<TableModel> m_model;
+    QTimer m_typing;
 };
 
 } // namespace tavelo

@@ -161,9 +161,8 @@ private Q_SLOTS:
         Table &shared = m_school->db()[tables::JournalOperations];
         shared.setCurrentPosition(2);
         JournalView view(m_school->db().store());
-        view.rebuild(shared);
         QString error;
-        QVERIFY2(view.applyFilter({from, until, account, kind, text}, &error), qPrintable(error));
+        QVERIFY2(view.show(shared, {from, until, account, kind, text}, &error), qPrintable(error));
         QCOMPARE(visibleTexts(view.table(), J::Genre), kinds);
         const QStringList keys = visibleTexts(view.table(), J::Code);
         for (int i = 1; i < keys.size(); ++i)
@@ -175,27 +174,27 @@ private Q_SLOTS:
         QCOMPARE(shared.currentPosition(), 2);
     }
 
-    // The copy keeps its filter when it takes the rows written since, and the lists of
-    // accounts name each clerk once.
-    void rebuildKeepsTheFilterAndTakesNewRows()
+    // The copy stays as it was taken while rows are written, and takes them when shown again;
+    // the list of accounts names each clerk once.
+    void showingAgainTakesNewRows()
     {
         Database &db = m_school->db();
+        Table &shared = db[tables::JournalOperations];
         JournalView view(db.store());
-        view.rebuild(db[tables::JournalOperations]);
-        QVERIFY(view.applyFilter({QDate(), QDate(), QStringLiteral("ADMIN"), {}, {}}));
+        const JournalFilter admin{QDate(), QDate(), QStringLiteral("ADMIN"), {}, {}};
+        QVERIFY(view.show(shared, admin));
         QCOMPARE(view.table().RecordCount(), 2);
         {
             OperationJournal journal(db.store());
             journal.setAccount(QStringLiteral("ADMIN"));
             QVERIFY(journal.record(K::Backup, QStringLiteral("Sauvegarde manuelle")).isDone());
         }
+        QVERIFY(shared.Refresh());
         QCOMPARE(view.table().RecordCount(), 2);
-        QVERIFY(db[tables::JournalOperations].Refresh());
-        view.rebuild(db[tables::JournalOperations]);
-        QCOMPARE(visibleTexts(view.table(), J::Genre).first(), K::Backup.toString());
+        QVERIFY(view.show(shared, admin));
         QCOMPARE(view.table().RecordCount(), 3);
-        QCOMPARE(journalAccounts(db[tables::JournalOperations]),
-                 QStringList({"ADMIN", "KARIM", "SAMIA"}));
+        QCOMPARE(visibleTexts(view.table(), J::Genre).first(), K::Backup.toString());
+        QCOMPARE(journalAccounts(shared), QStringList({"ADMIN", "KARIM", "SAMIA"}));
     }
 
     void periodEndingBeforeItStartsIsRefused()

@@ -166,6 +166,9 @@ private Q_SLOTS:
             auto *text = child<QLineEdit>(&journal, "textEdit");
             QGuiApplication::clipboard()->setText(QStringLiteral("saadi"));
             text->paste();
+            // Looked for once the clerk pauses.
+            QVERIFY(journal.rows().RecordCount() > 2);
+            QTest::qWait(JournalWindow::TypingPause * 2);
             details = columnTexts(child<QTableView>(&journal, "journalGrid"), "DÉTAIL");
             text->clear();
             child<DatePickerEdit>(&journal, "fromEdit")->setDate(Evening.date().addDays(1));
