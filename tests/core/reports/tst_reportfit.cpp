@@ -1,5 +1,6 @@
 #include "core/data/fields.h"
 #include "core/data/schema.h"
+#include "core/journal/tillday.h"
 #include "core/reports/reportcatalogue.h"
 #include "core/reports/reportrunner.h"
 #include "support/testschool.h"
@@ -20,6 +21,7 @@ class TestReportFit : public QObject
 
 private:
     std::unique_ptr<TestSchool> m_school;
+    std::unique_ptr<TillView> m_till;
     QTemporaryDir m_out;
 
     // How the rows of the school are written.
@@ -102,7 +104,31 @@ private Q_SLOTS:
             }
             QVERIFY(addWidest(s[tables::ListeMatiere], words, {{"CodeProfesseurs", teacher}}) > 0);
             QVERIFY(addWidest(s[tables::Classes], words) > 0);
+            QVERIFY(addWidest(s[tables::JournalOperations], words) > 0);
         }
+        // The day's till as the screen hands it over: the largest amounts, a correction as
+        // large taken back, for three accounts.
+        const auto money = [](const FieldDef &f) {
+            return Money::fromStored(widest(f, Names::Short).toDouble());
+        };
+        const FieldDef &amount
+            = *std::find_if(tillDayTable().fields.begin(), tillDayTable().fields.end(),
+                            [](const FieldDef &f) { return f.type == FieldType::Float; });
+        const FieldDef &account
+            = tillDayTable().fields[size_t(tillDayTable().fieldIndex(u"Compte"))];
+        TillDay day;
+        day.day = QDate(2026, 12, 28);
+        for (Names words : {Names::Spaced, Names::OneWord, Names::Short}) {
+            TillLine line;
+            line.account = widest(account, words).toString();
+            line.payments = 999999;
+            line.saved = money(amount);
+            line.corrections = Money() - money(amount);
+            line.expenses = money(amount);
+            day.lines.push_back(line);
+        }
+        m_till = std::make_unique<TillView>(s.db().store());
+        m_till->show(day);
     }
 
     void everyTextFits_data()
@@ -147,13 +173,19 @@ private Q_SLOTS:
                           {"Mois", "Septembre"},
                           {"Reste", 29999999999999.97},
                           {"ChiffreAffaire", 29999999999999.97},
-                          {"TousLesBadges", true}};
+                          {"TousLesBadges", true},
+                          {"Filtre", QString("ABDELMOUMENE ").repeated(12)},
+                          {"Jour", "28/12/2026"},
+                          {"Heure", "23:59"}};
         PreparedReport prepared;
         QString message;
-        QCOMPARE(
-            prepareReport(
-                request, [this](QStringView t) { return &(*m_school)[t]; }, prepared, &message),
-            ReportOutcome::Written);
+        QCOMPARE(prepareReport(
+                     request,
+                     [this](QStringView t) {
+                         return t == TillDayTableName ? &m_till->table() : &(*m_school)[t];
+                     },
+                     prepared, &message),
+                 ReportOutcome::Written);
         QPdfWriter pdf(m_out.filePath(QStringLiteral("%1-%2.pdf").arg(report).arg(names)));
         PlacedTexts placed;
         QCOMPARE(renderReport(prepared.definition, prepared.inputs, pdf, &message, {}, &placed),
