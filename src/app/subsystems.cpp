@@ -5,6 +5,7 @@
 #include "gui/classes/classesinstall.h"
 #include "gui/debts/debtsinstall.h"
 #include "gui/expenses/expensesinstall.h"
+#include "gui/journal/journalinstall.h"
 #include "gui/notifications/notificationsinstall.h"
 #include "gui/payments/paymentsinstall.h"
 #include "gui/registration/registrationinstall.h"
@@ -31,6 +32,7 @@ void installSubsystems(const Services &services)
     installPaymentScreens(services);
     installDebtScreens(services);
     installReportScreens(services);
+    installJournalScreens(services);
 }
 
 } // namespace tavelo

@@ -21,6 +21,7 @@
 #include "core/debts/debtviews.h"
 #include "core/journal/operationjournal.h"
 #include "core/journal/operationkinds.h"
+#include "core/journal/tillday.h"
 #include "core/reports/reportcatalogue.h"
 #include "core/reports/reportrunner.h"
 #include "core/reports/studentfile.h"
@@ -722,6 +723,12 @@ int runPrint(const Invocation &inv, const WorkFolder &folder, const ProgramFiles
             if (!needed.contains(more))
                 needed << more.toString();
     }
+    // The day's till is added up from the journal, as the journal screen's "Caisse du jour" is.
+    const bool tillDay = definition->table == TillDayTableName;
+    if (tillDay) {
+        needed.removeAll(TillDayTableName.toString());
+        needed << tables::JournalOperations.toString();
+    }
     for (QStringView more : {tables::Parametres, tables::Paiement})
         if (!needed.contains(more) && (more != tables::Paiement || name == u"FichierEtudiant"))
             needed << more.toString();
@@ -786,13 +793,32 @@ int runPrint(const Invocation &inv, const WorkFolder &folder, const ProgramFiles
             debtView->show(debtorList(payments, students, {}, DebtorOrder::Amount));
         }
     }
+    std::unique_ptr<TillView> till;
+    if (tillDay) {
+        const QString given = values.value(QStringLiteral("Jour")).toString();
+        const std::optional<QDate> day = given.isEmpty() ? Clock::today() : parseDate(given);
+        if (!day) {
+            say(QStringLiteral("« Jour » doit être une date jj/mm/aaaa : « %1 ».").arg(given));
+            return exitcodes::BadArguments;
+        }
+        till = std::make_unique<TillView>(store);
+        for (const auto &table : opened)
+            if (table->def().name == tables::JournalOperations)
+                till->show(computeTillDay(*table, *day));
+        request.values.insert(QStringLiteral("Jour"), formatDate(*day));
+        if (!request.values.contains(QStringLiteral("Heure")))
+            request.values.insert(QStringLiteral("Heure"),
+                                  Clock::now().time().toString(QStringLiteral("HH:mm")));
+    }
     if (name.startsWith(u"FeuillePrésence"))
         addLessonDates(request.values);
-    const TableSource source = [&opened, &classView, &debtView](QStringView t) -> Table * {
+    const TableSource source = [&opened, &classView, &debtView, &till](QStringView t) -> Table * {
         if (classView && t == tables::Classes)
             return &classView->table();
         if (debtView && t == debtView->table().def().name)
             return &debtView->table();
+        if (till && t == TillDayTableName)
+            return &till->table();
         for (const auto &table : opened)
             if (table->def().name == t)
                 return table.get();

@@ -1,4 +1,5 @@
 #include "support/files.h"
+#include "support/testschool.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,6 +107,34 @@ private Q_SLOTS:
     }
 
     // The other formats in one run: the badge of the chosen student as text and HTML.
+    // "Caisse du jour" from the journal's rows of the day asked for, each clerk on a line.
+    void printsTheDaysTill()
+    {
+        const QString file
+            = QDir(m_home.path()).filePath("Base de données/Compte réel/BDTavelo.mdb");
+        QVERIFY(tavelo::test::TestSchool::execInFile(
+            file,
+            {"INSERT INTO \"JournalOpérations\" (\"Date\", \"Heure\", \"Compte\", \"Genre\", "
+             "\"Montant\", \"Détail\") VALUES ('2026-12-15', '09:00:00', 'KARIM', "
+             "'Paiement enregistré', 4000, 'Reçu 2026-000001'), ('2026-12-15', '10:00:00', "
+             "'SAMIA', 'Dépense enregistrée', 1200, 'Papier'), ('2026-12-14', '10:00:00', "
+             "'NADIA', 'Paiement enregistré', 900, 'Reçu 2026-000002')"}));
+        const QString text = m_home.filePath("caisse.txt");
+        const Result r
+            = run({"print", "CaisseDuJour", "--value", "Jour=15/12/2026", "--text", text});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QFile printed(text);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        const QString t = QString::fromUtf8(printed.readAll());
+        QVERIFY2(t.contains("CAISSE DU JOUR") && t.contains("Journée du 15/12/2026"),
+                 qPrintable(t));
+        QVERIFY(t.contains("KARIM") && t.contains("SAMIA") && !t.contains("NADIA"));
+
+        const Result bad = run({"print", "CaisseDuJour", "--value", "Jour=hier", "--text", text});
+        QCOMPARE(bad.code, 2);
+        QVERIFY2(bad.err.contains("« Jour » doit être une date"), qPrintable(bad.err));
+    }
+
     void printsOtherFormats()
     {
         const QString txt = m_home.filePath("badge.txt");

@@ -17,6 +17,7 @@ const QStringList &reportCatalogue()
         QStringLiteral("FeuillePrésence2-4"), QStringLiteral("FeuillePrésence1-8"),
         QStringLiteral("FeuillePrésence2-8"), QStringLiteral("ReçuPaiement"),
         QStringLiteral("ListeDebiteurs"),     QStringLiteral("ReleveCompte"),
+        QStringLiteral("JournalOperations"),  QStringLiteral("CaisseDuJour"),
     };
     return names;
 }

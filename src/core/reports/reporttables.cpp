@@ -2,6 +2,7 @@
 
 #include "core/data/schema.h"
 #include "core/debts/debtviews.h"
+#include "core/journal/tillday.h"
 
 namespace tavelo {
 
@@ -9,6 +10,8 @@ const TableDef *reportTable(QStringView name)
 {
     if (const TableDef *def = Schema::table(name))
         return def;
+    if (name == TillDayTableName)
+        return &tillDayTable();
     return viewTable(name);
 }
 

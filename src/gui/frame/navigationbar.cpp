@@ -86,28 +86,41 @@ NavigationBar::NavigationBar(QWidget *parent)
         auto *layout = new QVBoxLayout(page);
         layout->setContentsMargins(6, 4, 6, 8);
         layout->setSpacing(2);
-        for (const NavigationItem &entry : section.items) {
-            auto *button = new QToolButton(page);
-            button->setObjectName(QString::fromLatin1(entry.name));
-            button->setText(entry.text);
-            button->setToolTip(entry.hint);
-            button->setAccessibleName(entry.text);
-            button->setAccessibleDescription(entry.hint);
-            button->setIcon(appIcon(entry.icon));
-            button->setIconSize(QSize(20, 20));
-            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-            button->setAutoRaise(true);
-            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            button->setCursor(Qt::PointingHandCursor);
-            const QString name = button->objectName();
-            connect(button, &QToolButton::clicked, this,
-                    [this, name] { Q_EMIT itemTriggered(name); });
-            layout->addWidget(button);
-        }
+        for (const NavigationItem &entry : section.items)
+            layout->addWidget(makeButton(page, entry));
         layout->addStretch(1);
         addItem(page, appIcon(section.icon), section.caption);
     }
     openLastSection();
+}
+
+QToolButton *NavigationBar::makeButton(QWidget *page, const NavigationItem &entry)
+{
+    auto *button = new QToolButton(page);
+    button->setObjectName(QString::fromLatin1(entry.name));
+    button->setText(entry.text);
+    button->setToolTip(entry.hint);
+    button->setAccessibleName(entry.text);
+    button->setAccessibleDescription(entry.hint);
+    button->setIcon(appIcon(entry.icon));
+    button->setIconSize(QSize(20, 20));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setCursor(Qt::PointingHandCursor);
+    const QString name = button->objectName();
+    connect(button, &QToolButton::clicked, this, [this, name] { Q_EMIT itemTriggered(name); });
+    return button;
+}
+
+void NavigationBar::addNavigationItem(const char *sectionName, const NavigationItem &entry)
+{
+    auto *page = findChild<QWidget *>(QString::fromLatin1(sectionName));
+    auto *layout = page ? qobject_cast<QVBoxLayout *>(page->layout()) : nullptr;
+    if (!layout)
+        return;
+    // Above the stretch that keeps the items at the top of the section.
+    layout->insertWidget(layout->count() - 1, makeButton(page, entry));
 }
 
 QToolButton *NavigationBar::item(const QString &name) const

@@ -38,12 +38,18 @@ public:
     explicit NavigationBar(QWidget *parent = nullptr);
     Q_DISABLE_COPY_MOVE(NavigationBar)
 
+    // An item of the program's own beyond the sections' fixed ones, added by its subsystem's
+    // install at the end of a section.
+    void addNavigationItem(const char *sectionName, const NavigationItem &entry);
     QToolButton *item(const QString &name) const;
     void setItemEnabled(const QString &name, bool enabled);
     void openLastSection() { setCurrentIndex(count() - 1); }
 
 Q_SIGNALS:
     void itemTriggered(const QString &name);
+
+private:
+    QToolButton *makeButton(QWidget *page, const NavigationItem &entry);
 };
 
 } // namespace tavelo

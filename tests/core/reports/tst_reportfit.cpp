@@ -2,6 +2,7 @@
 #include "core/data/schema.h"
 #include "core/data/table.h"
 #include "core/debts/debtviews.h"
+#include "core/journal/tillday.h"
 #include "core/reports/reportcatalogue.h"
 #include "core/reports/reportrunner.h"
 #include "support/testschool.h"
@@ -22,6 +23,7 @@ class TestReportFit : public QObject
 
 private:
     std::unique_ptr<TestSchool> m_school;
+    std::unique_ptr<TillView> m_till;
     QTemporaryDir m_out;
     // The lists a screen computes and hands to its report.
     std::unique_ptr<DebtView> m_debtors;
@@ -121,7 +123,31 @@ private Q_SLOTS:
             }
             QVERIFY(addWidest(s[tables::ListeMatiere], words, {{"CodeProfesseurs", teacher}}) > 0);
             QVERIFY(addWidest(s[tables::Classes], words) > 0);
+            QVERIFY(addWidest(s[tables::JournalOperations], words) > 0);
         }
+        // The day's till as the screen hands it over: the largest amounts, a correction as
+        // large taken back, for three accounts.
+        const auto money = [](const FieldDef &f) {
+            return Money::fromStored(widest(f, Names::Short).toDouble());
+        };
+        const FieldDef &amount
+            = *std::find_if(tillDayTable().fields.begin(), tillDayTable().fields.end(),
+                            [](const FieldDef &f) { return f.type == FieldType::Float; });
+        const FieldDef &account
+            = tillDayTable().fields[size_t(tillDayTable().fieldIndex(u"Compte"))];
+        TillDay day;
+        day.day = QDate(2026, 12, 28);
+        for (Names words : {Names::Spaced, Names::OneWord, Names::Short}) {
+            TillLine line;
+            line.account = widest(account, words).toString();
+            line.payments = 999999;
+            line.saved = money(amount);
+            line.corrections = Money() - money(amount);
+            line.expenses = money(amount);
+            day.lines.push_back(line);
+        }
+        m_till = std::make_unique<TillView>(s.db().store());
+        m_till->show(day);
     }
 
     void everyTextFits_data()
@@ -174,7 +200,9 @@ private Q_SLOTS:
                           {"Niveau", widest(name, Names(names)).toString().left(100)},
                           {"Telephone", widest(name, Names(names)).toString().left(100)},
                           {"Solde", 29999999999999.97},
-                          {"Filtre", widest(name, Names(names))}};
+                          {"Filtre", widest(name, Names(names))},
+                          {"Jour", "28/12/2026"},
+                          {"Heure", "23:59"}};
         PreparedReport prepared;
         QString message;
         QCOMPARE(prepareReport(
@@ -184,6 +212,8 @@ private Q_SLOTS:
                              return &m_debtors->table();
                          if (t == views::ReleveCompte)
                              return &m_statement->table();
+                         if (t == TillDayTableName)
+                             return &m_till->table();
                          return &(*m_school)[t];
                      },
                      prepared, &message),
