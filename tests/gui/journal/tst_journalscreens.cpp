@@ -133,7 +133,8 @@ private Q_SLOTS:
         inJournal(script, [&](JournalWindow &journal) {
             auto *list = child<QComboBox>(&journal, "accountList");
             accounts = items(list);
-            list->setCurrentIndex(2);
+            // KARIM: an account past the first (the window's own login wrote DIRECTEUR's row).
+            list->setCurrentIndex(3);
             auto *grid = child<QTableView>(&journal, "journalGrid");
             shownAccounts = columnTexts(grid, "COMPTE");
             shownKinds = columnTexts(grid, "OPÉRATION");
@@ -142,7 +143,8 @@ private Q_SLOTS:
             detail = labelText(&journal, "detailLabel");
         });
         QCOMPARE(script.dialogs(), QStringList{"JournalOperations"});
-        QCOMPARE(accounts, QStringList({"Tous les comptes", "ADMIN", "KARIM", "SAMIA"}));
+        QCOMPARE(accounts,
+                 QStringList({"Tous les comptes", "ADMIN", "DIRECTEUR", "KARIM", "SAMIA"}));
         QCOMPARE(shownAccounts, QStringList({"KARIM", "KARIM", "KARIM"}));
         QCOMPARE(shownKinds,
                  QStringList({K::PaymentSaved.toString(), K::PaymentDeleted.toString(),
@@ -152,7 +154,8 @@ private Q_SLOTS:
         QCOMPARE(detail, QString("SAADI Lina"));
         const Table &shared = m_window->database()[tables::JournalOperations];
         QVERIFY(!shared.isFiltered());
-        QCOMPARE(shared.RecordCount(), 6);
+        // The six rows made here and the window's own login, all still visible.
+        QCOMPARE(shared.RecordCount(), 7);
     }
 
     // A word pasted into the detail box, then a range that ends before it starts.
@@ -188,7 +191,7 @@ private Q_SLOTS:
         MessageScript script;
         QString csv;
         inJournal(script, [&](JournalWindow &journal) {
-            child<QComboBox>(&journal, "accountList")->setCurrentIndex(3);
+            child<QComboBox>(&journal, "accountList")->setCurrentIndex(4);
             script.answerFileName(out.filePath("journal.txt"));
             script.answerDialog([](QDialog &preview) {
                 if (QAction *save = preview.findChild<QAction *>("saveReportAction"))
