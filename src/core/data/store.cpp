@@ -273,6 +273,9 @@ void Store::close()
 {
     if (!QSqlDatabase::contains(m_connectionName))
         return;
+    for (auto &[sql, cached] : m_inserts)
+        sqlite3_finalize(cached.statement);
+    m_inserts.clear();
     {
         QSqlDatabase db = connection();
         db.close();

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -61,6 +62,8 @@ public:
 // always bound. A failed write is rolled back and reported in words.
 class Store
 {
+    struct CachedInsert;
+
 public:
     Store();
     ~Store();
@@ -253,6 +256,8 @@ public:
         // The engine's own statement where the engine is SQLite: binding a value there costs
         // less than through a QVariant, and an import binds millions.
         sqlite3_stmt *m_statement = nullptr;
+        // The store's kept statement, when m_statement is it.
+        CachedInsert *m_cached = nullptr;
         std::unique_ptr<QSqlQuery> m_query;
         std::unique_ptr<QSqlQuery> m_delete;
         // Rows with their keys go to a server in COPY's text form, far faster than a statement
@@ -355,6 +360,15 @@ private:
     int m_depth = 0;
     bool m_failedInside = false;
     WriteWatcher *m_watcher = nullptr;
+    bool m_watching = false;
+    // One prepared INSERT a table, kept for the connection's life: a save of one row, and the
+    // journal's rows beside it, then cost no statement compiled with its triggers each time.
+    struct CachedInsert
+    {
+        sqlite3_stmt *statement = nullptr;
+        bool inUse = false;
+    };
+    std::map<QString, CachedInsert> m_inserts;
 };
 
 QVariant toBindValue(const FieldDef &field, const QVariant &value, Engine engine = Engine::File);

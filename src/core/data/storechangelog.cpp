@@ -152,7 +152,8 @@ void Store::noteWrite(const TableDef &table, qint64 count)
 {
     m_lastWrite = {-1, -1};
     const EngineHandle db = engineHandle(connection());
-    if (!db || !isLogged(table) || count <= 0)
+    // The watcher's own writes are nobody's to note: a save then costs no log reads for them.
+    if (!db || !isLogged(table) || count <= 0 || m_watching)
         return;
     // Within the write's transaction its entries are the newest ones.
     const qint64 last = logPosition(db);

@@ -224,7 +224,9 @@ bool Store::tellWatcher(const std::vector<WriteWatcher::Write> &writes, QString 
 {
     // What the watcher writes is not the caller's write: the caller notes its own log entries.
     const auto lastWrite = m_lastWrite;
+    m_watching = true;
     const bool ok = m_watcher->written(*this, writes, error) && !m_failedInside;
+    m_watching = false;
     m_lastWrite = lastWrite;
     if (!ok && error && error->isEmpty())
         *error = QStringLiteral("L'écriture dans la base de données a échoué : rien n'a été "
@@ -320,7 +322,14 @@ void Store::BulkInsert::finish()
     // An unfinished copy is abandoned: its transaction rolls back.
     if (m_copying)
         endCopy(nullptr);
-    sqlite3_finalize(m_statement);
+    if (m_cached) {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+        m_cached->inUse = false;
+        m_cached = nullptr;
+    } else {
+        sqlite3_finalize(m_statement);
+    }
     m_statement = nullptr;
     if (m_query)
         m_query->finish();
@@ -362,10 +371,23 @@ bool Store::BulkInsert::start(QString *error)
         return true;
     }
     if (sqlite3 *db = sqliteHandle(m_store.connection())) {
+        CachedInsert &cached = m_store.m_inserts[sql];
+        if (cached.statement && !cached.inUse) {
+            cached.inUse = true;
+            m_cached = &cached;
+            m_statement = cached.statement;
+            return true;
+        }
         const QByteArray utf8 = sql.toUtf8();
         if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
                                &m_statement, nullptr)
-            != SQLITE_OK)
+                == SQLITE_OK
+            && !cached.statement) {
+            cached = {m_statement, true};
+            m_cached = &cached;
+            return true;
+        }
+        if (!m_statement)
             return fail(error,
                         QStringLiteral("L'écriture dans la base de données a échoué : %1")
                             .arg(QString::fromUtf8(sqlite3_errmsg(db))));
