@@ -176,8 +176,8 @@ bool OperationJournal::addRow(Store &store, QStringView kind, const TableDef *ta
     set(J::Date, now.date());
     set(J::Heure, now.time().toString(QStringLiteral("HH:mm:ss")));
     // Before anyone logs in (the automatic backup at start), the program itself acts.
-    set(J::Compte, m_author.account.isEmpty() ? QStringLiteral("(avant connexion)")
-                                              : m_author.account);
+    set(J::Compte,
+        m_author.account.isEmpty() ? QStringLiteral("(avant connexion)") : m_author.account);
     set(J::Poste, m_author.desk);
     set(J::Genre, kind.toString());
     if (table)
