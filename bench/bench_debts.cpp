@@ -4,6 +4,7 @@
 // first checked against SQLite's own sum in centimes.
 
 #include "benchmain.h"
+#include "benchschool.h"
 #include "core/data/database.h"
 #include "core/data/fields.h"
 #include "core/debts/accountstatement.h"
@@ -28,34 +29,8 @@ namespace {
 QString g_folder;
 bench::StressSchoolSize g_size;
 
-struct School
-{
-    Database db;
-    std::string error;
-
-    static School &get()
-    {
-        static School school;
-        return school;
-    }
-
-private:
-    School()
-    {
-        const WorkFolder folder(g_folder);
-        QString message;
-        if (!db.open(folder.databasePath(), folder.databasePassword(), &message))
-            error = "Database::open: " + message.toStdString();
-    }
-};
-
-bool ready(benchmark::State &state, School &school)
-{
-    if (school.error.empty())
-        return true;
-    state.SkipWithError(school.error.c_str());
-    return false;
-}
+using bench::ready;
+using bench::School;
 
 // SQLite's own sum of the unpaid remainders, in centimes, on a connection of its own.
 qint64 sqliteUnpaidCentimes()
@@ -96,7 +71,7 @@ qint64 middleDebtor(Database &db)
 
 void debtorListOpens(benchmark::State &state, DebtorOrder order)
 {
-    School &school = School::get();
+    School &school = School::get(g_folder);
     if (!ready(state, school))
         return;
     Database &db = school.db;
@@ -132,7 +107,7 @@ BENCHMARK(BM_DebtorListByAge)->Unit(benchmark::kMillisecond);
 // The whole list copied into the table a print or an export reads.
 void BM_DebtorListForPrint(benchmark::State &state)
 {
-    School &school = School::get();
+    School &school = School::get(g_folder);
     if (!ready(state, school))
         return;
     Database &db = school.db;
@@ -148,7 +123,7 @@ BENCHMARK(BM_DebtorListForPrint)->Unit(benchmark::kMillisecond);
 
 void BM_DebtorListOneCourseType(benchmark::State &state)
 {
-    School &school = School::get();
+    School &school = School::get(g_folder);
     if (!ready(state, school))
         return;
     Database &db = school.db;
@@ -163,7 +138,7 @@ BENCHMARK(BM_DebtorListOneCourseType)->Unit(benchmark::kMillisecond);
 
 void BM_StudentBalance(benchmark::State &state)
 {
-    School &school = School::get();
+    School &school = School::get(g_folder);
     if (!ready(state, school))
         return;
     Database &db = school.db;
@@ -179,7 +154,7 @@ BENCHMARK(BM_StudentBalance)->Unit(benchmark::kMillisecond);
 
 void BM_StudentStatement(benchmark::State &state)
 {
-    School &school = School::get();
+    School &school = School::get(g_folder);
     if (!ready(state, school))
         return;
     Database &db = school.db;

@@ -3,6 +3,7 @@
 // of a new payment. Each total is first checked against SQLite's own sum in centimes.
 
 #include "benchmain.h"
+#include "benchschool.h"
 #include "core/data/database.h"
 #include "core/data/fields.h"
 #include "core/data/tablemodel.h"
@@ -30,34 +31,8 @@ namespace {
 QString g_folder;
 bench::StressSchoolSize g_size;
 
-struct School
-{
-    Database db;
-    std::string error;
-
-    static School &get()
-    {
-        static School school;
-        return school;
-    }
-
-private:
-    School()
-    {
-        const WorkFolder folder(g_folder);
-        QString message;
-        if (!db.open(folder.databasePath(), folder.databasePassword(), &message))
-            error = "Database::open: " + message.toStdString();
-    }
-};
-
-bool ready(benchmark::State &state, School &school)
-{
-    if (school.error.empty())
-        return true;
-    state.SkipWithError(school.error.c_str());
-    return false;
-}
+using bench::ready;
+using bench::School;
 
 // SQLite's sum of whole centimes over a WHERE clause, on a connection of its own.
 qint64 sqliteCentimes(const char *column, const std::string &where)
@@ -103,7 +78,7 @@ void prepareControl(Table &payments)
 // One keystroke of the search text in mode "NOM & PRÉNOM": the filter, then the totals.
 void controlSearch(benchmark::State &state, const char *text)
 {
-    School &school = School::get();
+    School &school = School::get(g_folder);
     if (!ready(state, school))
         return;
     Table &payments = school.db[tables::Paiement];
@@ -135,7 +110,7 @@ void settle(QTableView &grid)
 // grid's reset, its columns fitted to their contents and the visible rows painted.
 void controlSearchGrid(benchmark::State &state, const char *text)
 {
-    School &school = School::get();
+    School &school = School::get(g_folder);
     if (!ready(state, school))
         return;
     Table &payments = school.db[tables::Paiement];
@@ -167,7 +142,7 @@ void controlSearchGrid(benchmark::State &state, const char *text)
 // The two halves of a keystroke, apart: the filter with the sort in force, then the totals.
 void controlSearchFilterOnly(benchmark::State &state, const char *text)
 {
-    School &school = School::get();
+    School &school = School::get(g_folder);
     if (!ready(state, school))
         return;
     Table &payments = school.db[tables::Paiement];
@@ -182,7 +157,7 @@ void controlSearchFilterOnly(benchmark::State &state, const char *text)
 
 void controlTotalsOnly(benchmark::State &state, const char *text)
 {
-    School &school = School::get();
+    School &school = School::get(g_folder);
     if (!ready(state, school))
         return;
     Table &payments = school.db[tables::Paiement];
@@ -199,7 +174,7 @@ void controlTotalsOnly(benchmark::State &state, const char *text)
 // "DU :" and "AU :" 28 days apart: the period filter, then the totals.
 void controlPeriod(benchmark::State &state)
 {
-    School &school = School::get();
+    School &school = School::get(g_folder);
     if (!ready(state, school))
         return;
     Table &payments = school.db[tables::Paiement];
@@ -247,7 +222,7 @@ enum class Before { SortHeld, TableOrder, OtherDeskAdded };
 // another desk added a payment dated in the middle of the years since the last open.
 void openControl(benchmark::State &state, Before before)
 {
-    School &school = School::get();
+    School &school = School::get(g_folder);
     if (!ready(state, school))
         return;
     Table &payments = school.db[tables::Paiement];
@@ -311,7 +286,7 @@ void controlSearchSqlite(benchmark::State &state, const char *text)
 // journal row, as the program does.
 void savePayment(benchmark::State &state, bool journaled)
 {
-    School &school = School::get();
+    School &school = School::get(g_folder);
     if (!ready(state, school))
         return;
     Table &payments = school.db[tables::Paiement];

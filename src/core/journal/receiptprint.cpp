@@ -63,6 +63,13 @@ std::unique_ptr<Table> receiptPaymentRow(Database &db, qint64 paymentKey)
     return table;
 }
 
+TableSource receiptTables(Database &db, Table &payment)
+{
+    return [&db, &payment](QStringView name) {
+        return name.compare(tables::Paiement, Qt::CaseInsensitive) == 0 ? &payment : db.table(name);
+    };
+}
+
 Outcome countReceiptPrint(Database &db, const ReceiptCopy &receipt)
 {
     Table &receipts = db[tables::Recus];
@@ -91,13 +98,8 @@ ReportOutcome printReceiptToPdf(Database &db, qint64 paymentKey, ReportRequest r
     const QVariantMap values = receiptValues(*receipt);
     for (auto it = values.begin(); it != values.end(); ++it)
         request.values[it.key()] = it.value();
-    Table *own = payment.get();
-    const ReportOutcome outcome = printReportToPdf(
-        request,
-        [&db, own](QStringView name) {
-            return name.compare(tables::Paiement, Qt::CaseInsensitive) == 0 ? own : db.table(name);
-        },
-        path, message);
+    const ReportOutcome outcome
+        = printReportToPdf(request, receiptTables(db, *payment), path, message);
     if (outcome != ReportOutcome::Written)
         return outcome;
     const Outcome counted = countReceiptPrint(db, *receipt);

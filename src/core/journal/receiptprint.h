@@ -41,6 +41,10 @@ QVariantMap receiptValues(const ReceiptCopy &receipt);
 // clerk left it.
 std::unique_ptr<Table> receiptPaymentRow(Database &db, qint64 paymentKey);
 
+// The tables the receipt's report reads: `payment` in place of the shared `Paiement`, the open
+// tables for the rest.
+TableSource receiptTables(Database &db, Table &payment);
+
 // One more print of the receipt, once it printed.
 Outcome countReceiptPrint(Database &db, const ReceiptCopy &receipt);
 

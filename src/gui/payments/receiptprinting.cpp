@@ -18,14 +18,9 @@ void printPaymentReceipt(QWidget *screen, Database &db, qint64 paymentKey)
                                              "Imprimez son fichier de paiement."));
         return;
     }
-    Table *own = payment.get();
     bool printed = false;
-    printFromScreen(
-        screen,
-        [&db, own](QStringView name) {
-            return name.compare(tables::Paiement, Qt::CaseInsensitive) == 0 ? own : db.table(name);
-        },
-        ReceiptReport.toString(), receiptValues(*receipt), &printed);
+    printFromScreen(screen, receiptTables(db, *payment), ReceiptReport.toString(),
+                    receiptValues(*receipt), &printed);
     // Only a receipt printed or saved counts: a preview closed unprinted leaves the next print
     // the original.
     if (!printed)
