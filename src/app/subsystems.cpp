@@ -1,5 +1,6 @@
 #include "app/subsystems.h"
 
+#include "gui/attendance/attendanceinstall.h"
 #include "gui/backup/backupinstall.h"
 #include "gui/catalogue/catalogueinstall.h"
 #include "gui/classes/classesinstall.h"
@@ -33,6 +34,7 @@ void installSubsystems(const Services &services)
     installDebtScreens(services);
     installReportScreens(services);
     installJournalScreens(services);
+    installAttendanceScreens(services);
 }
 
 } // namespace tavelo

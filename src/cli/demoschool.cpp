@@ -1,6 +1,7 @@
 #include "cli/demoschool.h"
 
 #include "cli/demoschooldata.h"
+#include "core/attendance/marks.h"
 #include "core/catalogue/courseline.h"
 #include "core/catalogue/vocabulary.h"
 #include "core/data/database.h"
@@ -167,7 +168,7 @@ public:
     {
         return writeCatalogue(error) && writeTeachers(error) && writeStudents(error)
             && writeEnrolments(error) && writePayments(error) && writeExpenses(error)
-            && writeYears(error) && writeHeader(error);
+            && writeYears(error) && writeHeader(error) && writeAttendance(error);
     }
 
 private:
@@ -181,6 +182,7 @@ private:
     bool writeExpenses(QString *error);
     bool writeYears(QString *error);
     bool writeHeader(QString *error);
+    bool writeAttendance(QString *error);
 
     const CatalogueRow &rowOf(const Line &line) const
     {
@@ -198,6 +200,8 @@ private:
     // The teacher a new enrolment gets: the first subject row naming its course type and subject.
     std::map<std::pair<CourseType, int>, int> m_teacherOf;
     std::vector<Student> m_students;
+    // The enrolments' keys, in the order of the students and their lines.
+    std::vector<int> m_enrolments;
     std::map<QString, Schedule> m_classSchedules;
     std::map<QString, bool> m_classWaiting;
     std::set<int> m_years;
@@ -507,7 +511,7 @@ bool DemoSchool::writeEnrolments(QString *error)
                      taughtBy ? taughtBy->name : vocabulary::Nothing);
         }
     }
-    return rows.write(error);
+    return rows.write(error, &m_enrolments);
 }
 
 bool DemoSchool::writePayments(QString *error)
@@ -671,6 +675,47 @@ bool DemoSchool::writeHeader(QString *error)
 }
 
 } // namespace
+
+// The last three weeks of roll calls of the classes that have started, mostly present.
+bool DemoSchool::writeAttendance(QString *error)
+{
+    namespace M = fields::Presences;
+    NewRows rows(m_db[tables::Presences]);
+    const QStringList &days = vocabulary::weekdays();
+    const QString stamp = QStringLiteral("Démonstration");
+    size_t enrolment = 0;
+    for (const Student &s : m_students) {
+        for (const Line &line : s.lines) {
+            const int key = enrolment < m_enrolments.size() ? m_enrolments[enrolment] : 0;
+            ++enrolment;
+            if (line.waiting || key == 0)
+                continue;
+            for (QDate day = m_today.addDays(-21); day < m_today; day = day.addDays(1)) {
+                const QString weekday = days.value(day.dayOfWeek() % 7);
+                if (day < s.starts
+                    || (weekday != line.schedule.day1 && weekday != line.schedule.day2))
+                    continue;
+                const int draw = m_dice.between(1, 100);
+                const attendance::Mark mark = draw <= 86 ? attendance::Mark::Present
+                    : draw <= 93                         ? attendance::Mark::Absent
+                    : draw <= 97                         ? attendance::Mark::Excused
+                                                         : attendance::Mark::Late;
+                rows.add()
+                    .set(M::Date, day)
+                    .set(M::Classe, line.classCode)
+                    .set(M::CodePlanning, key)
+                    .set(M::CodeEtudiant, s.key)
+                    .set(M::Etudiant, s.name())
+                    .set(M::CodeCours, int(line.type))
+                    .set(M::CodeMatiere, rowOf(line).key)
+                    .set(M::Matiere, rowOf(line).name)
+                    .set(M::Marque, attendance::storedText(mark))
+                    .set(M::Compte, stamp);
+            }
+        }
+    }
+    return rows.write(error);
+}
 
 bool fillDemoSchool(Database &db, const QDate &today, QString *error, unsigned seed)
 {

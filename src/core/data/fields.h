@@ -292,4 +292,19 @@ inline constexpr QStringView Montant = u"Montant";
 inline constexpr QStringView Detail = u"Détail";
 } // namespace JournalOperations
 
+namespace Presences {
+inline constexpr QStringView Code = u"Code";
+inline constexpr QStringView Date = u"Date";
+inline constexpr QStringView Classe = u"Classe";
+inline constexpr QStringView CodePlanning = u"CodePlanning";
+inline constexpr QStringView CodeEtudiant = u"CodeEtudiant";
+inline constexpr QStringView Etudiant = u"Etudiant";
+inline constexpr QStringView CodeCours = u"CodeCours";
+inline constexpr QStringView CodeMatiere = u"CodeMatiere";
+inline constexpr QStringView Matiere = u"Matiere";
+inline constexpr QStringView Marque = u"Marque";
+inline constexpr QStringView Compte = u"Compte";
+inline constexpr QStringView ModifieLe = u"ModifiéLe";
+} // namespace Presences
+
 } // namespace tavelo::fields

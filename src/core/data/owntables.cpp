@@ -25,6 +25,12 @@ bool guarded(const TableDef &table)
 
 std::vector<std::pair<QString, QString>> indexes(const TableDef &table)
 {
+    if (table.name == tables::Presences) {
+        namespace P = fields::Presences;
+        // A student is marked once a session: saving a session twice corrects it.
+        return {uniqueIndex(table, QStringLiteral("Présences séance"),
+                            {P::Date.toString(), P::CodePlanning.toString()})};
+    }
     if (table.name != tables::Recus)
         return {};
     namespace R = fields::Recus;

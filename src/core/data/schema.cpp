@@ -345,6 +345,24 @@ std::vector<TableDef> makeOwnTables()
                       money(F::Montant, u"MONTANT"),
                       {F::Detail, FieldType::Memo, 0, u"DÉTAIL", {}, false}}});
     }
+    {
+        // One mark of one student at one session of a class. The line's keys and names are
+        // copied, as the school's tables do, so that a mark outlives its enrolment.
+        namespace F = fields::Presences;
+        t.push_back({tables::Presences,
+                     {key(F::Code),
+                      date(F::Date, u"DATE"),
+                      text(F::Classe, 60, u"CLASSE"),
+                      integer(F::CodePlanning),
+                      integer(F::CodeEtudiant),
+                      text(F::Etudiant, 100, u"ÉTUDIANT"),
+                      integer(F::CodeCours),
+                      integer(F::CodeMatiere),
+                      text(F::Matiere, 100, u"MATIERE"),
+                      text(F::Marque, 20, u"PRÉSENCE"),
+                      text(F::Compte, 100, u"COMPTE"),
+                      text(F::ModifieLe, 30, u"MODIFIÉ LE")}});
+    }
     return t;
 }
 // clang-format on

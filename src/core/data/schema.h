@@ -78,6 +78,7 @@ inline constexpr QStringView Utilisateurs = u"Utilisateurs";
 inline constexpr QStringView Parametres = u"Paramètres";
 inline constexpr QStringView Recus = u"Reçus";
 inline constexpr QStringView JournalOperations = u"JournalOpérations";
+inline constexpr QStringView Presences = u"Présences";
 } // namespace tables
 
 // Display formats named by the schema.

@@ -113,6 +113,7 @@ const Watched *watchedOf(QStringView table)
         {tables::PlanningCoursEX, {}, {}, K::CourseDeleted},
         {tables::Professeurs, {}, {}, K::TeacherDeleted},
         {tables::Utilisateurs, K::AccountCreated, K::AccountEdited, K::AccountDeleted},
+        {tables::Presences, {}, K::AttendanceCorrected, {}},
     };
     for (const Watched &w : all) {
         if (w.table == table)
@@ -249,6 +250,13 @@ bool OperationJournal::written(Store &store, const std::vector<Write> &writes, Q
             detail = changes(t, w.before, w.after);
             if (detail.isEmpty())
                 continue;
+            if (t.name == tables::Presences) {
+                namespace M = fields::Presences;
+                detail = QStringLiteral("%1 · %2 · %3 · %4")
+                             .arg(valueOf(t, w.before, M::Etudiant).toString(),
+                                  valueOf(t, w.before, M::Classe).toString(),
+                                  formatDate(valueOf(t, w.before, M::Date).toDate()), detail);
+            }
             if (t.name == tables::Frais)
                 amount = moneyOf(t, w.after, E::Montant) - moneyOf(t, w.before, E::Montant);
             break;

@@ -8,7 +8,7 @@ QStringList all()
     for (QStringView kind :
          {PaymentSaved, PaymentEdited, PaymentDeleted, ExpenseSaved, ExpenseEdited, ExpenseDeleted,
           StudentDeleted, CourseDeleted, TeacherDeleted, AccountCreated, AccountEdited,
-          AccountDeleted, Backup, Restore, Login, LoginRefused, Locked})
+          AccountDeleted, AttendanceCorrected, Backup, Restore, Login, LoginRefused, Locked})
         kinds << kind.toString();
     return kinds;
 }

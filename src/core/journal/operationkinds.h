@@ -18,6 +18,7 @@ inline constexpr QStringView TeacherDeleted = u"Professeur supprimé";
 inline constexpr QStringView AccountCreated = u"Compte créé";
 inline constexpr QStringView AccountEdited = u"Compte modifié";
 inline constexpr QStringView AccountDeleted = u"Compte supprimé";
+inline constexpr QStringView AttendanceCorrected = u"Présence corrigée";
 inline constexpr QStringView Backup = u"Sauvegarde";
 inline constexpr QStringView Restore = u"Restauration";
 inline constexpr QStringView Login = u"Connexion";

@@ -176,7 +176,7 @@ private:
 };
 
 Found findNotices(const Table &payments, const Table &planning, const QDate &today,
-                  ClassIds &classes)
+                  ClassIds &classes, const SessionsUsedUp &usedUp)
 {
     LineReader enrolment(planning, Plan::CodeEtudiant, Plan::CodeCours, Plan::CodeMatiere,
                          Plan::CodeBadge, classes);
@@ -223,7 +223,8 @@ Found findNotices(const Table &payments, const Table &planning, const QDate &tod
     const auto todayDay = int32_t(today.toJulianDay());
     std::vector<CourseLines::Entry> ended;
     for (const CourseLines::Entry &line : lines.lines()) {
-        if (line.winner >= 0 && line.end <= todayDay)
+        if (line.winner >= 0
+            && (line.end <= todayDay || (usedUp && usedUp(RowRef(payments, size_t(line.winner))))))
             ended.push_back(line);
     }
     std::sort(ended.begin(), ended.end(), [](const auto &a, const auto &b) {
@@ -319,17 +320,17 @@ private:
 } // namespace
 
 std::vector<RenewalNotice> computeRenewalNotices(const Table &payments, const Table &planning,
-                                                 const QDate &today)
+                                                 const QDate &today, const SessionsUsedUp &usedUp)
 {
     ClassIds classes;
-    return findNotices(payments, planning, today, classes).notices;
+    return findNotices(payments, planning, today, classes, usedUp).notices;
 }
 
-Outcome RebuildNotifications(Database &db, const QDate &today)
+Outcome RebuildNotifications(Database &db, const QDate &today, const SessionsUsedUp &usedUp)
 {
     ClassIds classes;
     const Found found
-        = findNotices(db[tables::Paiement], db[tables::PlanningCours], today, classes);
+        = findNotices(db[tables::Paiement], db[tables::PlanningCours], today, classes, usedUp);
     Table &table = db[tables::Notifications];
 
     // The notices already there stay; only what changed is written.

@@ -8,12 +8,14 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace tavelo {
 
 class Database;
+class RowRef;
 class Table;
 
 // A renewal notice: a course line whose paid time has run out, told by its latest payment.
@@ -42,14 +44,18 @@ inline constexpr QStringView RenewalType = u"RENOUVELLEMENT";
 // nothing. Notices come in the order of those payments' dates. Class codes compare ignoring
 // letter case, as filters do. Both tables are read in place: filters, sorts and current rows stay
 // as the screens left them.
+// With `usedUp`, a line is also due once its latest payment (the same one) has used all its
+// paid sessions, before its period ends.
+using SessionsUsedUp = std::function<bool(const RowRef &payment)>;
 std::vector<RenewalNotice> computeRenewalNotices(const Table &payments, const Table &planning,
-                                                 const QDate &today);
+                                                 const QDate &today,
+                                                 const SessionsUsedUp &usedUp = {});
 
 // Brings `Notifications` to those notices in one transaction, writing only what changed: the
 // notices no longer due are deleted, the new ones appended, the others left as they are (so the
 // list's table order is no longer the payments' order; the panel shows it by end date). A failed
 // write leaves `Notifications` as it was.
-Outcome RebuildNotifications(Database &db, const QDate &today);
+Outcome RebuildNotifications(Database &db, const QDate &today, const SessionsUsedUp &usedUp = {});
 
 // The subject filter's last item, which shows every notice.
 inline constexpr QStringView AllSubjects = u"TOUTES LES MATIERE . . .";

@@ -18,6 +18,7 @@ const QStringList &reportCatalogue()
         QStringLiteral("FeuillePrésence2-8"), QStringLiteral("ReçuPaiement"),
         QStringLiteral("ListeDebiteurs"),     QStringLiteral("ReleveCompte"),
         QStringLiteral("JournalOperations"),  QStringLiteral("CaisseDuJour"),
+        QStringLiteral("ListeAbsents"),       QStringLiteral("HistoriquePresences"),
     };
     return names;
 }

@@ -1,5 +1,6 @@
 #include "core/reports/reporttables.h"
 
+#include "core/attendance/attendanceviews.h"
 #include "core/data/schema.h"
 #include "core/debts/debtviews.h"
 #include "core/journal/tillday.h"
@@ -12,6 +13,8 @@ const TableDef *reportTable(QStringView name)
         return def;
     if (name == TillDayTableName)
         return &tillDayTable();
+    if (const TableDef *def = attendance::attendanceViewTable(name))
+        return def;
     return viewTable(name);
 }
 

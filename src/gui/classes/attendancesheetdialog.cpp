@@ -63,7 +63,19 @@ AttendanceSheetDialog::AttendanceSheetDialog(Printer print, QWidget *parent)
     printButton->setMinimumSize(64, 120);
     printButton->setToolTip(QStringLiteral("Imprimer la feuille de présence"));
     printButton->setAccessibleName(printButton->toolTip());
-    layout->addWidget(printButton);
+    // The first date's session taken on screen rather than on paper.
+    auto *rollCall = new QPushButton(QStringLiteral("Faire l'appel . . ."), this);
+    rollCall->setObjectName(QStringLiteral("rollCallButton"));
+    rollCall->setToolTip(QStringLiteral("Marquer les présents de la séance du « DATE 01 : »"));
+    rollCall->setAutoDefault(false);
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(printButton);
+    buttons->addWidget(rollCall);
+    layout->addLayout(buttons);
+    connect(rollCall, &QPushButton::clicked, this, [this] {
+        if (const std::optional<QDate> first = parseDate(m_dates[0]->text()))
+            Q_EMIT rollCallRequested(*first);
+    });
 
     connect(m_four, &QRadioButton::toggled, this, [this](bool on) {
         if (on)

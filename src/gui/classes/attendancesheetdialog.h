@@ -37,6 +37,10 @@ public:
     QList<QDate> dates() const;
     QLineEdit *dateEdit(int index) const { return m_dates.value(index); }
 
+Q_SIGNALS:
+    // "Faire l'appel . . .": the session of the sheet's first date.
+    void rollCallRequested(const QDate &date);
+
 private:
     Printer m_print;
     vocabulary::CourseType m_type = vocabulary::CourseType::Support;

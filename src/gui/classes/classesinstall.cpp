@@ -1,6 +1,7 @@
 #include "gui/classes/classesinstall.h"
 
 #include "core/data/database.h"
+#include "gui/attendance/attendanceinstall.h"
 #include "gui/classes/classregisterscreens.h"
 #include "gui/classes/consultationpanel.h"
 #include "gui/frame/workpanel.h"
@@ -28,6 +29,10 @@ void installClassRegister(const Services &services)
         auto *consultation = panel->body()->findChild<ConsultationPanel *>();
         if (!consultation) {
             consultation = new ConsultationPanel(services.db, panel->body());
+            QObject::connect(consultation, &ConsultationPanel::rollCallRequested, consultation,
+                             [services, consultation](const QString &classCode, const QDate &date) {
+                                 openRollCall(services, classCode, date, consultation);
+                             });
             layout->addWidget(consultation);
             consultation->show();
         }

@@ -2,11 +2,13 @@
 
 #include "core/classes/classview.h"
 #include "core/classes/consultation.h"
+#include "core/data/clock.h"
 #include "core/data/database.h"
 #include "core/data/fields.h"
 #include "core/data/tablemodel.h"
 #include "gui/classes/attendancesheetdialog.h"
 #include "gui/reports/printfromscreen.h"
+#include "gui/widgets/chosenrow.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/listrefill.h"
 
@@ -131,10 +133,21 @@ ConsultationPanel::ConsultationPanel(Database &db, QWidget *parent)
                              &ConsultationPanel::PrintConsultationList);
     m_studentMenu->addAction(QStringLiteral("Imprimer la feuille de présence . . ."), this,
                              &ConsultationPanel::OpenAttendanceSheetDialog);
+    const auto rollCall = [this](bool classes) {
+        const QString classCode = chosenClass(classes);
+        if (!classCode.isEmpty())
+            Q_EMIT rollCallRequested(classCode, Clock::today());
+    };
+    m_studentMenu
+        ->addAction(QStringLiteral("Faire l'appel . . ."), this, [rollCall] { rollCall(false); })
+        ->setObjectName(QStringLiteral("studentRollCallAction"));
     m_classMenu = new QMenu(this);
     m_classMenu->setObjectName(QStringLiteral("classMenu"));
     m_classMenu->addAction(QStringLiteral("Imprimer la liste des classes . . ."), this,
                            &ConsultationPanel::PrintClassList);
+    m_classMenu
+        ->addAction(QStringLiteral("Faire l'appel . . ."), this, [rollCall] { rollCall(true); })
+        ->setObjectName(QStringLiteral("classRollCallAction"));
     QMenu *status = m_classMenu->addMenu(QStringLiteral("Statu"));
     for (const vocabulary::Status &s : vocabulary::statuses()) {
         if (s.code > 0)
@@ -152,7 +165,7 @@ ConsultationPanel::ConsultationPanel(Database &db, QWidget *parent)
         QTableView *grid = lists->grid;
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(grid, &QWidget::customContextMenuRequested, this,
-                [grid, menu](QPoint at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
+                [grid, menu](QPoint at) { popupOnRow(grid, menu, at); });
     }
     connect(m_presence.grid, &QTableView::clicked, this,
             [this](const QModelIndex &index) { SelectPresenceRow(index.row()); });
@@ -519,13 +532,35 @@ void ConsultationPanel::PrintClassList()
 
 AttendanceSheetDialog &ConsultationPanel::attendanceDialog()
 {
-    if (!m_attendance)
+    if (!m_attendance) {
         m_attendance = new AttendanceSheetDialog(
             [this](const QString &report, const QVariantMap &values) {
                 printFromScreen(m_attendance, m_db, report, values);
             },
             this);
+        connect(m_attendance, &AttendanceSheetDialog::rollCallRequested, this,
+                [this](const QDate &date) {
+                    const QString classCode = chosenClass(false);
+                    if (!classCode.isEmpty())
+                        Q_EMIT rollCallRequested(classCode, date);
+                });
+    }
     return *m_attendance;
+}
+
+QString ConsultationPanel::chosenClass(bool classes) const
+{
+    // The row the clerk chose in the grid, wherever the table's current row went since.
+    const Lists &lists = classes ? m_classes : m_presence;
+    if (!lists.result->isVisibleTo(this))
+        return {};
+    const QModelIndex chosen = lists.grid->currentIndex();
+    const int row = chosen.isValid() ? chosen.row() : 0;
+    const Table &table = classes ? m_classView->table() : m_db[tables::PlanningCours];
+    if (row < 0 || row >= table.RecordCount())
+        return {};
+    const QStringView field = classes ? fields::Classes::Classe : P::CodeBadge;
+    return table.valueAt(row, table.fieldIndex(field)).toString().trimmed();
 }
 
 void ConsultationPanel::OpenAttendanceSheetDialog()

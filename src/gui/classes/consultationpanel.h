@@ -63,6 +63,13 @@ public:
     QMenu *studentMenu() const { return m_studentMenu; }
     QMenu *classMenu() const { return m_classMenu; }
     AttendanceSheetDialog &attendanceDialog();
+    // The class of the student chosen in the presence view, or of the class chosen in the class
+    // view; empty for none.
+    QString chosenClass(bool classes) const;
+
+Q_SIGNALS:
+    // "Faire l'appel . . ." on a class: its session of that date.
+    void rollCallRequested(const QString &classCode, const QDate &date);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

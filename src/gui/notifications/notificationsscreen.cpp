@@ -1,5 +1,7 @@
 #include "gui/notifications/notificationsscreen.h"
 
+#include "core/attendance/attendancerules.h"
+#include "core/attendance/sessionuse.h"
 #include "core/data/clock.h"
 #include "core/data/database.h"
 #include "core/data/fields.h"
@@ -91,7 +93,17 @@ void NotificationsScreen::OpenNotifications()
 bool NotificationsScreen::rebuildNotices()
 {
     Database &db = m_services.db;
-    const Outcome rebuilt = tavelo::RebuildNotifications(db, Clock::today());
+    // The school may also want a notice once the paid sessions are used up.
+    const attendance::AttendanceRules rules = attendance::attendanceRules(db);
+    std::optional<attendance::SessionUse> use;
+    if (rules.renewWhenUsedUp) {
+        db[tables::Presences].Refresh();
+        use.emplace(db[tables::Presences], rules.absenceCounts);
+    }
+    const Outcome rebuilt = tavelo::RebuildNotifications(
+        db, Clock::today(),
+        use ? SessionsUsedUp([&use](const RowRef &payment) { return use->paymentUsedUp(payment); })
+            : SessionsUsedUp());
     // A failed rebuild says nothing: the last notices stay, and the next one tries again.
     if (rebuilt.isFailed())
         qWarning().noquote() << rebuilt.error();

@@ -10,6 +10,7 @@
 #include "core/payments/paymentmoney.h"
 #include "core/payments/paymenttexts.h"
 #include "core/reports/badgenumber.h"
+#include "gui/attendance/sessionslabel.h"
 #include "gui/debts/owedlabel.h"
 #include "gui/payments/receiptprinting.h"
 #include "gui/widgets/inputrules.h"
@@ -88,6 +89,8 @@ PaymentEntryPanel::PaymentEntryPanel(Database &db, QWidget *parent)
             [this] { printPaymentReceipt(this, m_db, m_savedPayment); });
     m_owed = new OwedLabel(db, m_ui->searchGroup);
     m_ui->searchGroupLayout->addWidget(m_owed, 6, 0, 1, 2);
+    m_sessions = new SessionsLabel(db, m_ui->searchGroup);
+    m_ui->searchGroupLayout->addWidget(m_sessions, 7, 0, 1, 2);
     // The tables may still be on their way in: they are read when the panel opens.
     resetControls();
 }
@@ -269,6 +272,7 @@ void PaymentEntryPanel::refreshFigures(bool subjectStep)
     m_lineFound = false;
     m_figures = {};
     if (index < 0 || size_t(index) >= m_courses.size()) {
+        m_sessions->showLine(0);
         showRemainder(false);
         UpdatePaymentSaveButton();
         return;
@@ -279,6 +283,7 @@ void PaymentEntryPanel::refreshFigures(bool subjectStep)
         = findPaidCourseLine(m_db[tables::PlanningCours], course.lineKey, m_studentKey,
                              vocabulary::courseCode(type), course.subject);
     m_lineFound = line.has_value();
+    m_sessions->showLine(m_lineFound ? course.lineKey : 0);
     if (!m_lineFound) {
         showRemainder(false);
         showMessage(paymenttexts::CourseGone);

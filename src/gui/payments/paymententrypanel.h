@@ -15,6 +15,7 @@ namespace tavelo {
 
 class Database;
 class OwedLabel;
+class SessionsLabel;
 
 // The body of the panel `Paiement`: find the student, choose one of his courses, the sessions,
 // the period and the sum paid, and store the payment. The student and the course line are
@@ -69,6 +70,7 @@ private:
     void showMessage(const QString &text, bool done = false);
 
     std::unique_ptr<Ui::PaymentEntryPanel> m_ui;
+    SessionsLabel *m_sessions = nullptr;
     OwedLabel *m_owed = nullptr;
     Database &m_db;
     qint64 m_studentKey = 0;

@@ -11,6 +11,7 @@
 #include "core/session/deletion.h"
 #include "core/students/studentfile.h"
 #include "core/students/studentsearch.h"
+#include "gui/attendance/historywindow.h"
 #include "gui/forms/coursechoice.h"
 #include "gui/forms/studentcourseblocks.h"
 #include "gui/forms/studentinputs.h"
@@ -62,6 +63,15 @@ StudentFileWindow::StudentFileWindow(Database &db, ConfirmDeletion confirm, QWid
     // "Modifier" also forgets the support subject chosen before.
     connect(m_ui->modifyButton, &QPushButton::clicked, this,
             [this] { emptyList(m_course->supportSubjectList); });
+
+    connect(m_ui->attendanceButton, &QPushButton::clicked, this, [this] {
+        if (key() <= 0)
+            return;
+        const QString name = QStringLiteral("%1 %2").arg(m_ui->nameEdit->text().trimmed(),
+                                                         m_ui->givenNameEdit->text().trimmed());
+        AttendanceHistoryWindow history(m_db, key(), name.trimmed(), this);
+        Messages::exec(history);
+    });
 
     m_courseMenu = new CourseLineMenu(m_db, std::move(confirm), m_ui->courseGrid,
                                       m_ui->courseInfoLabel, true, this);

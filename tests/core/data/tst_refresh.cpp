@@ -217,9 +217,13 @@ private Q_SLOTS:
             QCOMPARE(visibleRows(t), wholeRead(t));
             QVERIFY(!store.isLogged(t.def()));
         }
+        QStringList own;
+        for (const TableDef &t : Schema::ownTables())
+            own << QLatin1Char('\'') + t.name.toString() + QLatin1Char('\'');
         QCOMPARE(m_school->countInFile(u"sqlite_master",
-                                       "type = 'trigger' AND tbl_name NOT IN ('Reçus', "
-                                       "'JournalOpérations')"),
+                                       QStringLiteral("type = 'trigger' AND "
+                                                      "tbl_name NOT IN (%1)")
+                                           .arg(own.join(u','))),
                  0);
 
         Database db;

@@ -1,3 +1,4 @@
+#include "core/attendance/attendanceviews.h"
 #include "core/data/fields.h"
 #include "core/data/schema.h"
 #include "core/data/table.h"
@@ -28,6 +29,8 @@ private:
     // The lists a screen computes and hands to its report.
     std::unique_ptr<DebtView> m_debtors;
     std::unique_ptr<DebtView> m_statement;
+    std::unique_ptr<attendance::AttendanceView> m_absents;
+    std::unique_ptr<attendance::AttendanceView> m_history;
 
     // How the rows of the school are written.
     enum class Names {
@@ -108,6 +111,9 @@ private Q_SLOTS:
         TestSchool &s = *m_school;
         m_debtors = std::make_unique<DebtView>(s.db().store(), views::Debiteurs);
         m_statement = std::make_unique<DebtView>(s.db().store(), views::ReleveCompte);
+        m_absents = std::make_unique<attendance::AttendanceView>(s.db().store(), views::Absents);
+        m_history = std::make_unique<attendance::AttendanceView>(s.db().store(),
+                                                                 views::HistoriquePresences);
         QVERIFY(addWidest(s[tables::Parametres], Names::Spaced) > 0);
         // One student, teacher, payment... of each kind, in the order of the kinds.
         for (Names words : {Names::Spaced, Names::OneWord, Names::Short}) {
@@ -184,6 +190,8 @@ private Q_SLOTS:
         }
         fillWidest(m_debtors->table(), Names(names));
         fillWidest(m_statement->table(), Names(names));
+        fillWidest(m_absents->table(), Names(names));
+        fillWidest(m_history->table(), Names(names));
         const FieldDef name{u"Nom", FieldType::Text, 255, {}, {}, false, false};
         ReportRequest request;
         request.name = report;
@@ -201,6 +209,9 @@ private Q_SLOTS:
                           {"Telephone", widest(name, Names(names)).toString().left(100)},
                           {"Solde", 29999999999999.97},
                           {"Filtre", widest(name, Names(names))},
+                          {"Bilan",
+                           "9999 présent(s) · 9999 absent(s) · 9999 excusé(s) · 9999 "
+                           "retard(s)"},
                           {"Jour", "28/12/2026"},
                           {"Heure", "23:59"}};
         PreparedReport prepared;
@@ -214,6 +225,10 @@ private Q_SLOTS:
                              return &m_statement->table();
                          if (t == TillDayTableName)
                              return &m_till->table();
+                         if (t == views::Absents)
+                             return &m_absents->table();
+                         if (t == views::HistoriquePresences)
+                             return &m_history->table();
                          return &(*m_school)[t];
                      },
                      prepared, &message),

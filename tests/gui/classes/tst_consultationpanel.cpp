@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -268,6 +269,61 @@ private Q_SLOTS:
         find<QRadioButton>("presenceOption")->click();
         QVERIFY(find<QWidget>("presenceView")->isVisible());
         QCOMPARE(selected("presenceLevel"), QString());
+    }
+
+    // The roll call of the class the clerk right-clicks (the second one), marked with the
+    // keyboard: A and R mark a student and go to the next, Space turns a mark over, Ctrl+Enter
+    // saves; a session opened again shows its marks.
+    void rollCallFromTheClassView()
+    {
+        find<QRadioButton>("classOption")->click();
+        choose("classType", "SOUTIENS");
+        choose("classLevel", "AP1");
+        QCOMPARE(gridColumn("classGrid", 0), (QStringList{"AP1.FR.A", "AP1.FR.B", "AP1.MA.A"}));
+        auto *grid = find<QTableView>("classGrid");
+        grid->selectRow(0);
+
+        MessageScript script;
+        QString title;
+        QStringList shown;
+        script.answerDialog([&](QDialog &dialog) {
+            title = dialog.windowTitle();
+            auto *calls = dialog.findChild<QTableWidget *>("rollCallGrid");
+            for (int row = 0; row < calls->rowCount(); ++row)
+                shown << calls->item(row, 0)->text() + '=' + calls->item(row, 2)->text();
+            QTest::keyClick(calls, Qt::Key_A);
+            QTest::keyClick(calls, Qt::Key_R);
+            QTest::keyClick(calls, Qt::Key_Up);
+            QTest::keyClick(calls, Qt::Key_Space); // absent → excusé
+            QTest::keyClick(calls, Qt::Key_Return, Qt::ControlModifier);
+            shown << dialog.findChild<QLabel *>("stateLabel")->text();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(chooseInRowMenu(grid, 1, "Faire l'appel . . ."));
+        QCOMPARE(title, QString("Faire l'appel : AP1.FR.B"));
+        QCOMPARE(shown.mid(0, 2), (QStringList{"MINA=présent", "SAMI=présent"}));
+        QCOMPARE(shown.value(2),
+                 QString("L'appel du 25/01/2026 est enregistré : 0 présent(s) · 0 "
+                         "absent(s) · 1 excusé(s) · 1 retard(s)."));
+        QCOMPARE(m_school->countInFile(tables::Presences,
+                                       "\"Classe\" = 'AP1.FR.B' AND \"Date\" = '2026-01-25'"),
+                 2);
+        QCOMPARE(m_school->countInFile(tables::Presences, "\"Marque\" = 'EXCUSÉ'"), 1);
+        QCOMPARE(m_school->countInFile(tables::Presences, "\"Marque\" = 'RETARD'"), 1);
+
+        // The same session again, from the mouse: its marks, and a correction by a button.
+        script.answerDialog([&](QDialog &dialog) {
+            auto *calls = dialog.findChild<QTableWidget *>("rollCallGrid");
+            shown = {calls->item(0, 2)->text(), calls->item(1, 2)->text()};
+            calls->selectRow(1);
+            dialog.findChild<QPushButton *>("markPButton")->click();
+            dialog.findChild<QPushButton *>("saveButton")->click();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(chooseInRowMenu(grid, 1, "Faire l'appel . . ."));
+        QCOMPARE(shown, (QStringList{"excusé", "retard"}));
+        QCOMPARE(m_school->countInFile(tables::Presences, "\"Marque\" = 'PRÉSENT'"), 1);
+        QCOMPARE(m_school->countInFile(tables::Presences), 2);
     }
 };
 

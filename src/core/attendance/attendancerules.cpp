@@ -1,0 +1,10 @@
+#include "core/attendance/attendancerules.h"
+
+namespace tavelo::attendance {
+
+AttendanceRules attendanceRules(const Database &)
+{
+    return {};
+}
+
+} // namespace tavelo::attendance
