@@ -315,7 +315,8 @@ private Q_SLOTS:
         script.answerDialog([&](QDialog &dialog) {
             auto *calls = dialog.findChild<QTableWidget *>("rollCallGrid");
             shown = {calls->item(0, 2)->text(), calls->item(1, 2)->text()};
-            calls->selectRow(1);
+            QTest::mouseClick(calls->viewport(), Qt::LeftButton, {},
+                              calls->visualItemRect(calls->item(1, 0)).center());
             dialog.findChild<QPushButton *>("markPButton")->click();
             dialog.findChild<QPushButton *>("saveButton")->click();
             return int(QDialog::Rejected);
