@@ -11,6 +11,7 @@
 #include "gui/registration/registrationinstall.h"
 #include "gui/reports/reportsinstall.h"
 #include "gui/session/sessioninstall.h"
+#include "gui/settings/settingsinstall.h"
 #include "gui/students/studentsinstall.h"
 #include "gui/teachers/teachersinstall.h"
 
@@ -33,6 +34,7 @@ void installSubsystems(const Services &services)
     installDebtScreens(services);
     installReportScreens(services);
     installJournalScreens(services);
+    installSettingsScreens(services);
 }
 
 } // namespace tavelo

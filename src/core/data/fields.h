@@ -292,4 +292,10 @@ inline constexpr QStringView Montant = u"Montant";
 inline constexpr QStringView Detail = u"Détail";
 } // namespace JournalOperations
 
+namespace Reglages {
+inline constexpr QStringView Code = u"Code";
+inline constexpr QStringView Cle = u"Clé";
+inline constexpr QStringView Valeur = u"Valeur";
+} // namespace Reglages
+
 } // namespace tavelo::fields

@@ -25,6 +25,11 @@ bool guarded(const TableDef &table)
 
 std::vector<std::pair<QString, QString>> indexes(const TableDef &table)
 {
+    if (table.name == tables::Reglages) {
+        // One value a setting, whichever desk saved it last.
+        return {
+            uniqueIndex(table, QStringLiteral("Réglages clé"), {fields::Reglages::Cle.toString()})};
+    }
     if (table.name != tables::Recus)
         return {};
     namespace R = fields::Recus;

@@ -345,6 +345,13 @@ std::vector<TableDef> makeOwnTables()
                       money(F::Montant, u"MONTANT"),
                       {F::Detail, FieldType::Memo, 0, u"DÉTAIL", {}, false}}});
     }
+    {
+        namespace F = fields::Reglages;
+        t.push_back({tables::Reglages,
+                     {key(F::Code),
+                      text(F::Cle, 100, u"CLÉ"),
+                      {F::Valeur, FieldType::Memo, 0, u"VALEUR", {}, false}}});
+    }
     return t;
 }
 // clang-format on

@@ -219,7 +219,7 @@ private Q_SLOTS:
         }
         QCOMPARE(m_school->countInFile(u"sqlite_master",
                                        "type = 'trigger' AND tbl_name NOT IN ('Reçus', "
-                                       "'JournalOpérations')"),
+                                       "'JournalOpérations', 'Réglages')"),
                  0);
 
         Database db;
