@@ -106,22 +106,25 @@ private Q_SLOTS:
                 [&savedSignals] { ++savedSignals; });
         QStringList titles;
         QString shownFirst;
+        bool secondShown = false;
         inSettings(script, [&](SettingsWindow &window) {
             auto *list = child<QListWidget>(window, "pageList");
             for (int i = 0; i < list->count(); ++i)
                 titles << list->item(i)->text();
             shownFirst = child<QLineEdit>(window, "premier")->text();
-            list->setCurrentRow(1);
+            list->setCurrentRow(list->count() - 1);
             QLineEdit *second = child<QLineEdit>(window, "second");
-            QVERIFY(second->isVisibleTo(&window));
+            secondShown = second->isVisibleTo(&window);
             second->setText("F:/Sauvegardes");
             child<QLineEdit>(window, "premier")->setText("changé");
             child<QPushButton>(window, "saveButton")->click();
             return window.result();
         });
         QCOMPARE(script.dialogs(), QStringList{"Reglages"});
-        QCOMPARE(titles, QStringList({"PREMIER", "SECOND"}));
+        // After the pages the program's subsystems added.
+        QCOMPARE(titles.mid(titles.size() - 2), QStringList({"PREMIER", "SECOND"}));
         QCOMPARE(shownFirst, QString("déjà là"));
+        QVERIFY(secondShown);
         QCOMPARE(saved("premier"), QString("changé"));
         QCOMPARE(saved("second"), QString("F:/Sauvegardes"));
         QCOMPARE(savedSignals, 1);
@@ -133,17 +136,19 @@ private Q_SLOTS:
     void aRefusalOrCancelSavesNothing()
     {
         MessageScript script;
-        int currentPage = -1;
+        QString currentPage;
+        int resultAfterRefusal = -1;
         inSettings(script, [&](SettingsWindow &window) {
             child<QLineEdit>(window, "premier")->setText("changé");
             child<QPushButton>(window, "saveButton")->click();
-            currentPage = child<QListWidget>(window, "pageList")->currentRow();
-            QVERIFY(window.result() != QDialog::Accepted);
+            currentPage = child<QListWidget>(window, "pageList")->currentItem()->text();
+            resultAfterRefusal = window.result();
             child<QPushButton>(window, "cancelButton")->click();
             return window.result();
         });
         QCOMPARE(script.texts(), QStringList{"« second » est vide."});
-        QCOMPARE(currentPage, 1);
+        QCOMPARE(currentPage, QString("SECOND"));
+        QVERIFY(resultAfterRefusal != QDialog::Accepted);
         QCOMPARE(saved("premier"), QString("déjà là"));
         QCOMPARE(saved("second"), QString("<absent>"));
     }
