@@ -12,6 +12,7 @@
 #include "gui/registration/registrationinstall.h"
 #include "gui/reports/reportsinstall.h"
 #include "gui/session/sessioninstall.h"
+#include "gui/settings/settingsinstall.h"
 #include "gui/students/studentsinstall.h"
 #include "gui/teachers/teachersinstall.h"
 
@@ -35,6 +36,7 @@ void installSubsystems(const Services &services)
     installReportScreens(services);
     installJournalScreens(services);
     installAttendanceScreens(services);
+    installSettingsScreens(services);
 }
 
 } // namespace tavelo

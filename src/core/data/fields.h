@@ -307,4 +307,10 @@ inline constexpr QStringView Compte = u"Compte";
 inline constexpr QStringView ModifieLe = u"ModifiéLe";
 } // namespace Presences
 
+namespace Reglages {
+inline constexpr QStringView Code = u"Code";
+inline constexpr QStringView Cle = u"Clé";
+inline constexpr QStringView Valeur = u"Valeur";
+} // namespace Reglages
+
 } // namespace tavelo::fields

@@ -31,6 +31,11 @@ std::vector<std::pair<QString, QString>> indexes(const TableDef &table)
         return {uniqueIndex(table, QStringLiteral("Présences séance"),
                             {P::Date.toString(), P::CodePlanning.toString()})};
     }
+    if (table.name == tables::Reglages) {
+        // One value a setting, whichever desk saved it last.
+        return {
+            uniqueIndex(table, QStringLiteral("Réglages clé"), {fields::Reglages::Cle.toString()})};
+    }
     if (table.name != tables::Recus)
         return {};
     namespace R = fields::Recus;

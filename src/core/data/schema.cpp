@@ -363,6 +363,13 @@ std::vector<TableDef> makeOwnTables()
                       text(F::Compte, 100, u"COMPTE"),
                       text(F::ModifieLe, 30, u"MODIFIÉ LE")}});
     }
+    {
+        namespace F = fields::Reglages;
+        t.push_back({tables::Reglages,
+                     {key(F::Code),
+                      text(F::Cle, 100, u"CLÉ"),
+                      {F::Valeur, FieldType::Memo, 0, u"VALEUR", {}, false}}});
+    }
     return t;
 }
 // clang-format on

@@ -45,8 +45,8 @@ class Schema
 public:
     // The school's 19 tables, which any reader of a school file knows.
     static const std::vector<TableDef> &tables();
-    // The program's own additions (receipts, journal): made on open where missing, carried by
-    // every copy of a school, never a field added to the 19.
+    // The program's own additions (receipts, journal, the school's settings): made on open where
+    // missing, carried by every copy of a school, never a field added to the 19.
     static const std::vector<TableDef> &ownTables();
     // Either kind, by name.
     static const TableDef *table(QStringView name);
@@ -79,6 +79,7 @@ inline constexpr QStringView Parametres = u"Paramètres";
 inline constexpr QStringView Recus = u"Reçus";
 inline constexpr QStringView JournalOperations = u"JournalOpérations";
 inline constexpr QStringView Presences = u"Présences";
+inline constexpr QStringView Reglages = u"Réglages";
 } // namespace tables
 
 // Display formats named by the schema.

@@ -170,6 +170,20 @@ QString saveFileName(QWidget *parent, const QString &caption, const QString &fol
     return runFileDialog(parent, caption, folder, filter, QFileDialog::AcceptSave);
 }
 
+QString existingFolder(QWidget *parent, const QString &caption, const QString &folder)
+{
+    if (activeScript)
+        return MessageScriptAccess::fileName(*activeScript);
+    QFileDialog dialog(parent, caption, folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.resize(960, 540);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
 } // namespace Messages
 
 } // namespace tavelo

@@ -35,6 +35,8 @@ QString openFileName(QWidget *parent, const QString &caption, const QString &fol
                      const QString &filter);
 QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
                      const QString &filter);
+// A folder that exists; a script answers it with its next file name.
+QString existingFolder(QWidget *parent, const QString &caption, const QString &folder);
 
 } // namespace Messages
 

@@ -41,8 +41,8 @@ private Q_SLOTS:
                                      &error),
                  qPrintable(error));
         QVERIFY(db.isLoading());
-        // Every other table, the program's own two included.
-        QCOMPARE(db.tablesToLoad(), 21);
+        // Every other table, the program's own four included.
+        QCOMPARE(db.tablesToLoad(), 22);
         // The login's table is there without waiting for the others.
         QVERIFY(db.table(tables::Utilisateurs));
         QCOMPARE(db[tables::Utilisateurs].RecordCount(), 1);
@@ -55,7 +55,7 @@ private Q_SLOTS:
         Table &payments = db[tables::Paiement];
         QVERIFY(!db.isLoading());
         QCOMPARE(loaded.count(), 1);
-        QCOMPARE(db.openTableCount(), 22);
+        QCOMPARE(db.openTableCount(), 23);
         QVERIFY(payments.Refresh());
         QCOMPARE(payments.RecordCount(), 4);
         QCOMPARE(payments.sum(u"Montant", {}).centimes(), 1000000);

@@ -95,7 +95,7 @@ private Q_SLOTS:
     }
 
     // Every table but the accounts comes from the snapshot: 18 of the school's and the program's
-    // own two.
+    // own four.
     void theNextOpenReadsTheSnapshot()
     {
         QVERIFY(!QFile::exists(snapshot()));
@@ -108,7 +108,7 @@ private Q_SLOTS:
         QFile file(snapshot());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(!file.readAll().contains("mot-de-passe-en-clair"));
-        QCOMPARE(openAndCompare(), 21);
+        QCOMPARE(openAndCompare(), 22);
     }
 
     void othersChangesAreBroughtIn()
@@ -120,7 +120,7 @@ private Q_SLOTS:
              R"(DELETE FROM "Paiement" WHERE "Code" = 4)",
              R"(INSERT INTO "Paiement" ("CodeEtudiant", "Montant") VALUES (9, 90))",
              R"(UPDATE "Etudiant" SET "Portrait" = NULL WHERE "Code" = 1)"}));
-        QCOMPARE(openAndCompare(), 21);
+        QCOMPARE(openAndCompare(), 22);
         Database db;
         QVERIFY(db.open(path(), QString(), nullptr));
         QCOMPARE(db[tables::Paiement].RecordCount(), 5);
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(db[tables::Paiement].RecordCount(), 5);
         QVERIFY(QFile::exists(snapshot()));
         db.close();
-        QCOMPARE(openAndCompare(), 21);
+        QCOMPARE(openAndCompare(), 22);
     }
 
     // A restored backup, a damaged snapshot, another school's snapshot: the file is read.
@@ -197,7 +197,7 @@ private Q_SLOTS:
         }
         QCOMPARE(openAndCompare(), 0);
         // Written again for this file.
-        QCOMPARE(openAndCompare(), 21);
+        QCOMPARE(openAndCompare(), 22);
     }
 };
 

@@ -170,7 +170,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(folder.databasePath()));
         QVERIFY(!firstRun->isVisible());
         QVERIFY(!window.isDatabaseMissing());
-        QCOMPARE(window.database().openTableCount(), 22);
+        QCOMPARE(window.database().openTableCount(), 23);
         // The new administrator logs in as anyone else.
         QTRY_VERIFY(window.session().loginWindow().isVisible());
         QCOMPARE(window.session().loginWindow().selectedUser(), QStringLiteral("KARIM"));
@@ -290,7 +290,7 @@ private Q_SLOTS:
                          .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")))),
                  qPrintable(script.texts().last()));
         QVERIFY(script.texts().last().contains(QStringLiteral("(0 étudiant(s), 0 paiement(s))")));
-        QCOMPARE(window.database().openTableCount(), 22);
+        QCOMPARE(window.database().openTableCount(), 23);
         QTRY_VERIFY(window.session().loginWindow().isVisible());
         QCOMPARE(window.session().loginWindow().selectedUser(), QStringLiteral("NADIA"));
     }
@@ -342,7 +342,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!firstRun->isVisible());
         QVERIFY2(script.texts().last().startsWith(QStringLiteral("Restauration réussie")),
                  qPrintable(script.texts().last()));
-        QCOMPARE(window.database().openTableCount(), 22);
+        QCOMPARE(window.database().openTableCount(), 23);
         QTRY_VERIFY(window.session().loginWindow().isVisible());
         QCOMPARE(window.session().loginWindow().selectedUser(), QStringLiteral("NADIA"));
     }

@@ -68,7 +68,7 @@ private Q_SLOTS:
                  QStringLiteral("| Tavelo 2.00.0 | Gestion d'école privée | 2016 |"));
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("dateLabel"))->text(),
                  QStringLiteral("lun. 3 mars 2025"));
-        QCOMPARE(window.database().openTableCount(), 22);
+        QCOMPARE(window.database().openTableCount(), 23);
 
         // Nobody reaches it without logging in.
         window.showStartScreen();
