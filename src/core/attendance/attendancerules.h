@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QString>
+
 namespace tavelo {
 
 class Database;
 
 namespace attendance {
+
+// The school's settings of attendance, by key.
+inline const QString AbsenceCountsKey = QStringLiteral("présences.absence_compte");
+inline const QString RenewWhenUsedUpKey = QStringLiteral("présences.renouveler_séances");
 
 // What the school decided about attendance and the sessions paid.
 struct AttendanceRules
@@ -15,7 +21,8 @@ struct AttendanceRules
     bool renewWhenUsedUp = false;
 };
 
-AttendanceRules attendanceRules(const Database &db);
+// As saved in the school's settings; the defaults above for a setting never saved.
+AttendanceRules attendanceRules(Database &db);
 
 } // namespace attendance
 } // namespace tavelo

@@ -5,11 +5,13 @@
 #include "core/data/fields.h"
 #include "core/data/where.h"
 #include "gui/attendance/absenteeswindow.h"
+#include "gui/attendance/attendancesettingspage.h"
 #include "gui/attendance/historywindow.h"
 #include "gui/attendance/rollcalldialog.h"
 #include "gui/frame/navigationbar.h"
 #include "gui/frame/workspace.h"
 #include "gui/session/session.h"
+#include "gui/settings/settingspages.h"
 #include "gui/students/studentlistpanel.h"
 #include "gui/widgets/chosenrow.h"
 #include "gui/widgets/messages.h"
@@ -56,6 +58,9 @@ void installAttendanceScreens(const Services &services)
         "sectionStudents",
         {"itemAbsentees", QStringLiteral("Absents du jour"),
          QStringLiteral("Les étudiants absents d'un jour, avec leur téléphone"), "calendar"});
+    addSettingsPage(workspace, QStringLiteral("Présences"), [](const SchoolSettings &settings) {
+        return std::make_unique<AttendanceSettingsPage>(settings);
+    });
     workspace.setNavigationAction(AbsenteesItem, [services] {
         AbsenteesWindow absentees(services.db, Clock::today(), &services.workspace.window());
         Messages::exec(absentees);

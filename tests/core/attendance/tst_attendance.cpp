@@ -1,16 +1,19 @@
 // Attendance on both engines: a session taken and corrected in one transaction each, the
 // sessions used against the sessions paid across a renewal, the day's absentees.
 #include "core/attendance/absentees.h"
+#include "core/attendance/attendancerules.h"
 #include "core/attendance/rollcall.h"
 #include "core/attendance/sessionuse.h"
 #include "core/data/clock.h"
 #include "core/data/database.h"
 #include "core/data/fields.h"
+#include "core/data/schooltransfer.h"
 #include "core/data/store.h"
 #include "core/data/table.h"
 #include "core/journal/operationjournal.h"
 #include "core/journal/operationkinds.h"
 #include "core/notifications/renewalnotices.h"
+#include "core/settings/schoolsettings.h"
 #include "support/engineschool.h"
 #include "support/testschool.h"
 
@@ -242,8 +245,14 @@ private Q_SLOTS:
         const std::optional<attendance::CourseLineOf> line
             = attendance::courseLineOfEnrolment(db[tables::PlanningCours], enrolment);
         QVERIFY(line);
-        const attendance::SessionCount count = attendance::sessionCount(
-            db[tables::Paiement], db[tables::Presences], *line, absenceCounts);
+        // The school's choice, as the settings window saves it.
+        QVERIFY(SchoolSettings(db)
+                    .setValue(attendance::AbsenceCountsKey, SchoolSettings::flagText(absenceCounts))
+                    .isDone());
+        QCOMPARE(attendance::attendanceRules(db).absenceCounts, absenceCounts);
+        const attendance::SessionCount count
+            = attendance::sessionCount(db[tables::Paiement], db[tables::Presences], *line,
+                                       attendance::attendanceRules(db).absenceCounts);
         // In the first month, four sessions from 5 October: P, A, R, P (E never counts).
         QCOMPARE(attendance::sessionCountText(count), shown);
         QCOMPARE(count.usedUp(), usedUp);
@@ -303,6 +312,37 @@ private Q_SLOTS:
         QCOMPARE(history[1].mark, Mark::Excused);
         QCOMPARE(attendance::tallyText(attendance::tallyMarks(history)),
                  "0 présent(s) · 1 absent(s) · 1 excusé(s) · 0 retard(s)");
+    }
+
+    // A school moved to a server keeps its marks, tallied with the rest.
+    void marksTravelWithTheSchool()
+    {
+        EngineSchool file(false);
+        EngineSchool server(true);
+        QVERIFY2(file.isReady() && server.isReady(), qPrintable(file.error() + server.error()));
+        const QDate day(2026, 12, 14);
+        {
+            Database db;
+            QVERIFY(file.open(db));
+            const qint64 s = addStudent(db, "ZITOUNI Zineb", "");
+            QVERIFY(enrol(db, s, "ZITOUNI Zineb", Maths) > 0);
+            attendance::RollCall call = attendance::openRollCall(db, Maths, day);
+            setMark(call, "ZITOUNI Zineb", Mark::Late);
+            QVERIFY(attendance::saveRollCall(db, call, "Samia").isDone());
+        }
+        Store from;
+        Store to;
+        QString error;
+        QVERIFY(from.open(file.address(), QString(), &error, Store::Access::ReadOnly));
+        QVERIFY(to.open(server.address(), QString(), &error));
+        SchoolTally tally;
+        QVERIFY2(transferSchool(from, to, TransferTarget::Replace, &tally, &error),
+                 qPrintable(error));
+        QVERIFY2(tallyLines(tally).contains("Présences : 1 ligne(s)"),
+                 qPrintable(tallyLines(tally).join(u'\n')));
+        Database there;
+        QVERIFY(server.open(there));
+        QCOMPARE(storedMarks(there, day), QStringList({"ZITOUNI Zineb=RETARD"}));
     }
 };
 
