@@ -9,6 +9,7 @@
 #include "gui/reports/printfromscreen.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/listrefill.h"
+#include "gui/widgets/spreadsheetexport.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -131,10 +132,12 @@ ConsultationPanel::ConsultationPanel(Database &db, QWidget *parent)
                              &ConsultationPanel::PrintConsultationList);
     m_studentMenu->addAction(QStringLiteral("Imprimer la feuille de présence . . ."), this,
                              &ConsultationPanel::OpenAttendanceSheetDialog);
+    addSpreadsheetExport(m_studentMenu, m_presence.grid, QStringLiteral("Consultation"));
     m_classMenu = new QMenu(this);
     m_classMenu->setObjectName(QStringLiteral("classMenu"));
     m_classMenu->addAction(QStringLiteral("Imprimer la liste des classes . . ."), this,
                            &ConsultationPanel::PrintClassList);
+    addSpreadsheetExport(m_classMenu, m_classes.grid, QStringLiteral("Classes"));
     QMenu *status = m_classMenu->addMenu(QStringLiteral("Statu"));
     for (const vocabulary::Status &s : vocabulary::statuses()) {
         if (s.code > 0)
