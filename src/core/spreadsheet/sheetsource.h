@@ -43,7 +43,8 @@ public:
 
     virtual const std::vector<SheetColumn> &columns() const = 0;
     virtual qint64 rowCount() const = 0;
-    // Fills one cell a column with the values of the row at `position`.
+    // Fills one cell a column with the values of the row at `position`; only while unchanged(),
+    // which the writer asks before each row.
     virtual void readRow(qint64 position, std::vector<SheetCell> &cells) const = 0;
     // False once the rows changed under the writer (a refresh while the file was written): what
     // was written no longer matches one list.

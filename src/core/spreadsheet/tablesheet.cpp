@@ -14,9 +14,7 @@ TableSheet::TableSheet(const Table &table, std::vector<Field> fields)
         m_fields.push_back(f.index);
         m_columns.push_back(sheetColumnOf(def, f.title));
     }
-    m_rows.reserve(size_t(table.RecordCount()));
-    for (int p = 0; p < table.RecordCount(); ++p)
-        m_rows.push_back(table.rowIndexAt(p));
+    m_rowCount = table.RecordCount();
     follow();
 }
 
@@ -63,7 +61,7 @@ void TableSheet::follow()
 
 void TableSheet::readRow(qint64 position, std::vector<SheetCell> &cells) const
 {
-    const size_t row = m_rows[size_t(position)];
+    const size_t row = m_table.rowIndexAt(int(position));
     cells.resize(m_fields.size());
     for (size_t c = 0; c < m_fields.size(); ++c) {
         SheetCell &cell = cells[c];

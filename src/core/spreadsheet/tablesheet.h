@@ -29,7 +29,7 @@ public:
     static std::vector<Field> everyField(const Table &table);
 
     const std::vector<SheetColumn> &columns() const override { return m_columns; }
-    qint64 rowCount() const override { return qint64(m_rows.size()); }
+    qint64 rowCount() const override { return m_rowCount; }
     void readRow(qint64 position, std::vector<SheetCell> &cells) const override;
     bool unchanged() const override { return !m_changed; }
 
@@ -39,8 +39,8 @@ private:
     const Table &m_table;
     std::vector<int> m_fields;
     std::vector<SheetColumn> m_columns;
-    // The rows shown when the writer started, by their place among every row held.
-    std::vector<size_t> m_rows;
+    // Read where the table shows them: the writer stops as soon as they change.
+    qint64 m_rowCount = 0;
     bool m_changed = false;
     QObject m_watch; // lives as long as the signals it follows
 };
