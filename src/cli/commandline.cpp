@@ -27,6 +27,8 @@
 #include "core/reports/studentfile.h"
 #include "core/session/accounts.h"
 #include "core/session/passwords.h"
+#include "core/spreadsheet/spreadsheetfile.h"
+#include "core/spreadsheet/tablesheet.h"
 #include "core/startup/programfiles.h"
 #include "core/startup/schoolserver.h"
 #include "core/startup/schoolsetup.h"
@@ -306,15 +308,42 @@ bool accountLevelOf(QVariant &type, QVariant &level, QString *why)
     return true;
 }
 
+// The rows as an open table shows them with that filter and sort, every field a file of the
+// table holds under its own name, into an Excel workbook.
+int exportWorkbook(const WorkFolder &folder, const QString &tableName, const QString *filter,
+                   const QString &sort, const QString &path)
+{
+    OpenedTable opened;
+    if (const int code = openTable(folder, tableName, opened, filter))
+        return code;
+    Table &table = *opened.table;
+    if ((filter && !table.SetFilter(*filter)) || (!sort.isEmpty() && !table.SetSort(sort))) {
+        say(table.lastError());
+        return exitcodes::BadArguments;
+    }
+    const Outcome written
+        = writeSpreadsheet(TableSheet(table, TableSheet::everyField(table)), path, tableName);
+    if (!written.isDone()) {
+        say(written.text());
+        return exitcodes::Failure;
+    }
+    return exitcodes::Success;
+}
+
 int runExport(const Invocation &inv, const WorkFolder &folder)
 {
     QString tableName;
     QString filter;
     QString sort;
+    QString workbook;
     bool hasFilter = false;
     for (qsizetype i = 0; i < inv.arguments.size(); ++i) {
         const QString &a = inv.arguments[i];
-        if ((a == u"--filter" || a == u"--sort") && i + 1 < inv.arguments.size()) {
+        if (a == u"--xlsx" && i + 1 < inv.arguments.size()) {
+            workbook = inv.arguments[++i];
+        } else if (a.startsWith(u"--xlsx=")) {
+            workbook = a.mid(7);
+        } else if ((a == u"--filter" || a == u"--sort") && i + 1 < inv.arguments.size()) {
             (a == u"--filter" ? filter : sort) = inv.arguments[++i];
             hasFilter = hasFilter || a == u"--filter";
         } else if (a.startsWith(u"--filter=")) {
@@ -333,6 +362,8 @@ int runExport(const Invocation &inv, const WorkFolder &folder)
         say(QStringLiteral("Indiquez la table à exporter : tavelo export TABLE"));
         return exitcodes::BadArguments;
     }
+    if (!workbook.isEmpty())
+        return exportWorkbook(folder, tableName, hasFilter ? &filter : nullptr, sort, workbook);
     if (sort.isEmpty()) {
         // Key order: written as the rows are read, without opening the table.
         Store store;

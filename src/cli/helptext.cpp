@@ -45,7 +45,7 @@ const QList<CommandHelp> &commandHelps()
          QStringLiteral("écrit les lignes d'une table en CSV sur la sortie"),
          QStringLiteral(
              "Utilisation : tavelo [--home DOSSIER] export TABLE [--filter EXPR] "
-             "[--sort \"CHAMP ASC\"]\n"
+             "[--sort \"CHAMP ASC\"] [--xlsx FICHIER]\n"
              "\n"
              "Écrit les lignes de TABLE en CSV (UTF-8, une ligne d'en-tête avec les noms des\n"
              "champs) sur la sortie standard.\n"
@@ -53,8 +53,11 @@ const QList<CommandHelp> &commandHelps()
              "  --filter EXPR        seules les lignes qui répondent au filtre, par exemple\n"
              "                       \"NomPrénom like '*ali*' or Ville like 'Oran'\"\n"
              "  --sort \"CHAMP ASC\"   l'ordre des lignes (ASC ou DESC)\n"
+             "  --xlsx FICHIER       un classeur Excel à la place du CSV : montants en\n"
+             "                       nombres au format DA, dates en dates, en-tête figé\n"
              "\n"
-             "Le mot de passe des utilisateurs (Passe) est laissé vide.\n")},
+             "Le mot de passe des utilisateurs (Passe) est laissé vide ; le classeur ne\n"
+             "l'a pas, ni les images.\n")},
         {QStringLiteral("import"),
          QStringLiteral("ajoute à une table les lignes d'un CSV lu sur l'entrée"),
          QStringLiteral(

@@ -1,6 +1,7 @@
 #include "core/data/database.h"
 #include "core/session/passwords.h"
 #include "support/testschool.h"
+#include "support/xlsxreadback.h"
 
 #include <QDir>
 #include <QProcess>
@@ -91,6 +92,52 @@ private Q_SLOTS:
             = run({"export", "Groupe", "--filter", "Groupe like '*a*'", "--sort", "Groupe DESC"});
         QCOMPARE(filtered.code, 0);
         QCOMPARE(filtered.out, QByteArray("N°,Groupe\r\n4,AB\r\n2,A\r\n"));
+    }
+
+    // The rows as the table shows them with that filter and sort, every field under its name,
+    // typed; a failure is said and leaves no file.
+    void exportToWorkbook()
+    {
+        QTemporaryDir home;
+        const QStringList admin{"TAVELO_ADMIN_NAME=ADMIN", "TAVELO_ADMIN_PASSWORD=x"};
+        QCOMPARE(run({"--home", home.path(), "init"}, {}, admin).code, 0);
+        QCOMPARE(run({"--home", home.path(), "import", "Paiement"},
+                     "NomPrénom,DatePaiement,Montant\nBENALI,31/12/2025,1500.5\n"
+                     "ZERROUK,01/01/2026,200\nHADDAD,02/01/2026,1234567.25\n")
+                     .code,
+                 0);
+        const QString book = home.filePath("paiements.xlsx");
+        const Result written
+            = run({"--home", home.path(), "export", "Paiement", "--filter", "NomPrénom like '*A*'",
+                   "--sort", "NomPrénom DESC", "--xlsx", book});
+        QVERIFY2(written.code == 0, qPrintable(written.err));
+        QVERIFY(written.out.isEmpty());
+        QString error;
+        const QJsonObject read = test::readXlsx(book, &error);
+        QVERIFY2(!read.isEmpty(), qPrintable(error));
+        const QJsonObject sheet = read["sheets"].toArray()[0].toObject();
+        QCOMPARE(sheet["name"].toString(), QStringLiteral("Paiement"));
+        QCOMPARE(sheet["freeze"].toString(), QStringLiteral("A2"));
+        const QJsonArray header = sheet["rows"].toArray()[0].toArray();
+        QStringList titles;
+        for (const QJsonValue &cell : header)
+            titles << cell.toArray()[0].toString();
+        const int name = int(titles.indexOf("NomPrénom"));
+        const int day = int(titles.indexOf("DatePaiement"));
+        const int amount = int(titles.indexOf("Montant"));
+        QVERIFY(name >= 0 && day >= 0 && amount >= 0);
+        QCOMPARE(sheet["rows"].toArray().size(), 3);
+        QCOMPARE(test::xlsxCell(sheet, 1, name)[0].toString(), QStringLiteral("HADDAD"));
+        QCOMPARE(test::xlsxCell(sheet, 2, name)[0].toString(), QStringLiteral("BENALI"));
+        QCOMPARE(test::xlsxCell(sheet, 1, day), QJsonArray({"02/01/2026", "d", "dd/mm/yyyy"}));
+        QCOMPARE(test::xlsxCell(sheet, 2, amount), QJsonArray({1500.5, "n", "#,##0.00 \"DA\""}));
+        QCOMPARE(test::xlsxCell(sheet, 1, amount)[0].toDouble(), 1234567.25);
+
+        const QString nowhere = home.filePath("absent/paiements.xlsx");
+        const Result failed = run({"--home", home.path(), "export", "Paiement", "--xlsx", nowhere});
+        QCOMPARE(failed.code, 1);
+        QVERIFY2(failed.err.contains("n'existe pas"), qPrintable(failed.err));
+        QVERIFY(!QFile::exists(nowhere));
     }
 
     void refusedImportWritesNothing_data()

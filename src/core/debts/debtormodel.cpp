@@ -2,6 +2,7 @@
 
 #include "core/data/formats.h"
 #include "core/debts/debtviews.h"
+#include "core/spreadsheet/columnkind.h"
 
 namespace tavelo {
 
@@ -61,9 +62,9 @@ QVariant DebtorModel::data(const QModelIndex &index, int role) const
         const bool right = f.type == FieldType::Float || f.type == FieldType::Integer;
         return QVariant((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
-    if (role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    // Shown as the grids show the same fields of a table.
+    // Shown as the grids show the same fields of a table; the plain value for a spreadsheet.
     QVariant value;
     if (f.name == D::NomPrenom)
         value = d.name;
@@ -79,15 +80,18 @@ QVariant DebtorModel::data(const QModelIndex &index, int role) const
         value = d.oldestUnpaid;
     else if (f.name == D::NImpayes)
         value = qint64(d.unpaid);
-    return formatForDisplay(f, value);
+    return role == Qt::EditRole ? value : QVariant(formatForDisplay(f, value));
 }
 
 QVariant DebtorModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
-        || section >= columnCount())
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()
+        || (role != Qt::DisplayRole && role != ColumnKindRole))
         return QAbstractTableModel::headerData(section, orientation, role);
-    return debtorsDef().fields[size_t(m_fields[size_t(section)])].label.toString();
+    const FieldDef &f = debtorsDef().fields[size_t(m_fields[size_t(section)])];
+    if (role == ColumnKindRole)
+        return int(sheetColumnOf(f, {}).kind);
+    return f.label.toString();
 }
 
 } // namespace tavelo

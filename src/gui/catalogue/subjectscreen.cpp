@@ -7,6 +7,7 @@
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/placement.h"
+#include "gui/widgets/spreadsheetexport.h"
 
 #include <QDialog>
 #include <QHeaderView>
@@ -52,6 +53,7 @@ void PriceListGrid::setView(QTableView *view)
 {
     m_view = view;
     m_view->hide();
+    giveSpreadsheetMenu(m_view, QStringLiteral("Matières"));
 }
 
 PriceListGrid::~PriceListGrid()

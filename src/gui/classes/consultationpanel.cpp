@@ -11,6 +11,7 @@
 #include "gui/widgets/chosenrow.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/listrefill.h"
+#include "gui/widgets/spreadsheetexport.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -141,6 +142,7 @@ ConsultationPanel::ConsultationPanel(Database &db, QWidget *parent)
     m_studentMenu
         ->addAction(QStringLiteral("Faire l'appel . . ."), this, [rollCall] { rollCall(false); })
         ->setObjectName(QStringLiteral("studentRollCallAction"));
+    addSpreadsheetExport(m_studentMenu, m_presence.grid, QStringLiteral("Consultation"));
     m_classMenu = new QMenu(this);
     m_classMenu->setObjectName(QStringLiteral("classMenu"));
     m_classMenu->addAction(QStringLiteral("Imprimer la liste des classes . . ."), this,
@@ -148,6 +150,7 @@ ConsultationPanel::ConsultationPanel(Database &db, QWidget *parent)
     m_classMenu
         ->addAction(QStringLiteral("Faire l'appel . . ."), this, [rollCall] { rollCall(true); })
         ->setObjectName(QStringLiteral("classRollCallAction"));
+    addSpreadsheetExport(m_classMenu, m_classes.grid, QStringLiteral("Classes"));
     QMenu *status = m_classMenu->addMenu(QStringLiteral("Statu"));
     for (const vocabulary::Status &s : vocabulary::statuses()) {
         if (s.code > 0)

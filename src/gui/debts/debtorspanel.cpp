@@ -9,6 +9,7 @@
 #include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/listrefill.h"
 #include "gui/widgets/messages.h"
+#include "gui/widgets/spreadsheetexport.h"
 #include "ui_debtorspanel.h"
 
 #include <QDir>
@@ -34,6 +35,7 @@ DebtorsPanel::DebtorsPanel(Database &db, QWidget *parent)
     m_ui->debtorGrid->setModel(m_model);
     m_ui->debtorGrid->verticalHeader()->hide();
     fitColumnsToContents(m_ui->debtorGrid);
+    giveSpreadsheetMenu(m_ui->debtorGrid, QStringLiteral("Débiteurs"));
 
     for (QComboBox *list :
          {m_ui->courseTypeList, m_ui->levelList, m_ui->classList, m_ui->orderList})

@@ -8,6 +8,7 @@
 #include "gui/reports/printfromscreen.h"
 #include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/messages.h"
+#include "gui/widgets/spreadsheetexport.h"
 #include "ui_statementwindow.h"
 
 #include <QHeaderView>
@@ -25,6 +26,7 @@ StatementWindow::StatementWindow(Database &db, QWidget *parent)
     m_ui->statementGrid->setModel(new TableModel(m_view.table(), this));
     m_ui->statementGrid->verticalHeader()->hide();
     fitColumnsToContents(m_ui->statementGrid);
+    giveSpreadsheetMenu(m_ui->statementGrid, QStringLiteral("Relevé de compte"));
     connect(m_ui->printButton, &QPushButton::clicked, this, &StatementWindow::printStatement);
     connect(m_ui->closeButton, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -17,6 +17,7 @@
 #include "gui/widgets/listrefill.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/namelistdialog.h"
+#include "gui/widgets/spreadsheetexport.h"
 #include "ui_expensespanel.h"
 
 #include <QCalendarWidget>
@@ -131,6 +132,7 @@ void ExpensesPanel::setUpMenus()
         = print->addAction(QStringLiteral("De jour"), this, &ExpensesPanel::PrintDayExpenses);
     m_monthPrint
         = print->addAction(QStringLiteral("Du mois"), this, &ExpensesPanel::PrintMonthExpenses);
+    addSpreadsheetExport(m_gridMenu, m_ui->expenseGrid, QStringLiteral("Frais"));
     m_showAll = m_gridMenu->addAction(QStringLiteral("Afficher toute les frais"), this,
                                       &ExpensesPanel::ShowAllExpenses);
     m_delete

@@ -12,6 +12,7 @@
 #include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/listrefill.h"
 #include "gui/widgets/messages.h"
+#include "gui/widgets/spreadsheetexport.h"
 #include "ui_journalwindow.h"
 
 #include <QDir>
@@ -35,6 +36,7 @@ JournalWindow::JournalWindow(Database &db, QString exportFolder, QWidget *parent
     m_ui->journalGrid->setModel(m_model.get());
     m_ui->journalGrid->verticalHeader()->hide();
     fitColumnsToContents(m_ui->journalGrid);
+    giveSpreadsheetMenu(m_ui->journalGrid, QStringLiteral("Journal"));
     // Today's operations first: what an owner looks at most.
     m_ui->fromEdit->setDate(Clock::today());
     m_ui->untilEdit->setDate(Clock::today());

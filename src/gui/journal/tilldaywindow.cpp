@@ -8,6 +8,7 @@
 #include "gui/reports/printfromscreen.h"
 #include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/messages.h"
+#include "gui/widgets/spreadsheetexport.h"
 #include "ui_tilldaywindow.h"
 
 #include <QHeaderView>
@@ -27,6 +28,7 @@ TillDayWindow::TillDayWindow(Database &db, QWidget *parent)
     m_ui->tillGrid->setModel(m_model.get());
     m_ui->tillGrid->verticalHeader()->hide();
     fitColumnsToContents(m_ui->tillGrid);
+    giveSpreadsheetMenu(m_ui->tillGrid, QStringLiteral("Caisse du jour"));
     m_ui->dayEdit->setDate(Clock::today());
     connect(m_ui->dayEdit, &DatePickerEdit::dateChosen, this, &TillDayWindow::ShowTillDay);
     connect(m_ui->refreshButton, &QPushButton::clicked, this, &TillDayWindow::ShowTillDay);

@@ -10,6 +10,7 @@
 #include "gui/frame/navigationbar.h"
 #include "gui/notifications/alerter.h"
 #include "gui/widgets/gridcolumns.h"
+#include "gui/widgets/spreadsheetexport.h"
 #include "ui_notificationsscreen.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ NotificationsScreen::NotificationsScreen(const Services &services, QWidget *pare
             caption->setProperty("caption", true);
     }
     m_ui->notificationGrid->verticalHeader()->hide();
+    giveSpreadsheetMenu(m_ui->notificationGrid, QStringLiteral("Notifications"));
     m_ui->subjectList->addItem(AllSubjects.toString());
     m_ui->subjectList->installEventFilter(this);
 

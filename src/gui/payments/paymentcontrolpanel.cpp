@@ -13,6 +13,7 @@
 #include "gui/widgets/icons.h"
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
+#include "gui/widgets/spreadsheetexport.h"
 #include "ui_paymentcontrolpanel.h"
 
 #include <QHeaderView>
@@ -73,6 +74,7 @@ PaymentControlPanel::PaymentControlPanel(Database &db, ConfirmDeletion confirm, 
     connect(m_printList, &QAction::triggered, this, [this] { PrintPaymentList(false); });
     connect(m_printFile, &QAction::triggered, this, &PaymentControlPanel::PrintPaymentFile);
     connect(m_ui->printButton, &QPushButton::clicked, this, [this] { PrintPaymentList(true); });
+    addSpreadsheetExport(m_menu, m_ui->paymentGrid, QStringLiteral("Paiements"));
     QAction *remove = m_menu->addAction(QStringLiteral("Supprimer le paiement . . ."));
     remove->setObjectName(QStringLiteral("deleteAction"));
     connect(modify, &QAction::triggered, this, &PaymentControlPanel::OpenPaymentEditor);

@@ -9,6 +9,7 @@
 #include "gui/students/courseassignmenthook.h"
 #include "gui/widgets/chosenrow.h"
 #include "gui/widgets/messages.h"
+#include "gui/widgets/spreadsheetexport.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -43,6 +44,7 @@ CourseLineMenu::CourseLineMenu(Database &db, ConfirmDeletion confirm, QTableView
     level->addAction(QStringLiteral("Retour au niveau précédent . . ."), this,
                      &CourseLineMenu::returnLine);
     m_menu->addAction(QStringLiteral("Supprimer . . ."), this, &CourseLineMenu::deleteCourseLine);
+    m_export = addSpreadsheetExport(m_menu, m_grid, QStringLiteral("Cours"));
     connect(m_menu, &QMenu::aboutToShow, this, &CourseLineMenu::refreshEntries);
 
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -55,8 +57,9 @@ CourseLineMenu::~CourseLineMenu() = default;
 void CourseLineMenu::refreshEntries()
 {
     const bool chosen = currentLine() > 0;
+    // The list goes out whole, whichever line is chosen.
     for (QAction *entry : m_menu->actions())
-        entry->setEnabled(chosen);
+        entry->setEnabled(chosen || entry == m_export);
     m_assign->setEnabled(chosen && courseAssignmentHook() != nullptr);
 }
 

@@ -54,6 +54,7 @@ private:
     QLabel *m_info;
     QWidget *m_parent;
     QMenu *m_menu = nullptr;
+    QAction *m_export = nullptr;
     QAction *m_assign = nullptr;
 };
 

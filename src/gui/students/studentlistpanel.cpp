@@ -15,6 +15,7 @@
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/picturefield.h"
+#include "gui/widgets/spreadsheetexport.h"
 #include "ui_studentlistpanel.h"
 
 #include <QHeaderView>
@@ -70,6 +71,7 @@ StudentListPanel::StudentListPanel(Database &db, ConfirmDeletion confirm, QWidge
         ->addAction(QStringLiteral("Liste des étudiants . . ."), this,
                     [this] { printFromScreen(this, m_db, QStringLiteral("ListeEtudiants")); })
         ->setObjectName(QStringLiteral("printStudentListAction"));
+    addSpreadsheetExport(m_studentMenu, m_ui->studentGrid, QStringLiteral("Étudiants"));
     connect(m_ui->printButton, &QPushButton::clicked, this,
             [this] { printFromScreen(this, m_db, QStringLiteral("ListeEtudiants")); });
     m_studentActions << m_studentMenu->addAction(QStringLiteral("Supprimer l'étudiants . . ."),

@@ -15,6 +15,7 @@
 #include "gui/widgets/inputrules.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/picturefield.h"
+#include "gui/widgets/spreadsheetexport.h"
 #include "ui_teacherfilewindow.h"
 
 #include <QHeaderView>
@@ -87,6 +88,7 @@ TeacherFileWindow::TeacherFileWindow(Database &db, ConfirmDeletion confirm, QWid
         ->addAction(QStringLiteral("Supprimer . . ."), this,
                     &TeacherFileWindow::RemoveTeacherSubject)
         ->setObjectName(QStringLiteral("removeSubjectAction"));
+    addSpreadsheetExport(subjectMenu, m_ui->subjectGrid, QStringLiteral("Matières du professeur"));
     connect(m_ui->subjectGrid, &QWidget::customContextMenuRequested, this,
             [this, subjectMenu](const QPoint &at) {
                 chooseRowAt(m_ui->subjectGrid, at);

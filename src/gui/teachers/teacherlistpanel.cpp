@@ -12,6 +12,7 @@
 #include "gui/widgets/gridcolumns.h"
 #include "gui/widgets/messages.h"
 #include "gui/widgets/picturefield.h"
+#include "gui/widgets/spreadsheetexport.h"
 #include "ui_teacherlistpanel.h"
 
 #include <QHeaderView>
@@ -69,6 +70,7 @@ TeacherListPanel::TeacherListPanel(Database &db, ConfirmDeletion confirm, QWidge
         ->addAction(QStringLiteral("Liste des professeurs . . ."), this,
                     &TeacherListPanel::PrintTeacherList)
         ->setObjectName(QStringLiteral("printTeacherListAction"));
+    addSpreadsheetExport(m_teacherMenu, m_ui->teacherGrid, QStringLiteral("Professeurs"));
     connect(m_ui->printButton, &QPushButton::clicked, this, &TeacherListPanel::PrintTeacherList);
     m_teacherMenu
         ->addAction(QStringLiteral("Supprimer le professeur . . ."), this,
@@ -79,6 +81,8 @@ TeacherListPanel::TeacherListPanel(Database &db, ConfirmDeletion confirm, QWidge
         ->addAction(QStringLiteral("Supprimer . . ."), this,
                     &TeacherListPanel::RemoveTeacherSubject)
         ->setObjectName(QStringLiteral("removeSubjectAction"));
+    addSpreadsheetExport(m_subjectMenu, m_ui->subjectGrid,
+                         QStringLiteral("Matières du professeur"));
     connect(m_ui->optionsButton, &QPushButton::clicked, this, [this] {
         m_teacherMenu->exec(
             m_ui->optionsButton->mapToGlobal(QPoint(0, m_ui->optionsButton->height())));
