@@ -2,6 +2,7 @@
 
 #include "core/data/schema.h"
 #include "core/debts/debtviews.h"
+#include "core/finance/financeview.h"
 #include "core/journal/tillday.h"
 
 namespace tavelo {
@@ -12,6 +13,8 @@ const TableDef *reportTable(QStringView name)
         return def;
     if (name == TillDayTableName)
         return &tillDayTable();
+    if (name == FinanceTableName)
+        return &financeTable();
     return viewTable(name);
 }
 

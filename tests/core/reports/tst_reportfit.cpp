@@ -2,6 +2,7 @@
 #include "core/data/schema.h"
 #include "core/data/table.h"
 #include "core/debts/debtviews.h"
+#include "core/finance/financeview.h"
 #include "core/journal/tillday.h"
 #include "core/reports/reportcatalogue.h"
 #include "core/reports/reportrunner.h"
@@ -28,6 +29,7 @@ private:
     // The lists a screen computes and hands to its report.
     std::unique_ptr<DebtView> m_debtors;
     std::unique_ptr<DebtView> m_statement;
+    std::unique_ptr<FinanceView> m_finance;
 
     // How the rows of the school are written.
     enum class Names {
@@ -108,6 +110,7 @@ private Q_SLOTS:
         TestSchool &s = *m_school;
         m_debtors = std::make_unique<DebtView>(s.db().store(), views::Debiteurs);
         m_statement = std::make_unique<DebtView>(s.db().store(), views::ReleveCompte);
+        m_finance = std::make_unique<FinanceView>(s.db().store());
         QVERIFY(addWidest(s[tables::Parametres], Names::Spaced) > 0);
         // One student, teacher, payment... of each kind, in the order of the kinds.
         for (Names words : {Names::Spaced, Names::OneWord, Names::Short}) {
@@ -184,6 +187,7 @@ private Q_SLOTS:
         }
         fillWidest(m_debtors->table(), Names(names));
         fillWidest(m_statement->table(), Names(names));
+        fillWidest(m_finance->table(), Names(names));
         const FieldDef name{u"Nom", FieldType::Text, 255, {}, {}, false, false};
         ReportRequest request;
         request.name = report;
@@ -202,7 +206,8 @@ private Q_SLOTS:
                           {"Solde", 29999999999999.97},
                           {"Filtre", widest(name, Names(names))},
                           {"Jour", "28/12/2026"},
-                          {"Heure", "23:59"}};
+                          {"Heure", "23:59"},
+                          {"Periode", "septembre 2026"}};
         PreparedReport prepared;
         QString message;
         QCOMPARE(prepareReport(
@@ -214,6 +219,8 @@ private Q_SLOTS:
                              return &m_statement->table();
                          if (t == TillDayTableName)
                              return &m_till->table();
+                         if (t == FinanceTableName)
+                             return &m_finance->table();
                          return &(*m_school)[t];
                      },
                      prepared, &message),
