@@ -5,6 +5,7 @@
 #include "gui/classes/classesinstall.h"
 #include "gui/debts/debtsinstall.h"
 #include "gui/expenses/expensesinstall.h"
+#include "gui/finance/financeinstall.h"
 #include "gui/journal/journalinstall.h"
 #include "gui/notifications/notificationsinstall.h"
 #include "gui/payments/paymentsinstall.h"
@@ -33,6 +34,7 @@ void installSubsystems(const Services &services)
     installDebtScreens(services);
     installReportScreens(services);
     installJournalScreens(services);
+    installFinanceScreens(services);
 }
 
 } // namespace tavelo

@@ -1,0 +1,150 @@
+#include "gui/finance/moneychart.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QCursor>
+#include <QLineSeries>
+#include <QToolTip>
+#include <cmath>
+
+namespace tavelo {
+
+std::vector<Money> moneyTicks(Money low, Money high)
+{
+    low = std::min(low, Money());
+    high = std::max(high, Money());
+    const double span = double((high - low).centimes()) / 100.0;
+    double step = 1.0;
+    if (span > 0) {
+        const double raw = span / 5.0;
+        const double power = std::pow(10.0, std::floor(std::log10(raw)));
+        step = power;
+        for (double factor : {1.0, 2.0, 5.0, 10.0}) {
+            step = factor * power;
+            if (raw <= step)
+                break;
+        }
+    }
+    const auto stepCentimes = qint64(std::llround(step * 100.0));
+    const qint64 first = -((-low.centimes() + stepCentimes - 1) / stepCentimes) * stepCentimes;
+    std::vector<Money> ticks;
+    for (qint64 at = first; ticks.empty() || ticks.back().centimes() < high.centimes();
+         at += stepCentimes)
+        ticks.push_back(Money::fromCentimes(at));
+    if (ticks.size() < 2)
+        ticks.push_back(Money::fromCentimes(first + stepCentimes));
+    return ticks;
+}
+
+MoneyChart::MoneyChart(QWidget *parent)
+    : QChartView(parent)
+{
+    setRenderHint(QPainter::Antialiasing);
+    chart()->legend()->setAlignment(Qt::AlignBottom);
+    chart()->setMargins(QMargins(4, 4, 4, 4));
+    chart()->setBackgroundRoundness(6);
+}
+
+QString MoneyChart::tipText(const QString &category, const QString &series, Money amount)
+{
+    return QStringLiteral("%1 — %2 : %3").arg(category, series, amount.text());
+}
+
+void MoneyChart::showTip(const QString &text)
+{
+    m_lastTip = text;
+    QToolTip::showText(QCursor::pos(), text, this);
+}
+
+void MoneyChart::showSeries(const QString &title, const QStringList &categories,
+                            const std::vector<MoneySeries> &bars, const MoneySeries &line,
+                            const QStringList &tipNames)
+{
+    const QStringList names = tipNames.isEmpty() ? categories : tipNames;
+    QChart *c = chart();
+    c->removeAllSeries();
+    for (QAbstractAxis *axis : c->axes())
+        c->removeAxis(axis);
+    c->setTitle(title);
+    QFont titleFont = c->titleFont();
+    titleFont.setBold(true);
+    c->setTitleFont(titleFont);
+
+    Money low;
+    Money high;
+    const auto widen = [&](const std::vector<Money> &values) {
+        for (Money m : values) {
+            low = std::min(low, m);
+            high = std::max(high, m);
+        }
+    };
+    auto *barSeries = new QBarSeries(c);
+    for (const MoneySeries &s : bars) {
+        auto *set = new QBarSet(s.name, barSeries);
+        set->setColor(s.colour);
+        set->setBorderColor(s.colour);
+        for (Money m : s.values)
+            set->append(m.toStored());
+        widen(s.values);
+        const std::vector<Money> values = s.values;
+        const QString name = s.name;
+        connect(set, &QBarSet::hovered, this, [this, names, values, name](bool on, int at) {
+            if (!on || at < 0 || size_t(at) >= values.size()) {
+                QToolTip::hideText();
+                return;
+            }
+            showTip(tipText(names.value(at), name, values[size_t(at)]));
+        });
+        barSeries->append(set);
+    }
+    c->addSeries(barSeries);
+    auto *axisX = new QBarCategoryAxis(c);
+    axisX->append(categories);
+    c->addAxis(axisX, Qt::AlignBottom);
+    barSeries->attachAxis(axisX);
+
+    QLineSeries *lineSeries = nullptr;
+    if (!line.values.empty()) {
+        lineSeries = new QLineSeries(c);
+        lineSeries->setName(line.name);
+        QPen pen(line.colour);
+        pen.setWidth(3);
+        lineSeries->setPen(pen);
+        lineSeries->setPointsVisible(true);
+        for (size_t i = 0; i < line.values.size(); ++i)
+            lineSeries->append(double(i), line.values[i].toStored());
+        widen(line.values);
+        const std::vector<Money> values = line.values;
+        const QString name = line.name;
+        connect(lineSeries, &QLineSeries::hovered, this,
+                [this, names, values, name](const QPointF &point, bool on) {
+                    const auto at = qsizetype(std::lround(point.x()));
+                    if (!on || at < 0 || size_t(at) >= values.size()) {
+                        QToolTip::hideText();
+                        return;
+                    }
+                    showTip(tipText(names.value(at), name, values[size_t(at)]));
+                });
+        c->addSeries(lineSeries);
+        lineSeries->attachAxis(axisX);
+    }
+
+    // Money on the axis as everywhere else: a category axis whose labels sit on round amounts.
+    const std::vector<Money> ticks = moneyTicks(low, high);
+    auto *axisY = new QCategoryAxis(c);
+    axisY->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    for (Money tick : ticks)
+        axisY->append(tick.text(), tick.toStored());
+    axisY->setRange(ticks.front().toStored(), ticks.back().toStored());
+    axisY->setStartValue(ticks.front().toStored());
+    c->addAxis(axisY, Qt::AlignLeft);
+    barSeries->attachAxis(axisY);
+    if (lineSeries)
+        lineSeries->attachAxis(axisY);
+    c->legend()->setVisible(bars.size() + (lineSeries ? 1 : 0) > 1);
+}
+
+} // namespace tavelo
