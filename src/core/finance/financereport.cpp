@@ -97,38 +97,76 @@ struct Teacher
 };
 
 // The teacher of each student's course lines, by class code and by subject: a payment names
-// both, and the class code tells two lines of the same subject apart.
+// both, and the class code tells two lines of the same subject apart. The lines are sorted by
+// student once: a year's payments are a million look-ups, each among a student's few lines.
 class TeacherOfPayment
 {
 public:
-    explicit TeacherOfPayment(const Table &lines)
+    TeacherOfPayment(const Table &lines, const TextPool &paymentClasses)
     {
-        lines.visit({}, [this](const RowRef &row) {
-            const qint64 teacherCode = row.value(C::CodeProfesseur).toLongLong();
-            const QString name = row.text(C::Professeur);
-            const Teacher teacher{teacherCode,
-                                  teacherCode == 0 ? FinanceNobody : textOr(name, FinanceNobody)};
-            const qint64 student = row.value(C::CodeEtudiant).toLongLong();
-            m_byClass.try_emplace(std::pair{student, row.text(C::CodeBadge)}, teacher);
-            m_bySubject.try_emplace(std::tuple{student, row.value(C::CodeCours).toLongLong(),
-                                               row.value(C::CodeMatiere).toLongLong()},
-                                    teacher);
+        const auto column = [&lines](QStringView field) -> const Column & {
+            return lines.column(lines.fieldIndex(field));
+        };
+        const Column &students = column(C::CodeEtudiant);
+        const Column &types = column(C::CodeCours);
+        const Column &subjects = column(C::CodeMatiere);
+        const Column &teacherCodes = column(C::CodeProfesseur);
+        const Column &teacherNames = column(C::Professeur);
+        const Column &classes = column(C::CodeBadge);
+        // The payments' class codes as the lines' texts.
+        QHash<QString, uint32_t> classIds;
+        for (uint32_t id = 1; id < classes.pool().size(); ++id)
+            classIds.insert(classes.pool().text(id), id);
+        m_lineClassOf.assign(paymentClasses.size(), 0);
+        for (uint32_t id = 1; id < paymentClasses.size(); ++id)
+            m_lineClassOf[id] = classIds.value(paymentClasses.text(id), 0);
+        m_teachers.push_back({0, FinanceNobody});
+        std::map<qint64, int> teacherOf{{0, 0}};
+        lines.visit({}, [&](const RowRef &row) {
+            const size_t r = row.index();
+            const qint64 code = integerAt(teacherCodes, r);
+            auto [at, added] = teacherOf.try_emplace(code, int(m_teachers.size()));
+            if (added)
+                m_teachers.push_back(
+                    {code,
+                     textOr(teacherNames.pool().text(teacherNames.textIds()[r]), FinanceNobody)});
+            m_lines.push_back({integerAt(students, r), classes.textIds()[r], integerAt(types, r),
+                               integerAt(subjects, r), at->second});
             return true;
         });
+        std::stable_sort(m_lines.begin(), m_lines.end(),
+                         [](const Line &a, const Line &b) { return a.student < b.student; });
     }
 
-    Teacher of(qint64 student, const QString &classCode, qint64 courseType, qint64 subject) const
+    const Teacher &of(qint64 student, uint32_t paymentClass, qint64 courseType,
+                      qint64 subject) const
     {
-        if (auto it = m_byClass.find({student, classCode}); it != m_byClass.end())
-            return it->second;
-        if (auto it = m_bySubject.find({student, courseType, subject}); it != m_bySubject.end())
-            return it->second;
-        return {0, FinanceNobody};
+        const auto [first, last]
+            = std::equal_range(m_lines.begin(), m_lines.end(), Line{student, 0, 0, 0, 0},
+                               [](const Line &a, const Line &b) { return a.student < b.student; });
+        const uint32_t lineClass = m_lineClassOf[paymentClass];
+        const Line *sameSubject = nullptr;
+        for (auto it = first; it != last; ++it) {
+            if (lineClass != 0 && it->classId == lineClass)
+                return m_teachers[size_t(it->teacher)];
+            if (!sameSubject && it->type == courseType && it->subject == subject)
+                sameSubject = &*it;
+        }
+        return m_teachers[sameSubject ? size_t(sameSubject->teacher) : 0];
     }
 
 private:
-    std::map<std::pair<qint64, QString>, Teacher> m_byClass;
-    std::map<std::tuple<qint64, qint64, qint64>, Teacher> m_bySubject;
+    struct Line
+    {
+        qint64 student;
+        uint32_t classId;
+        qint64 type;
+        qint64 subject;
+        int teacher;
+    };
+    std::vector<Teacher> m_teachers; // the first is nobody
+    std::vector<uint32_t> m_lineClassOf;
+    std::vector<Line> m_lines;
 };
 
 void revenueGroups(FinanceReport &report, const Database &db)
@@ -164,13 +202,12 @@ void revenueGroups(FinanceReport &report, const Database &db)
     }
     case FinanceReportKind::RevenueByTeacher: {
         report.textTitles = {QStringLiteral("PROFESSEUR")};
-        const TeacherOfPayment teachers(db[tables::PlanningCours]);
+        const TeacherOfPayment teachers(db[tables::PlanningCours], classes.pool());
         std::map<qint64, std::pair<QString, Money>> byTeacher;
         payments.visit(rows, [&](const RowRef &row) {
             const size_t r = row.index();
-            const Teacher t
-                = teachers.of(integerAt(students, r), classes.pool().text(classes.textIds()[r]),
-                              integerAt(courseTypes, r), integerAt(subjectCodes, r));
+            const Teacher &t = teachers.of(integerAt(students, r), classes.textIds()[r],
+                                           integerAt(courseTypes, r), integerAt(subjectCodes, r));
             auto &[name, sum] = byTeacher[t.code];
             if (name.isEmpty())
                 name = t.name;

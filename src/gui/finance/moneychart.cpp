@@ -71,7 +71,11 @@ void MoneyChart::showSeries(const QString &title, const QStringList &categories,
     c->setTitle(title);
     QFont titleFont = c->titleFont();
     titleFont.setBold(true);
+    titleFont.setPointSize(9);
     c->setTitleFont(titleFont);
+    // Twelve month names must fit under a chart half the width of a small screen.
+    QFont labelFont = c->font();
+    labelFont.setPointSize(8);
 
     Money low;
     Money high;
@@ -103,6 +107,7 @@ void MoneyChart::showSeries(const QString &title, const QStringList &categories,
     c->addSeries(barSeries);
     auto *axisX = new QBarCategoryAxis(c);
     axisX->append(categories);
+    axisX->setLabelsFont(labelFont);
     c->addAxis(axisX, Qt::AlignBottom);
     barSeries->attachAxis(axisX);
 
@@ -136,6 +141,7 @@ void MoneyChart::showSeries(const QString &title, const QStringList &categories,
     const std::vector<Money> ticks = moneyTicks(low, high);
     auto *axisY = new QCategoryAxis(c);
     axisY->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axisY->setLabelsFont(labelFont);
     for (Money tick : ticks)
         axisY->append(tick.text(), tick.toStored());
     axisY->setRange(ticks.front().toStored(), ticks.back().toStored());

@@ -21,8 +21,8 @@ HomeSummaryPanel::HomeSummaryPanel(QWidget *parent)
     m_debtChart = new MoneyChart(m_ui->chartsArea);
     m_debtChart->setObjectName(QStringLiteral("debtChart"));
     m_debtChart->setAccessibleName(HomeDebtChartTitle);
-    m_ui->chartsLayout->addWidget(m_flowChart, 3);
-    m_ui->chartsLayout->addWidget(m_debtChart, 2);
+    m_ui->chartsLayout->addWidget(m_flowChart, 1);
+    m_ui->chartsLayout->addWidget(m_debtChart, 1);
 
     // The options open with either mouse button, under "Options".
     auto *menu = new QMenu(this);
