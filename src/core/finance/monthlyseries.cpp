@@ -41,6 +41,16 @@ QString monthName(int month)
     return month >= 1 && month <= 12 ? names[size_t(month - 1)] : QString();
 }
 
+QString narrowMonthName(int month)
+{
+    static const std::array<QString, 12> names{
+        QStringLiteral("jan"),  QStringLiteral("fév"), QStringLiteral("mar"),
+        QStringLiteral("avr"),  QStringLiteral("mai"), QStringLiteral("juin"),
+        QStringLiteral("juil"), QStringLiteral("aoû"), QStringLiteral("sep"),
+        QStringLiteral("oct"),  QStringLiteral("nov"), QStringLiteral("déc")};
+    return month >= 1 && month <= 12 ? names[size_t(month - 1)] : QString();
+}
+
 QString monthLabel(const QDate &month)
 {
     return shortMonthName(month.month()) + u' ' + QString::number(month.year());

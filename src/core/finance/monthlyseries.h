@@ -31,6 +31,8 @@ std::vector<MonthFigures> lastTwelveMonths(const Database &db, const QDate &toda
 // "janv." … "déc.", and "janvier" … "décembre".
 QString shortMonthName(int month);
 QString monthName(int month);
+// "jan", "fév" … "déc": where even the short names do not fit.
+QString narrowMonthName(int month);
 // "janv. 2027": a month on a chart's axis.
 QString monthLabel(const QDate &month);
 

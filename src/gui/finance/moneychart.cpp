@@ -6,6 +6,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QLineSeries>
 #include <QToolTip>
 #include <cmath>
@@ -43,9 +44,13 @@ MoneyChart::MoneyChart(QWidget *parent)
     : QChartView(parent)
 {
     setRenderHint(QPainter::Antialiasing);
+    // The bars and points answer the pointer passing over them, without a button held.
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
     chart()->legend()->setAlignment(Qt::AlignBottom);
     chart()->setMargins(QMargins(4, 4, 4, 4));
     chart()->setBackgroundRoundness(6);
+    connect(chart(), &QChart::plotAreaChanged, this, &MoneyChart::fitCategoryNames);
 }
 
 QString MoneyChart::tipText(const QString &category, const QString &series, Money amount)
@@ -59,11 +64,37 @@ void MoneyChart::showTip(const QString &text)
     QToolTip::showText(QCursor::pos(), text, this);
 }
 
+void MoneyChart::hideTip(const QString &text)
+{
+    // The pointer may enter the next bar before it leaves the last: only the tip of what it
+    // left goes.
+    if (QToolTip::isVisible() && QToolTip::text() == text)
+        QToolTip::hideText();
+}
+
+void MoneyChart::fitCategoryNames()
+{
+    const QList<QAbstractAxis *> axes = chart()->axes(Qt::Horizontal);
+    auto *axis = axes.isEmpty() ? nullptr : qobject_cast<QBarCategoryAxis *>(axes.first());
+    if (!axis || m_categories.isEmpty() || m_narrow.size() != m_categories.size())
+        return;
+    const QFontMetrics metrics(axis->labelsFont());
+    int widest = 0;
+    for (const QString &name : m_categories)
+        widest = std::max(widest, metrics.horizontalAdvance(name));
+    // The room of one category, less a little space between the names.
+    const qreal room = chart()->plotArea().width() / qreal(m_categories.size()) - 8;
+    const QStringList &names = widest > room ? m_narrow : m_categories;
+    if (axis->categories() != names)
+        axis->setCategories(names);
+}
+
 void MoneyChart::showSeries(const QString &title, const QStringList &categories,
                             const std::vector<MoneySeries> &bars, const MoneySeries &line,
                             const QStringList &tipNames)
 {
     const QStringList names = tipNames.isEmpty() ? categories : tipNames;
+    m_categories = categories;
     QChart *c = chart();
     c->removeAllSeries();
     for (QAbstractAxis *axis : c->axes())
@@ -75,7 +106,7 @@ void MoneyChart::showSeries(const QString &title, const QStringList &categories,
     c->setTitleFont(titleFont);
     // Twelve month names must fit under a chart half the width of a small screen.
     QFont labelFont = c->font();
-    labelFont.setPointSize(8);
+    labelFont.setPointSize(7);
 
     Money low;
     Money high;
@@ -96,11 +127,10 @@ void MoneyChart::showSeries(const QString &title, const QStringList &categories,
         const std::vector<Money> values = s.values;
         const QString name = s.name;
         connect(set, &QBarSet::hovered, this, [this, names, values, name](bool on, int at) {
-            if (!on || at < 0 || size_t(at) >= values.size()) {
-                QToolTip::hideText();
+            if (at < 0 || size_t(at) >= values.size())
                 return;
-            }
-            showTip(tipText(names.value(at), name, values[size_t(at)]));
+            const QString tip = tipText(names.value(at), name, values[size_t(at)]);
+            on ? showTip(tip) : hideTip(tip);
         });
         barSeries->append(set);
     }
@@ -127,11 +157,10 @@ void MoneyChart::showSeries(const QString &title, const QStringList &categories,
         connect(lineSeries, &QLineSeries::hovered, this,
                 [this, names, values, name](const QPointF &point, bool on) {
                     const auto at = qsizetype(std::lround(point.x()));
-                    if (!on || at < 0 || size_t(at) >= values.size()) {
-                        QToolTip::hideText();
+                    if (at < 0 || size_t(at) >= values.size())
                         return;
-                    }
-                    showTip(tipText(names.value(at), name, values[size_t(at)]));
+                    const QString tip = tipText(names.value(at), name, values[size_t(at)]);
+                    on ? showTip(tip) : hideTip(tip);
                 });
         c->addSeries(lineSeries);
         lineSeries->attachAxis(axisX);
@@ -151,6 +180,7 @@ void MoneyChart::showSeries(const QString &title, const QStringList &categories,
     if (lineSeries)
         lineSeries->attachAxis(axisY);
     c->legend()->setVisible(bars.size() + (lineSeries ? 1 : 0) > 1);
+    fitCategoryNames();
 }
 
 } // namespace tavelo

@@ -34,12 +34,19 @@ public:
                     const QStringList &tipNames = {});
     // What the tooltip over that bar or point says: "janv. 2027 — Recettes : 1 234,50 DA".
     static QString tipText(const QString &category, const QString &series, Money amount);
+    // Shorter names for the categories, shown instead when the others do not fit side by side.
+    void setNarrowCategories(const QStringList &names) { m_narrow = names; }
     // The last tooltip shown, for tests that hover without a real pointer.
     QString lastTip() const { return m_lastTip; }
 
 private:
     void showTip(const QString &text);
+    void hideTip(const QString &text);
+    // Shows the narrow category names when the others would be cut.
+    void fitCategoryNames();
     QString m_lastTip;
+    QStringList m_categories;
+    QStringList m_narrow;
 };
 
 // Round steps for an amount axis from `low` to `high` (both may be zero): about five, each a

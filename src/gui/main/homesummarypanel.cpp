@@ -50,10 +50,12 @@ void HomeSummaryPanel::ShowHomeSummary(const HomeSummary &s,
     if (s.moneyShown && !months.empty()) {
         QStringList labels;
         QStringList names;
+        QStringList narrow;
         std::vector<Money> revenue, expenses, debts, profit;
         for (const MonthFigures &m : months) {
             labels << shortMonthName(m.month.month());
             names << monthLabel(m.month);
+            narrow << narrowMonthName(m.month.month());
             revenue.push_back(m.revenue);
             expenses.push_back(m.expenses);
             debts.push_back(m.debts);
@@ -63,6 +65,8 @@ void HomeSummaryPanel::ShowHomeSummary(const HomeSummary &s,
         const QString span
             = QStringLiteral(" (%1 – %2)")
                   .arg(monthLabel(months.front().month), monthLabel(months.back().month));
+        m_flowChart->setNarrowCategories(narrow);
+        m_debtChart->setNarrowCategories(narrow);
         m_flowChart->showSeries(
             HomeFlowChartTitle + span, labels,
             {{QStringLiteral("Recettes"), revenue, QColor(0x2e, 0x7d, 0x32)},
