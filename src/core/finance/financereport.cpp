@@ -18,15 +18,6 @@ namespace {
 namespace P = fields::Paiement;
 namespace C = fields::PlanningCours;
 
-Money amountAt(const Column &c, size_t row)
-{
-    if (c.isNull(row))
-        return {};
-    if (c.type() == FieldType::Float)
-        return Money::fromStored(c.reals()[row]);
-    return Money::fromCentimes(qint64(c.integers()[row]) * 100);
-}
-
 qint64 integerAt(const Column &c, size_t row)
 {
     return c.isNull(row) ? 0 : qint64(c.integers()[row]);
@@ -321,6 +312,15 @@ QString financeReportName(FinanceReportKind kind)
         return QStringLiteral("FinancesResultatMois");
     }
     return {};
+}
+
+std::optional<FinanceReportKind> financeReportKind(QStringView name)
+{
+    for (FinanceReportKind kind : FinanceReportKinds) {
+        if (financeReportName(kind) == name)
+            return kind;
+    }
+    return std::nullopt;
 }
 
 bool coversWholeYear(FinanceReportKind kind)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace tavelo {
@@ -39,6 +40,8 @@ struct FinancePeriod
 // The title of the report ("Recettes par matière") and the name of its printed definition.
 QString financeReportTitle(FinanceReportKind kind);
 QString financeReportName(FinanceReportKind kind);
+// The report printed under that definition's name; none for any other name.
+std::optional<FinanceReportKind> financeReportKind(QStringView name);
 // Reports laid out month by month cover a whole year; the others any period.
 bool coversWholeYear(FinanceReportKind kind);
 

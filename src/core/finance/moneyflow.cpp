@@ -10,8 +10,6 @@
 
 namespace tavelo {
 
-namespace {
-
 Money amountAt(const Column &c, size_t row)
 {
     if (c.isNull(row))
@@ -22,6 +20,8 @@ Money amountAt(const Column &c, size_t row)
         return Money::fromCentimes(qint64(c.integers()[row]) * 100);
     return {};
 }
+
+namespace {
 
 // For each text id of a text column, the place of the needle it equals as " like " compares
 // them (letter case ignored), or -1.

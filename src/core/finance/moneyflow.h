@@ -9,6 +9,7 @@
 
 namespace tavelo {
 
+class Column;
 class Database;
 
 // One kind of money the home summary adds up: which table, which amount, which rows, and the
@@ -43,6 +44,9 @@ Money flowSum(const Database &db, const MoneyFlow &flow, const Where &where = {}
 // same rows flowSum(ofMonth(…)) adds for each month.
 std::vector<Money> flowByMonth(const Database &db, const MoneyFlow &flow, const QDate &first,
                                int months);
+
+// The amount a row holds in an amount column, as Table::sum adds it (nothing when empty).
+Money amountAt(const Column &amounts, size_t row);
 
 // "01"…"12" and "2027", as a row stores them.
 QString storedMonth(const QDate &day);

@@ -29,11 +29,12 @@ FinanceWindow::FinanceWindow(Database &db, const QDate &today, QWidget *parent)
     m_model = new FinanceModel(this);
     m_ui->financeGrid->setModel(m_model);
     m_ui->financeGrid->verticalHeader()->hide();
-    m_ui->financeGrid->horizontalHeader()->setStretchLastSection(true);
     m_chart = new MoneyChart(m_ui->chartArea);
     m_chart->setObjectName(QStringLiteral("financeChart"));
     m_chart->setAccessibleName(QStringLiteral("Graphique du rapport"));
     m_ui->chartLayout->addWidget(m_chart);
+    // The chart gets the larger part: the grid holds a few narrow columns.
+    m_ui->reportSplitter->setSizes({440, 660});
     m_ui->reportSplitter->setStretchFactor(0, 2);
     m_ui->reportSplitter->setStretchFactor(1, 3);
 
@@ -69,12 +70,19 @@ void FinanceWindow::ShowFinanceReport()
 
     const FinanceReport &report = m_model->report();
     QStringList categories;
+    QStringList narrow;
     std::vector<std::vector<Money>> amounts(size_t(report.amountTitles.size()));
+    for (int m = 1; m <= 12 && kind != FinanceReportKind::ExpensesByCategoryMonth; ++m)
+        narrow << narrowMonthName(m);
+    if (report.lines.size() > 12)
+        narrow << QStringLiteral("autre");
     for (const FinanceLine &line : report.lines) {
         categories << line.texts.join(QStringLiteral(" "));
         for (size_t i = 0; i < amounts.size(); ++i)
             amounts[i].push_back(line.amounts[i]);
     }
+    // Month by month, the months' narrow names where the full ones do not fit.
+    m_chart->setNarrowCategories(coversWholeYear(kind) ? narrow : QStringList());
     const QString title = financeReportTitle(kind) + QStringLiteral(" — ") + period.text();
     if (kind == FinanceReportKind::RevenueLessExpenses) {
         m_chart->showSeries(title, categories,
