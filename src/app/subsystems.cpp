@@ -6,6 +6,7 @@
 #include "gui/classes/classesinstall.h"
 #include "gui/debts/debtsinstall.h"
 #include "gui/expenses/expensesinstall.h"
+#include "gui/finance/financeinstall.h"
 #include "gui/journal/journalinstall.h"
 #include "gui/notifications/notificationsinstall.h"
 #include "gui/payments/paymentsinstall.h"
@@ -37,6 +38,7 @@ void installSubsystems(const Services &services)
     installJournalScreens(services);
     installAttendanceScreens(services);
     installSettingsScreens(services);
+    installFinanceScreens(services);
 }
 
 } // namespace tavelo

@@ -19,6 +19,8 @@
 #include "core/debts/accountstatement.h"
 #include "core/debts/debtorlist.h"
 #include "core/debts/debtviews.h"
+#include "core/finance/financereport.h"
+#include "core/finance/financeview.h"
 #include "core/journal/operationjournal.h"
 #include "core/journal/operationkinds.h"
 #include "core/journal/tillday.h"
@@ -760,6 +762,10 @@ int runPrint(const Invocation &inv, const WorkFolder &folder, const ProgramFiles
         needed.removeAll(TillDayTableName.toString());
         needed << tables::JournalOperations.toString();
     }
+    // A finance report is computed from the whole school, as its screen computes it.
+    const std::optional<FinanceReportKind> finance = financeReportKind(name);
+    if (finance)
+        needed.removeAll(FinanceTableName.toString());
     for (QStringView more : {tables::Parametres, tables::Paiement})
         if (!needed.contains(more) && (more != tables::Paiement || name == u"FichierEtudiant"))
             needed << more.toString();
@@ -841,15 +847,44 @@ int runPrint(const Invocation &inv, const WorkFolder &folder, const ProgramFiles
             request.values.insert(QStringLiteral("Heure"),
                                   Clock::now().time().toString(QStringLiteral("HH:mm")));
     }
+    std::unique_ptr<FinanceView> financeView;
+    if (finance) {
+        // The year and month asked for with --value Annee=2026 [--value Mois=3]; this year.
+        bool yearRead = true;
+        bool monthRead = true;
+        const QString year = values.value(QStringLiteral("Annee")).toString();
+        const QString month = values.value(QStringLiteral("Mois")).toString();
+        const FinancePeriod period{year.isEmpty() ? Clock::today().year() : year.toInt(&yearRead),
+                                   month.isEmpty() ? 0 : month.toInt(&monthRead)};
+        if (!yearRead || period.year < 1900 || period.year > 9999 || !monthRead || period.month < 0
+            || period.month > 12) {
+            say(QStringLiteral("« Annee » est une année (2026) et « Mois » un mois de 1 à 12 : "
+                               "« %1 », « %2 ».")
+                    .arg(year, month));
+            return exitcodes::BadArguments;
+        }
+        Database school;
+        if (!school.open(folder.databaseAddress(), folder.databasePassword(), &error)) {
+            say(error);
+            return exitcodes::Failure;
+        }
+        const FinanceReport report = financeReport(school, *finance, period);
+        financeView = std::make_unique<FinanceView>(store);
+        financeView->show(report);
+        request.values.insert(QStringLiteral("Periode"), report.period.text());
+    }
     if (name.startsWith(u"FeuillePrésence"))
         addLessonDates(request.values);
-    const TableSource source = [&opened, &classView, &debtView, &till](QStringView t) -> Table * {
+    const TableSource source
+        = [&opened, &classView, &debtView, &till, &financeView](QStringView t) -> Table * {
         if (classView && t == tables::Classes)
             return &classView->table();
         if (debtView && t == debtView->table().def().name)
             return &debtView->table();
         if (till && t == TillDayTableName)
             return &till->table();
+        if (financeView && t == FinanceTableName)
+            return &financeView->table();
         for (const auto &table : opened)
             if (table->def().name == t)
                 return table.get();

@@ -1,3 +1,4 @@
+#include "core/data/money.h"
 #include "support/files.h"
 #include "support/testschool.h"
 
@@ -6,6 +7,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,6 +136,40 @@ private Q_SLOTS:
         const Result bad = run({"print", "CaisseDuJour", "--value", "Jour=hier", "--text", text});
         QCOMPARE(bad.code, 2);
         QVERIFY2(bad.err.contains("« Jour » doit être une date"), qPrintable(bad.err));
+    }
+
+    // A finance report from the command line: the year asked for, its total as the file's.
+    void printsAFinanceReport()
+    {
+        const QString file
+            = QDir(m_home.path()).filePath("Base de données/Compte réel/BDTavelo.mdb");
+        qint64 centimes = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "sums");
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery q("SELECT SUM(ROUND(\"Montant\" * 100)) FROM \"Paiement\" WHERE "
+                        "\"AnnéePaiement\" = '2026'",
+                        db);
+            QVERIFY(q.next());
+            centimes = q.value(0).toLongLong();
+        }
+        QSqlDatabase::removeDatabase("sums");
+        QVERIFY(centimes > 0);
+        const QString text = m_home.filePath("finances.txt");
+        const Result r
+            = run({"print", "FinancesRecettesProfesseur", "--value", "Annee=2026", "--text", text});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QFile printed(text);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        const QString t = QString::fromUtf8(printed.readAll());
+        QVERIFY2(t.contains("RECETTES PAR PROFESSEUR") && t.contains("année 2026"), qPrintable(t));
+        QVERIFY2(t.contains(tavelo::Money::fromCentimes(centimes).text()), qPrintable(t));
+
+        const Result bad
+            = run({"print", "FinancesRecettesMois", "--value", "Annee=deux", "--text", text});
+        QCOMPARE(bad.code, 2);
+        QVERIFY2(bad.err.contains("« Annee » est une année"), qPrintable(bad.err));
     }
 
     void printsOtherFormats()

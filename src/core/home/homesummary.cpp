@@ -3,8 +3,7 @@
 #include "core/data/database.h"
 #include "core/data/fields.h"
 #include "core/data/formats.h"
-#include "core/data/where.h"
-#include "core/debts/studentdebt.h"
+#include "core/finance/moneyflow.h"
 
 namespace tavelo {
 
@@ -28,24 +27,15 @@ HomeSummary computeHomeSummary(Database &db, const QDate &today, RightsLevel rig
     if (!s.moneyShown)
         return s;
 
-    namespace P = fields::Paiement;
-    namespace E = fields::Frais;
-    // Month and year as the tables store them, cut from today written day/month/year.
-    const QString written = today.toString(QStringLiteral("dd/MM/yyyy"));
-    const QString m = written.mid(3, 2);
-    const QString y = written.mid(6, 4);
-    const Table &payments = db[tables::Paiement];
-    const Table &expenses = db[tables::Frais];
-    using where::like;
-    const Where unpaid = unpaidPayments();
-    s.revenueMonth
-        = payments.sum(P::Montant, like(P::AnneePaiement, y) && like(P::MoisPaiement, m));
-    s.revenueTotal = payments.sum(P::Montant, like(P::AnneePaiement, y));
-    s.expensesMonth = expenses.sum(E::Montant, like(E::Annee, y) && like(E::Mois, m));
-    s.expensesTotal = expenses.sum(E::Montant, like(E::Annee, y));
-    s.debtsMonth
-        = payments.sum(P::Reste, unpaid && like(P::MoisPaiement, m) && like(P::AnneePaiement, y));
-    s.debtsOverall = payments.sum(P::Reste, unpaid);
+    const MoneyFlow revenue = revenueFlow();
+    const MoneyFlow expenses = expensesFlow();
+    const MoneyFlow debts = debtsFlow();
+    s.revenueMonth = flowSum(db, revenue, ofMonth(revenue, today));
+    s.revenueTotal = flowSum(db, revenue, ofYear(revenue, today.year()));
+    s.expensesMonth = flowSum(db, expenses, ofMonth(expenses, today));
+    s.expensesTotal = flowSum(db, expenses, ofYear(expenses, today.year()));
+    s.debtsMonth = flowSum(db, debts, ofMonth(debts, today));
+    s.debtsOverall = flowSum(db, debts);
     return s;
 }
 

@@ -4,6 +4,20 @@
 
 namespace tavelo {
 
+namespace {
+
+const QStringList &financeReports()
+{
+    static const QStringList names{
+        QStringLiteral("FinancesRecettesMois"),       QStringLiteral("FinancesRecettesMatiere"),
+        QStringLiteral("FinancesRecettesProfesseur"), QStringLiteral("FinancesRecettesCours"),
+        QStringLiteral("FinancesFraisMois"),          QStringLiteral("FinancesResultatMois"),
+    };
+    return names;
+}
+
+} // namespace
+
 const QStringList &reportCatalogue()
 {
     static const QStringList names{
@@ -20,7 +34,8 @@ const QStringList &reportCatalogue()
         QStringLiteral("JournalOperations"),  QStringLiteral("CaisseDuJour"),
         QStringLiteral("ListeAbsents"),       QStringLiteral("HistoriquePresences"),
     };
-    return names;
+    static const QStringList all = names + financeReports();
+    return all;
 }
 
 bool isCatalogueReport(const QString &name)

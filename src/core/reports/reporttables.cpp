@@ -3,6 +3,7 @@
 #include "core/attendance/attendanceviews.h"
 #include "core/data/schema.h"
 #include "core/debts/debtviews.h"
+#include "core/finance/financeview.h"
 #include "core/journal/tillday.h"
 
 namespace tavelo {
@@ -15,6 +16,8 @@ const TableDef *reportTable(QStringView name)
         return &tillDayTable();
     if (const TableDef *def = attendance::attendanceViewTable(name))
         return def;
+    if (name == FinanceTableName)
+        return &financeTable();
     return viewTable(name);
 }
 

@@ -1,5 +1,6 @@
 #include "gui/main/homesummarypanel.h"
 
+#include "gui/finance/moneychart.h"
 #include "gui/widgets/icons.h"
 #include "ui_homesummarypanel.h"
 
@@ -14,6 +15,14 @@ HomeSummaryPanel::HomeSummaryPanel(QWidget *parent)
 {
     m_ui->setupUi(this);
     m_ui->optionsButton->setIcon(appIcon("options"));
+    m_flowChart = new MoneyChart(m_ui->chartsArea);
+    m_flowChart->setObjectName(QStringLiteral("flowChart"));
+    m_flowChart->setAccessibleName(HomeFlowChartTitle);
+    m_debtChart = new MoneyChart(m_ui->chartsArea);
+    m_debtChart->setObjectName(QStringLiteral("debtChart"));
+    m_debtChart->setAccessibleName(HomeDebtChartTitle);
+    m_ui->chartsLayout->addWidget(m_flowChart, 1);
+    m_ui->chartsLayout->addWidget(m_debtChart, 1);
 
     // The options open with either mouse button, under "Options".
     auto *menu = new QMenu(this);
@@ -33,8 +42,42 @@ HomeSummaryPanel::HomeSummaryPanel(QWidget *parent)
 
 HomeSummaryPanel::~HomeSummaryPanel() = default;
 
-void HomeSummaryPanel::ShowHomeSummary(const HomeSummary &s)
+void HomeSummaryPanel::ShowHomeSummary(const HomeSummary &s,
+                                       const std::vector<MonthFigures> &months)
 {
+    // Money hidden from the figures is hidden from the charts too, and so are charts of nothing.
+    m_ui->chartsArea->setVisible(s.moneyShown && !months.empty());
+    if (s.moneyShown && !months.empty()) {
+        QStringList labels;
+        QStringList names;
+        QStringList narrow;
+        std::vector<Money> revenue, expenses, debts, profit;
+        for (const MonthFigures &m : months) {
+            labels << shortMonthName(m.month.month());
+            names << monthLabel(m.month);
+            narrow << narrowMonthName(m.month.month());
+            revenue.push_back(m.revenue);
+            expenses.push_back(m.expenses);
+            debts.push_back(m.debts);
+            profit.push_back(m.profit());
+        }
+        // The month names alone, and the years of the first and last month in the title.
+        const QString span
+            = QStringLiteral(" (%1 – %2)")
+                  .arg(monthLabel(months.front().month), monthLabel(months.back().month));
+        m_flowChart->setNarrowCategories(narrow);
+        m_debtChart->setNarrowCategories(narrow);
+        m_flowChart->showSeries(
+            HomeFlowChartTitle + span, labels,
+            {{QStringLiteral("Recettes"), revenue, QColor(0x2e, 0x7d, 0x32)},
+             {QStringLiteral("Dépenses"), expenses, QColor(0xc6, 0x28, 0x28)}},
+            {QStringLiteral("Bénéfices / pertes estimés"), profit, QColor(0x17, 0x49, 0x7f)},
+            names);
+        m_debtChart->showSeries(HomeDebtChartTitle + span, labels,
+                                {{QStringLiteral("Dettes"), debts, QColor(0xef, 0x6c, 0x00)}}, {},
+                                names);
+    }
+
     m_ui->studentsLabel->setText(QString::number(s.students));
     m_ui->teachersLabel->setText(QString::number(s.teachers));
     m_ui->revenueMonthLabel->setText(summaryFigure(s, s.revenueMonth));

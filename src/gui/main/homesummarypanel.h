@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/finance/monthlyseries.h"
 #include "core/home/homesummary.h"
 
 #include <QWidget>
@@ -12,9 +13,16 @@ class HomeSummaryPanel;
 class QAction;
 
 namespace tavelo {
+class MoneyChart;
+}
 
-// The home summary: ten figures under the work panels, and the options that show or hide the
-// money.
+namespace tavelo {
+
+inline const QString HomeFlowChartTitle = QStringLiteral("Recettes, dépenses et bénéfices");
+inline const QString HomeDebtChartTitle = QStringLiteral("Dettes par mois");
+
+// The home summary: ten figures under the work panels, the last twelve months in two charts,
+// and the options that show or hide the money.
 class HomeSummaryPanel final : public QWidget
 {
     Q_OBJECT
@@ -24,7 +32,8 @@ public:
     ~HomeSummaryPanel() override;
     Q_DISABLE_COPY_MOVE(HomeSummaryPanel)
 
-    void ShowHomeSummary(const HomeSummary &summary);
+    // The charts show `months` (the last twelve) and hide with the money.
+    void ShowHomeSummary(const HomeSummary &summary, const std::vector<MonthFigures> &months = {});
     QAction *showResultsAction() const { return m_showResults; }
     QAction *hideResultsAction() const { return m_hideResults; }
 
@@ -36,6 +45,8 @@ private:
     std::unique_ptr<Ui::HomeSummaryPanel> m_ui;
     QAction *m_showResults;
     QAction *m_hideResults;
+    MoneyChart *m_flowChart;
+    MoneyChart *m_debtChart;
 };
 
 } // namespace tavelo

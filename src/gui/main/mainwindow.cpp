@@ -5,6 +5,7 @@
 #include "core/data/formats.h"
 #include "core/data/store.h"
 #include "core/data/where.h"
+#include "core/finance/monthlyseries.h"
 #include "core/home/homesummary.h"
 #include "core/session/login.h"
 #include "core/startup/programfiles.h"
@@ -323,7 +324,10 @@ void MainWindow::ShowHomeSummary()
     m_search->reset();
     if (!isDatabaseOpen())
         return;
-    m_summary->ShowHomeSummary(computeHomeSummary(m_db, Clock::today(), m_session->rightsLevel()));
+    const QDate today = Clock::today();
+    const HomeSummary summary = computeHomeSummary(m_db, today, m_session->rightsLevel());
+    m_summary->ShowHomeSummary(
+        summary, summary.moneyShown ? lastTwelveMonths(m_db, today) : std::vector<MonthFigures>());
 }
 
 void MainWindow::ShowSummaryResults()

@@ -3,6 +3,7 @@
 #include "core/data/schema.h"
 #include "core/data/table.h"
 #include "core/debts/debtviews.h"
+#include "core/finance/financeview.h"
 #include "core/journal/tillday.h"
 #include "core/reports/reportcatalogue.h"
 #include "core/reports/reportrunner.h"
@@ -31,6 +32,7 @@ private:
     std::unique_ptr<DebtView> m_statement;
     std::unique_ptr<attendance::AttendanceView> m_absents;
     std::unique_ptr<attendance::AttendanceView> m_history;
+    std::unique_ptr<FinanceView> m_finance;
 
     // How the rows of the school are written.
     enum class Names {
@@ -114,6 +116,7 @@ private Q_SLOTS:
         m_absents = std::make_unique<attendance::AttendanceView>(s.db().store(), views::Absents);
         m_history = std::make_unique<attendance::AttendanceView>(s.db().store(),
                                                                  views::HistoriquePresences);
+        m_finance = std::make_unique<FinanceView>(s.db().store());
         QVERIFY(addWidest(s[tables::Parametres], Names::Spaced) > 0);
         // One student, teacher, payment... of each kind, in the order of the kinds.
         for (Names words : {Names::Spaced, Names::OneWord, Names::Short}) {
@@ -192,6 +195,7 @@ private Q_SLOTS:
         fillWidest(m_statement->table(), Names(names));
         fillWidest(m_absents->table(), Names(names));
         fillWidest(m_history->table(), Names(names));
+        fillWidest(m_finance->table(), Names(names));
         const FieldDef name{u"Nom", FieldType::Text, 255, {}, {}, false, false};
         ReportRequest request;
         request.name = report;
@@ -213,7 +217,8 @@ private Q_SLOTS:
                            "9999 présent(s) · 9999 absent(s) · 9999 excusé(s) · 9999 "
                            "retard(s)"},
                           {"Jour", "28/12/2026"},
-                          {"Heure", "23:59"}};
+                          {"Heure", "23:59"},
+                          {"Periode", "septembre 2026"}};
         PreparedReport prepared;
         QString message;
         QCOMPARE(prepareReport(
@@ -229,6 +234,8 @@ private Q_SLOTS:
                              return &m_absents->table();
                          if (t == views::HistoriquePresences)
                              return &m_history->table();
+                         if (t == FinanceTableName)
+                             return &m_finance->table();
                          return &(*m_school)[t];
                      },
                      prepared, &message),

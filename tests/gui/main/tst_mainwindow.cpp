@@ -1,4 +1,6 @@
 #include "core/data/clock.h"
+#include "gui/finance/financewindow.h"
+#include "gui/finance/moneychart.h"
 #include "gui/frame/globalsearchbox.h"
 #include "gui/frame/navigationbar.h"
 #include "gui/frame/workpanel.h"
@@ -10,11 +12,16 @@
 #include "support/testschool.h"
 
 #include <QAction>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -212,6 +219,17 @@ private Q_SLOTS:
         QCOMPARE(m_window->session().userName(), QString("DIRECTEUR"));
         QCOMPARE(figure("studentsLabel"), QString("2"));
         QCOMPARE(figure("revenueMonthLabel"), QString("1500,00 DA"));
+        // The charts show the money as the program writes it, on the axis and on hover.
+        QWidget *charts = m_window->findChild<QWidget *>("chartsArea");
+        auto *flow = m_window->findChild<MoneyChart *>("flowChart");
+        QVERIFY(charts->isVisibleTo(m_window.get()));
+        auto *amounts = qobject_cast<QCategoryAxis *>(flow->chart()->axes(Qt::Vertical).first());
+        QVERIFY(amounts->categoriesLabels().contains(Money::fromCentimes(150000).text()));
+        auto *bars = qobject_cast<QBarSeries *>(flow->chart()->series().first());
+        QBarSet *revenue = bars->barSets().first();
+        QCOMPARE(revenue->at(11), 1500.0);
+        Q_EMIT revenue->hovered(true, 11);
+        QCOMPARE(flow->lastTip(), "janv. 2027 — Recettes : " + Money::fromCentimes(150000).text());
         QAction *hide = m_window->findChild<QAction *>("hideResultsAction");
         QAction *show = m_window->findChild<QAction *>("showResultsAction");
         hide->trigger();
@@ -219,9 +237,11 @@ private Q_SLOTS:
         QCOMPARE(figure("revenueMonthLabel"), QString("CACHÉ !"));
         QCOMPARE(figure("profitTotalLabel"), QString("CACHÉ !"));
         QCOMPARE(figure("studentsLabel"), QString("2"));
+        QVERIFY(!charts->isVisibleTo(m_window.get()));
         show->trigger();
         QCOMPARE(m_window->session().rightsLevel(), RightsLevel::Full);
         QCOMPARE(figure("revenueMonthLabel"), QString("1500,00 DA"));
+        QVERIFY(charts->isVisibleTo(m_window.get()));
 
         // A restricted user cannot show the money.
         m_window->session().setUser("SECRETAIRE", RightsLevel::Restricted);
@@ -229,6 +249,31 @@ private Q_SLOTS:
         show->trigger();
         QCOMPARE(m_window->session().rightsLevel(), RightsLevel::Restricted);
         QCOMPARE(figure("revenueMonthLabel"), QString("CACHÉ !"));
+        QVERIFY(!charts->isVisibleTo(m_window.get()));
+    }
+
+    // The finance reports open for whoever sees the money, and for nobody once it is hidden.
+    void financeReportsFollowTheRights()
+    {
+        MessageScript script;
+        QString total;
+        script.answerDialog([&total](QDialog &dialog) {
+            auto *reports = dialog.findChild<QComboBox *>("reportList");
+            reports->setCurrentIndex(1); // by subject, of this year
+            auto *grid = dialog.findChild<QTableView *>("financeGrid");
+            const int last = grid->model()->rowCount() - 1;
+            total = grid->model()->index(last, 0).data().toString() + u' '
+                + grid->model()->index(last, 1).data().toString();
+            return 0;
+        });
+        click("itemFinances");
+        QCOMPARE(script.dialogs(), QStringList("RapportsFinanciers"));
+        QCOMPARE(total, "TOTAL " + Money::fromCentimes(150000).text());
+
+        m_window->findChild<QAction *>("hideResultsAction")->trigger();
+        click("itemFinances");
+        QCOMPARE(script.dialogs().size(), 1);
+        QCOMPARE(script.messages().size(), size_t(1));
     }
 
     void summaryResetsTheFrame()
