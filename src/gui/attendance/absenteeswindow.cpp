@@ -5,6 +5,7 @@
 #include "core/data/tablemodel.h"
 #include "gui/reports/printfromscreen.h"
 #include "gui/widgets/gridcolumns.h"
+#include "gui/widgets/spreadsheetexport.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -49,6 +50,8 @@ AbsenteesWindow::AbsenteesWindow(Database &db, const QDate &day, QWidget *parent
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    giveSpreadsheetMenu(m_grid, QStringLiteral("Absents"));
     layout->addWidget(m_grid, 1);
 
     auto *bottom = new QHBoxLayout;

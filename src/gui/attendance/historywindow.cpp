@@ -4,6 +4,7 @@
 #include "core/data/tablemodel.h"
 #include "gui/reports/printfromscreen.h"
 #include "gui/widgets/gridcolumns.h"
+#include "gui/widgets/spreadsheetexport.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -43,6 +44,8 @@ AttendanceHistoryWindow::AttendanceHistoryWindow(Database &db, qint64 student, c
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->verticalHeader()->hide();
     fitColumnsToContents(grid);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    giveSpreadsheetMenu(grid, QStringLiteral("Présences"));
     layout->addWidget(grid, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();

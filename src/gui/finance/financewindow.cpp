@@ -5,6 +5,7 @@
 #include "core/finance/monthlyseries.h"
 #include "gui/finance/moneychart.h"
 #include "gui/reports/printfromscreen.h"
+#include "gui/widgets/spreadsheetexport.h"
 #include "ui_financewindow.h"
 
 #include <QHeaderView>
@@ -52,6 +53,10 @@ FinanceWindow::FinanceWindow(Database &db, const QDate &today, QWidget *parent)
     connect(m_ui->monthList, &QComboBox::currentIndexChanged, this, show);
     connect(m_ui->yearEdit, &QSpinBox::valueChanged, this, show);
     connect(m_ui->printButton, &QPushButton::clicked, this, &FinanceWindow::PrintFinanceReport);
+    connect(m_ui->exportButton, &QPushButton::clicked, this, [this] {
+        exportGridToSpreadsheet(this, m_ui->financeGrid, m_ui->reportList->currentText());
+    });
+    giveSpreadsheetMenu(m_ui->financeGrid, QStringLiteral("Rapport financier"));
     connect(m_ui->closeButton, &QPushButton::clicked, this, &QDialog::reject);
     ShowFinanceReport();
 }
