@@ -4,6 +4,7 @@
 #include "gui/backup/backupsettingspage.h"
 #include "gui/backup/backuptexts.h"
 #include "gui/frame/workspace.h"
+#include "gui/session/session.h"
 #include "gui/settings/settingspages.h"
 
 #include <QTimer>
@@ -29,6 +30,9 @@ void installBackupScreens(const Services &services)
     timer.setSingleShot(true);
     screens->setBackupTimer(&timer);
     workspace.addTimer(NoticeInterval, [screens] { screens->showBackupNotice(); });
+    // Said as the home summary first shows, not only once the backup's check has run.
+    QObject::connect(&services.session, &Session::opened, screens,
+                     &BackupScreens::showBackupNotice);
 
     const WorkFolder folder = services.folder;
     addSettingsPage(workspace, backuptexts::SettingsPage, [folder](const SchoolSettings &settings) {

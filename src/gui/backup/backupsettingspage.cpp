@@ -31,6 +31,7 @@ BackupSettingsPage::BackupSettingsPage(const SchoolSettings &settings, WorkFolde
         m_ui->intervalList->addItem(texts::EveryNDays.arg(policy.intervalDays),
                                     policy.intervalDays);
     m_ui->intervalList->setCurrentIndex(m_ui->intervalList->findData(policy.intervalDays));
+    m_savedPlace = policy.secondPlace;
     m_ui->secondPlaceEdit->setText(QDir::toNativeSeparators(policy.secondPlace));
     m_ui->dailySpin->setValue(policy.keep.daily);
     m_ui->weeklySpin->setValue(policy.keep.weekly);
@@ -91,8 +92,10 @@ bool BackupSettingsPage::values(SettingValues *values, QString *refusal) const
             *refusal = texts::SecondPlaceNotAbsolute.arg(m_ui->secondPlaceEdit->text().trimmed());
             return false;
         }
-        // Chosen while it is plugged in: a folder typed wrong would never receive a copy.
-        if (!checkSecondPlace(m_folder, policy.secondPlace, refusal))
+        // Chosen while it is plugged in: a folder typed wrong would never receive a copy. The
+        // place saved before may be unplugged now; the other settings are still saved.
+        if (QDir::cleanPath(policy.secondPlace) != m_savedPlace
+            && !checkSecondPlace(m_folder, policy.secondPlace, refusal))
             return false;
         policy.secondPlace = QDir::cleanPath(policy.secondPlace);
     }

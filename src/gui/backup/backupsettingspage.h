@@ -33,6 +33,7 @@ private:
 
     std::unique_ptr<Ui::BackupSettingsPage> m_ui;
     WorkFolder m_folder;
+    QString m_savedPlace;
 };
 
 } // namespace tavelo

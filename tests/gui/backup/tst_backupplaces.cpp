@@ -165,6 +165,27 @@ private Q_SLOTS:
                  qPrintable(m_screens->backupNotice()));
     }
 
+    // The key saved as the second place is unplugged: the other choices still save, and the
+    // place stays as it was.
+    void anUnpluggedKeyDoesNotBlockTheOtherChoices()
+    {
+        QVERIFY(settings().setValue(K::SecondPlace, usb()).isDone());
+        QVERIFY(QDir().rename(usb(), usb() + " absente"));
+        MessageScript script;
+        script.answerDialog([](QDialog &dialog) {
+            auto *window = qobject_cast<SettingsWindow *>(&dialog);
+            if (!window)
+                return int(QDialog::Rejected);
+            choose(child<QComboBox>(window, "intervalList"), "Tous les 30 jours");
+            child<QPushButton>(window, "saveButton")->click();
+            return window->result();
+        });
+        m_window->navigation().item("itemSchoolSettings")->click();
+        QCOMPARE(script.texts(), QStringList());
+        QCOMPARE(settings().integer(K::IntervalDays, 0), 30);
+        QCOMPARE(settings().value(K::SecondPlace), usb());
+    }
+
     // Thirteen weeks of a school started each day, a weekly backup, and a USB key pulled out for
     // a month: every archive is written in the program's folder; while the key is away each
     // backup says so at once and the journal keeps it; the home summary warns until a copy
