@@ -14,10 +14,9 @@
 #include "gui/backup/backuptexts.h"
 #include "gui/backup/restorelistwindow.h"
 #include "gui/backup/savewindow.h"
-#include "gui/main/homesummarypanel.h"
+#include "gui/widgets/homenotice.h"
 #include "gui/widgets/messages.h"
 
-#include <QLabel>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -87,7 +86,9 @@ void BackupScreens::AutoBackup()
 {
     if (m_timer)
         m_timer->stop();
-    if (!m_services.workspace.isDatabaseOpen() || m_auto.isRunning())
+    // A backup the clerk started meanwhile is the one of the day.
+    if (!m_services.workspace.isDatabaseOpen() || m_auto.isRunning()
+        || m_save->state() == SaveWindow::State::Running)
         return;
     showBackupNotice();
     const QDate today = Clock::today();
@@ -137,21 +138,13 @@ void BackupScreens::recordBackup()
 
 void BackupScreens::showBackupNotice()
 {
-    auto *summary = m_services.workspace.window().findChild<HomeSummaryPanel *>();
-    if (!summary)
+    auto *notice = m_services.workspace.window().findChild<HomeNotice *>();
+    if (!notice)
         return;
-    const QString notice = m_services.workspace.isDatabaseOpen()
-        ? secondPlaceNotice(m_services.folder, readBackupPolicy(SchoolSettings(m_services.db)),
-                            Clock::today())
-        : QString();
-    summary->setBackupNotice(notice);
-}
-
-QString BackupScreens::backupNotice() const
-{
-    auto *summary
-        = m_services.workspace.window().findChild<QLabel *>(QStringLiteral("backupNotice"));
-    return summary && !summary->isHidden() ? summary->text() : QString();
+    const BackupPolicy policy = readBackupPolicy(SchoolSettings(m_services.db));
+    notice->setNotice(m_services.workspace.isDatabaseOpen()
+                          ? secondPlaceNotice(m_services.folder, policy, Clock::today())
+                          : QString());
 }
 
 void BackupScreens::ChooseRestoreArchive()

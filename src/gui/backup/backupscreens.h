@@ -40,8 +40,6 @@ public:
     void setBackupTimer(QTimer *timer) { m_timer = timer; }
     // The home summary's line on the second place, read again (settings saved, a key plugged).
     void showBackupNotice();
-    // That line as shown; empty when hidden.
-    QString backupNotice() const;
     SaveWindow &saveWindow() { return *m_save; }
     // A backup or restore is running on its thread.
     bool isBusy() const { return m_auto.isRunning() || m_restore.isRunning(); }

@@ -1,10 +1,10 @@
 #include "gui/main/homesummarypanel.h"
 
+#include "gui/widgets/homenotice.h"
 #include "gui/widgets/icons.h"
 #include "ui_homesummarypanel.h"
 
 #include <QIcon>
-#include <QLabel>
 #include <QMenu>
 
 namespace tavelo {
@@ -15,14 +15,7 @@ HomeSummaryPanel::HomeSummaryPanel(QWidget *parent)
 {
     m_ui->setupUi(this);
     m_ui->optionsButton->setIcon(appIcon("options"));
-    m_backupNotice = new QLabel(this);
-    m_backupNotice->setObjectName(QStringLiteral("backupNotice"));
-    m_backupNotice->setAccessibleName(QStringLiteral("Avis des sauvegardes"));
-    m_backupNotice->setWordWrap(true);
-    m_backupNotice->setStyleSheet(QStringLiteral(
-        "color: #b3261e; background: #fdecea; border: 1px solid #e8a29b; padding: 6px;"));
-    m_backupNotice->hide();
-    m_ui->summaryLayout->insertWidget(1, m_backupNotice);
+    m_ui->summaryLayout->insertWidget(1, new HomeNotice(this));
 
     // The options open with either mouse button, under "Options".
     auto *menu = new QMenu(this);
@@ -41,12 +34,6 @@ HomeSummaryPanel::HomeSummaryPanel(QWidget *parent)
 }
 
 HomeSummaryPanel::~HomeSummaryPanel() = default;
-
-void HomeSummaryPanel::setBackupNotice(const QString &text)
-{
-    m_backupNotice->setText(text);
-    m_backupNotice->setVisible(!text.isEmpty());
-}
 
 void HomeSummaryPanel::ShowHomeSummary(const HomeSummary &s)
 {

@@ -10,7 +10,6 @@ class HomeSummaryPanel;
 }
 
 class QAction;
-class QLabel;
 
 namespace tavelo {
 
@@ -26,8 +25,6 @@ public:
     Q_DISABLE_COPY_MOVE(HomeSummaryPanel)
 
     void ShowHomeSummary(const HomeSummary &summary);
-    // A line above the figures for what the backups need of the clerk; empty hides it.
-    void setBackupNotice(const QString &text);
     QAction *showResultsAction() const { return m_showResults; }
     QAction *hideResultsAction() const { return m_hideResults; }
 
@@ -39,7 +36,6 @@ private:
     std::unique_ptr<Ui::HomeSummaryPanel> m_ui;
     QAction *m_showResults;
     QAction *m_hideResults;
-    QLabel *m_backupNotice;
 };
 
 } // namespace tavelo

@@ -25,6 +25,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -73,6 +74,13 @@ private:
         m_screens->AutoBackup();
         if (m_screens->isBusy())
             QVERIFY(finished.wait(30000));
+    }
+
+    // The home summary's line on the backups, as the clerk sees it; empty when hidden.
+    QString shownNotice() const
+    {
+        const auto *line = child<QLabel>(m_window.get(), "backupNotice");
+        return line->isHidden() ? QString() : line->text();
     }
 
     QStringList journalDetails()
@@ -161,8 +169,8 @@ private Q_SLOTS:
         QCOMPARE(policy.keep.daily, 3);
         QCOMPARE(policy.keep.weekly, 0);
         QCOMPARE(policy.keep.monthly, 2);
-        QVERIFY2(m_screens->backupNotice().startsWith("Aucune sauvegarde n'a encore été copiée"),
-                 qPrintable(m_screens->backupNotice()));
+        QVERIFY2(shownNotice().startsWith("Aucune sauvegarde n'a encore été copiée"),
+                 qPrintable(shownNotice()));
     }
 
     // The key saved as the second place is unplugged: the other choices still save, and the
@@ -208,7 +216,7 @@ private Q_SLOTS:
                 QVERIFY(QDir().rename(usb() + " absente", usb()));
             startOn(m_start.addDays(day));
             if (day == 1 || day == 31 || day == 61 || day == 64)
-                noticeOnDay << m_screens->backupNotice();
+                noticeOnDay << shownNotice();
         }
         QCOMPARE(lastBackupDate(table(tables::Parametres)), QDate(2026, 3, 30));
         QCOMPARE(filesIn(folder().root()).filter(".zip"),
