@@ -64,9 +64,9 @@ QString databaseEntryName(const WorkFolder &folder)
     return QDir(folder.root()).relativeFilePath(folder.databasePath());
 }
 
-bool isBackupDue(const QDate &lastBackup, const QDate &today)
+bool isBackupDue(const QDate &lastBackup, const QDate &today, int intervalDays)
 {
-    return !lastBackup.isValid() || today >= lastBackup.addDays(BackupIntervalDays);
+    return !lastBackup.isValid() || today >= lastBackup.addDays(intervalDays);
 }
 
 QDate lastBackupDate(const Table &settings)
@@ -266,6 +266,8 @@ bool WriteBackupArchive(const WorkFolder &folder, const QString &archivePath, QS
                     QStringLiteral("L'archive %1 n'a pas pu être écrite sur le disque : %2")
                         .arg(target, backupfiles::systemError()));
     }
+    if (options.check && !options.check(archive.path(), error))
+        return false;
     if (!step(BackupStep::Move))
         return false;
     if (std::rename(archiveName.constData(), QFile::encodeName(target).constData()) != 0) {

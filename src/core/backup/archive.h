@@ -21,8 +21,9 @@ QString backupArchivePath(const WorkFolder &folder, const QDate &day);
 // folders as zip files write them.
 QString databaseEntryName(const WorkFolder &folder);
 // The automatic backup is due when none was ever made (`lastBackup` null) or the last one is at
-// least 15 days old.
-bool isBackupDue(const QDate &lastBackup, const QDate &today);
+// least `intervalDays` old.
+bool isBackupDue(const QDate &lastBackup, const QDate &today,
+                 int intervalDays = BackupIntervalDays);
 
 // `DateSave` of the settings row: the day of the last backup written, null before the first.
 QDate lastBackupDate(const Table &settings);
@@ -48,6 +49,9 @@ struct BackupOptions
     CopyProgress progress;
     // Runs before each step; false fails the backup there, as a full disk would. For tests.
     std::function<bool(BackupStep step)> beforeStep;
+    // Runs on the whole archive written, under its temporary name, before it is moved into
+    // place: false (saying why) fails the backup and leaves the archive that was there before.
+    std::function<bool(const QString &written, QString *error)> check;
 };
 
 // Writes the zip archive `archivePath` holding one entry, the database of `folder` under

@@ -1,15 +1,20 @@
 #include "backupscreens.h"
 
 #include "core/backup/archive.h"
+#include "core/backup/backuprun.h"
 #include "core/backup/restore.h"
 #include "core/data/clock.h"
 #include "core/data/database.h"
 #include "core/data/schema.h"
 #include "core/journal/operationjournal.h"
 #include "core/journal/operationkinds.h"
+#include "core/settings/schoolsettings.h"
 #include "core/startup/workfolder.h"
 #include "core/startup/yearlist.h"
+#include "gui/backup/backuptexts.h"
+#include "gui/backup/restorelistwindow.h"
 #include "gui/backup/savewindow.h"
+#include "gui/widgets/homenotice.h"
 #include "gui/widgets/messages.h"
 
 #include <QProgressDialog>
@@ -19,11 +24,13 @@ namespace tavelo {
 
 namespace {
 
-// The archive is written while the program goes on; it is put in place once the caller's
-// waitForPermission() lets it.
-WorkerJob::Work backupWork(const WorkFolder &folder, const QString &archive)
+// The archive is written and checked while the program goes on; it is put in place once the
+// caller's waitForPermission() lets it, then copied to the second place. `report` receives what
+// was done.
+WorkerJob::Work backupWork(const WorkFolder &folder, const QDate &day, const BackupPolicy &policy,
+                           const std::shared_ptr<BackupReport> &report)
 {
-    return [folder, archive](WorkerJob::Control &control, QString *error) {
+    return [folder, day, policy, report](WorkerJob::Control &control, QString *error) {
         BackupOptions options;
         options.progress = [&control](double done) {
             return control.progress(done);
@@ -31,7 +38,9 @@ WorkerJob::Work backupWork(const WorkFolder &folder, const QString &archive)
         options.beforeStep = [&control](BackupStep step) {
             return step != BackupStep::Move || control.waitForPermission();
         };
-        return WriteBackupArchive(folder, archive, error, options);
+        *report = runBackup(folder, day, policy, options);
+        *error = report->error;
+        return report->written;
     };
 }
 
@@ -50,15 +59,18 @@ BackupScreens::BackupScreens(const Services &services)
     setObjectName(QStringLiteral("BackupScreens"));
     connect(m_save.get(), &SaveWindow::succeeded, this, &BackupScreens::recordBackup);
     connect(m_save.get(), &SaveWindow::failed, this, [this](const QString &error) {
+        journal(operationkinds::Backup, backuptexts::Failed.arg(error));
         // The error stays in view until the clerk has read it; then the window goes.
         Messages::critical(m_save.get(), exceptionText(error));
         m_save->done(QDialog::Rejected);
     });
     connect(&m_auto, &WorkerJob::finished, this, [this](bool ok, const QString &error) {
-        if (ok)
+        if (ok) {
             recordBackup();
-        else
+        } else {
+            journal(operationkinds::Backup, backuptexts::Failed.arg(error));
             Messages::critical(&m_services.workspace.window(), exceptionText(error));
+        }
         Q_EMIT autoBackupFinished(ok ? QString() : error);
     });
     connect(&m_restore, &WorkerJob::progressed, this, [this](int percent) {
@@ -74,20 +86,26 @@ void BackupScreens::AutoBackup()
 {
     if (m_timer)
         m_timer->stop();
-    if (!m_services.workspace.isDatabaseOpen() || m_auto.isRunning())
+    // A backup the clerk started meanwhile is the one of the day.
+    if (!m_services.workspace.isDatabaseOpen() || m_auto.isRunning()
+        || m_save->state() == SaveWindow::State::Running)
         return;
+    showBackupNotice();
     const QDate today = Clock::today();
-    if (!isBackupDue(lastBackupDate(m_services.db[tables::Parametres]), today))
+    const BackupPolicy policy = readBackupPolicy(SchoolSettings(m_services.db));
+    if (!isBackupDue(lastBackupDate(m_services.db[tables::Parametres]), today, policy.intervalDays))
         return;
-    m_auto.start(backupWork(m_services.folder, backupArchivePath(m_services.folder, today)));
+    m_report = std::make_shared<BackupReport>();
+    m_auto.start(backupWork(m_services.folder, today, policy, m_report));
 }
 
 void BackupScreens::ManualBackup()
 {
     if (m_auto.isRunning())
         m_auto.stopAndWait();
-    m_save->start(
-        backupWork(m_services.folder, backupArchivePath(m_services.folder, Clock::today())));
+    m_report = std::make_shared<BackupReport>();
+    m_save->start(backupWork(m_services.folder, Clock::today(),
+                             readBackupPolicy(SchoolSettings(m_services.db)), m_report));
     Messages::exec(*m_save);
     // Closed early or not, the window stops what is left of the work.
     m_save->done(QDialog::Rejected);
@@ -95,12 +113,38 @@ void BackupScreens::ManualBackup()
 
 void BackupScreens::recordBackup()
 {
+    QWidget *window = &m_services.workspace.window();
+    const BackupReport report = m_report ? *m_report : BackupReport();
     QString error;
     if (!recordBackupDate(m_services.db[tables::Parametres], Clock::today(), &error))
-        Messages::critical(&m_services.workspace.window(), error);
+        Messages::critical(window, error);
     journal(operationkinds::Backup,
-            QStringLiteral("Archive écrite : %1")
-                .arg(backupArchivePath(m_services.folder, Clock::today())));
+            backuptexts::Written.arg(report.archive)
+                .arg(report.school.students)
+                .arg(report.school.payments));
+    if (!report.secondCopy.isEmpty())
+        journal(operationkinds::Backup, backuptexts::SecondWritten.arg(report.secondCopy));
+    if (!report.removed.isEmpty())
+        journal(operationkinds::Backup, backuptexts::Removed.arg(report.removed.join(u", ")));
+    showBackupNotice();
+    if (!report.secondError.isEmpty()) {
+        journal(operationkinds::Backup, backuptexts::SecondFailed.arg(report.secondError));
+        Messages::warning(m_save->isVisible() ? static_cast<QWidget *>(m_save.get()) : window,
+                          backuptexts::SecondCopyFailed.arg(report.secondError));
+    }
+    if (!report.pruneError.isEmpty())
+        Messages::warning(window, report.pruneError);
+}
+
+void BackupScreens::showBackupNotice()
+{
+    auto *notice = m_services.workspace.window().findChild<HomeNotice *>();
+    if (!notice)
+        return;
+    const BackupPolicy policy = readBackupPolicy(SchoolSettings(m_services.db));
+    notice->setNotice(m_services.workspace.isDatabaseOpen()
+                          ? secondPlaceNotice(m_services.folder, policy, Clock::today())
+                          : QString());
 }
 
 void BackupScreens::ChooseRestoreArchive()
@@ -112,9 +156,7 @@ void BackupScreens::ChooseRestoreArchive()
                                              "instant."));
         return;
     }
-    const QString path = Messages::openFileName(
-        &m_services.workspace.window(), QStringLiteral("Ouvrir le fichier"),
-        m_services.folder.root(), QStringLiteral("Archives ZIP (*.zip)"));
+    const QString path = chooseArchive();
     if (path.isEmpty())
         return;
     if (Messages::question(&m_services.workspace.window(),
@@ -151,6 +193,19 @@ void BackupScreens::ChooseRestoreArchive()
         });
 }
 
+QString BackupScreens::chooseArchive()
+{
+    QWidget *window = &m_services.workspace.window();
+    const QString secondPlace = readBackupPolicy(SchoolSettings(m_services.db)).secondPlace;
+    RestoreListWindow list(m_services.folder, secondPlace, window);
+    if (Messages::exec(list) != QDialog::Accepted)
+        return {};
+    if (!list.otherFileAsked())
+        return list.chosenArchive();
+    return Messages::openFileName(window, QStringLiteral("Ouvrir le fichier"),
+                                  m_services.folder.root(), QStringLiteral("Archives ZIP (*.zip)"));
+}
+
 void BackupScreens::finishRestore(bool prepared, const QString &prepareError)
 {
     if (m_restoreProgress) {
@@ -167,6 +222,7 @@ void BackupScreens::finishRestore(bool prepared, const QString &prepareError)
                                "est gardée dans %2")
                     .arg(plan->archivePath(), plan->keptCopy()));
         m_services.workspace.ShowHomeSummary();
+        showBackupNotice();
         Messages::information(&m_services.workspace.window(),
                               restoredText(plan->school(), plan->keptCopy()));
         Q_EMIT restoreFinished(QString());

@@ -13,6 +13,7 @@ class QTimer;
 namespace tavelo {
 
 class RestorePlan;
+struct BackupReport;
 class SaveWindow;
 
 // The data safety screens of the main window: the automatic backup, the manual backup with its
@@ -27,7 +28,8 @@ public:
     Q_DISABLE_COPY_MOVE(BackupScreens)
 
     // The backup timer's tick, 10 seconds after the main window: writes the archive when the last
-    // one is 15 days old or more, on a thread of its own, and stops the timer for the run.
+    // one is as old as the settings' interval (15 days unless set), on a thread of its own, and
+    // stops the timer for the run.
     void AutoBackup();
     // "Sauvegarder les données": shows `Save` modally while the archive is written.
     void ManualBackup();
@@ -36,6 +38,8 @@ public:
     void ChooseRestoreArchive();
 
     void setBackupTimer(QTimer *timer) { m_timer = timer; }
+    // The home summary's line on the second place, read again (settings saved, a key plugged).
+    void showBackupNotice();
     SaveWindow &saveWindow() { return *m_save; }
     // A backup or restore is running on its thread.
     bool isBusy() const { return m_auto.isRunning() || m_restore.isRunning(); }
@@ -48,6 +52,8 @@ Q_SIGNALS:
 
 private:
     void recordBackup();
+    // The archive the clerk picks from the list, or from the file chooser; empty for none.
+    QString chooseArchive();
     void finishRestore(bool prepared, const QString &error);
     bool replaceDatabase(RestorePlan &plan, QString *error);
     void journal(QStringView kind, const QString &detail);
@@ -57,6 +63,8 @@ private:
     WorkerJob m_auto;
     WorkerJob m_restore;
     std::shared_ptr<RestorePlan> m_plan;
+    // What the backup running or last run did.
+    std::shared_ptr<BackupReport> m_report;
     QProgressDialog *m_restoreProgress = nullptr;
     QTimer *m_timer = nullptr;
 };

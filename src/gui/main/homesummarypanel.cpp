@@ -1,6 +1,7 @@
 #include "gui/main/homesummarypanel.h"
 
 #include "gui/finance/moneychart.h"
+#include "gui/widgets/homenotice.h"
 #include "gui/widgets/icons.h"
 #include "ui_homesummarypanel.h"
 
@@ -23,6 +24,7 @@ HomeSummaryPanel::HomeSummaryPanel(QWidget *parent)
     m_debtChart->setAccessibleName(HomeDebtChartTitle);
     m_ui->chartsLayout->addWidget(m_flowChart, 1);
     m_ui->chartsLayout->addWidget(m_debtChart, 1);
+    m_ui->summaryLayout->insertWidget(1, new HomeNotice(this));
 
     // The options open with either mouse button, under "Options".
     auto *menu = new QMenu(this);

@@ -4,6 +4,7 @@
 #include "core/data/fields.h"
 #include "core/startup/schoolsetup.h"
 #include "gui/backup/backupscreens.h"
+#include "gui/backup/restorelistwindow.h"
 #include "gui/backup/savewindow.h"
 #include "gui/main/mainwindow.h"
 #include "gui/widgets/messages.h"
@@ -55,6 +56,18 @@ private:
         });
         m_screens->ManualBackup();
         QVERIFY(closed);
+    }
+
+    // The restore's list answered with "Autre fichier . . .", as for an archive kept elsewhere.
+    static void chooseOtherFile(MessageScript &script)
+    {
+        script.answerDialog([](QDialog &dialog) {
+            auto *list = qobject_cast<RestoreListWindow *>(&dialog);
+            if (!list)
+                return int(QDialog::Rejected);
+            list->ChooseOtherFile();
+            return list->result();
+        });
     }
 
 private Q_SLOTS:
@@ -197,6 +210,7 @@ private Q_SLOTS:
         QCOMPARE(students->RecordCount(), 2);
 
         MessageScript script;
+        chooseOtherFile(script);
         script.answerFileName(archive);
         script.answer(QMessageBox::Yes);
         QSignalSpy finished(m_screens, &BackupScreens::restoreFinished);
@@ -253,6 +267,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("texte");
         }
+        chooseOtherFile(script);
         if (kind != "cancel")
             script.answerFileName(archive);
         script.answer(kind == "no" ? QMessageBox::No : QMessageBox::Yes);
