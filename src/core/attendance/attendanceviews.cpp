@@ -1,6 +1,6 @@
 #include "core/attendance/attendanceviews.h"
 
-#include "core/data/column.h"
+#include "core/data/listcolumns.h"
 #include "core/data/table.h"
 
 namespace tavelo::attendance {
@@ -31,14 +31,6 @@ const std::vector<TableDef> &viewTables()
     return tables;
 }
 
-std::vector<Column> emptyColumns(const TableDef &def, size_t rows)
-{
-    std::vector<Column> columns;
-    for (const FieldDef &f : def.fields)
-        columns.emplace_back(f.type).reserve(rows);
-    return columns;
-}
-
 } // namespace
 
 const TableDef *attendanceViewTable(QStringView name)
@@ -53,14 +45,14 @@ const TableDef *attendanceViewTable(QStringView name)
 AttendanceView::AttendanceView(Store &store, QStringView name)
     : m_table(std::make_unique<Table>(store, *attendanceViewTable(name)))
 {
-    m_table->adopt(emptyColumns(m_table->def(), 0));
+    m_table->adopt(listColumns(m_table->def(), 0));
 }
 
 AttendanceView::~AttendanceView() = default;
 
 void AttendanceView::show(const std::vector<Absentee> &absent)
 {
-    std::vector<Column> c = emptyColumns(m_table->def(), absent.size());
+    std::vector<Column> c = listColumns(m_table->def(), absent.size());
     for (const Absentee &a : absent) {
         c[0].appendInteger(a.student);
         c[1].append(a.name);
@@ -74,13 +66,10 @@ void AttendanceView::show(const std::vector<Absentee> &absent)
 
 void AttendanceView::show(const std::vector<AttendanceEntry> &history)
 {
-    std::vector<Column> c = emptyColumns(m_table->def(), history.size());
+    std::vector<Column> c = listColumns(m_table->def(), history.size());
     for (const AttendanceEntry &e : history) {
         c[0].appendInteger(e.key);
-        if (e.date.isValid())
-            c[1].appendDay(int32_t(e.date.toJulianDay()));
-        else
-            c[1].appendNull();
+        appendDate(c[1], e.date);
         c[2].append(e.classCode);
         c[3].append(e.subject);
         c[4].append(storedText(e.mark));

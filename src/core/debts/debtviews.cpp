@@ -1,6 +1,6 @@
 #include "core/debts/debtviews.h"
 
-#include "core/data/column.h"
+#include "core/data/listcolumns.h"
 #include "core/data/table.h"
 #include "core/debts/accountstatement.h"
 #include "core/debts/debtorlist.h"
@@ -52,22 +52,6 @@ const std::vector<TableDef> &viewTables()
     return tables;
 }
 
-void appendDate(Column &c, const QDate &day)
-{
-    if (day.isValid())
-        c.appendDay(int32_t(day.toJulianDay()));
-    else
-        c.appendNull();
-}
-
-std::vector<Column> emptyColumns(const TableDef &def, size_t rows)
-{
-    std::vector<Column> columns;
-    for (const FieldDef &f : def.fields)
-        columns.emplace_back(f.type).reserve(rows);
-    return columns;
-}
-
 } // namespace
 
 const TableDef *viewTable(QStringView name)
@@ -82,14 +66,14 @@ const TableDef *viewTable(QStringView name)
 DebtView::DebtView(Store &store, QStringView name)
     : m_table(std::make_unique<Table>(store, *viewTable(name)))
 {
-    m_table->adopt(emptyColumns(m_table->def(), 0));
+    m_table->adopt(listColumns(m_table->def(), 0));
 }
 
 DebtView::~DebtView() = default;
 
 void DebtView::show(const std::vector<Debtor> &debtors)
 {
-    std::vector<Column> c = emptyColumns(m_table->def(), debtors.size());
+    std::vector<Column> c = listColumns(m_table->def(), debtors.size());
     for (const Debtor &d : debtors) {
         c[0].appendInteger(d.studentKey);
         c[1].append(d.name);
@@ -108,7 +92,7 @@ void DebtView::show(const std::vector<Debtor> &debtors)
 
 void DebtView::show(const std::vector<StatementLine> &lines)
 {
-    std::vector<Column> c = emptyColumns(m_table->def(), lines.size());
+    std::vector<Column> c = listColumns(m_table->def(), lines.size());
     for (const StatementLine &l : lines) {
         c[0].appendInteger(l.paymentKey);
         appendDate(c[1], l.paidOn);

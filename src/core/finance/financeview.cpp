@@ -2,6 +2,7 @@
 
 #include "core/data/column.h"
 #include "core/data/formats.h"
+#include "core/data/listcolumns.h"
 #include "core/data/table.h"
 #include "core/finance/financereport.h"
 
@@ -37,9 +38,7 @@ FinanceView::~FinanceView() = default;
 void FinanceView::show(const FinanceReport &report)
 {
     const TableDef &def = financeTable();
-    std::vector<Column> columns;
-    for (const FieldDef &f : def.fields)
-        columns.emplace_back(f.type).reserve(report.lines.size());
+    std::vector<Column> columns = listColumns(def, report.lines.size());
     const auto column = [&](QStringView field) -> Column & {
         return columns[size_t(def.fieldIndex(field))];
     };
