@@ -19,7 +19,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <sqlite3.h>
 #include <string>
 
 using namespace tavelo;
@@ -35,22 +34,9 @@ using bench::School;
 // SQLite's own sum of the unpaid remainders, in centimes, on a connection of its own.
 qint64 sqliteUnpaidCentimes()
 {
-    sqlite3 *db = nullptr;
-    qint64 sum = -1;
-    const std::string path = bench::stressDatabasePath(g_folder).toStdString();
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(db,
-                               "SELECT SUM(ROUND(\"Reste\" * 100)) FROM \"Paiement\" "
-                               "WHERE upper(\"Etat\") = 'NON'",
-                               -1, &statement, nullptr)
-                == SQLITE_OK
-            && sqlite3_step(statement) == SQLITE_ROW)
-            sum = sqlite3_column_int64(statement, 0);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return sum;
+    return bench::sqliteInteger(bench::stressDatabasePath(g_folder),
+                                "SELECT SUM(ROUND(\"Reste\" * 100)) FROM \"Paiement\" "
+                                "WHERE upper(\"Etat\") = 'NON'");
 }
 
 // A student who owes, half-way through the keys.

@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <sqlite3.h>
 #include <string>
 
 using namespace tavelo;
@@ -29,22 +28,9 @@ using bench::School;
 
 qint64 sqliteRevenueOf2025()
 {
-    sqlite3 *db = nullptr;
-    qint64 sum = -1;
-    const std::string path = bench::stressDatabasePath(g_folder).toStdString();
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(db,
-                               "SELECT SUM(ROUND(\"Montant\" * 100)) FROM \"Paiement\" "
-                               "WHERE \"AnnéePaiement\" = '2025'",
-                               -1, &statement, nullptr)
-                == SQLITE_OK
-            && sqlite3_step(statement) == SQLITE_ROW)
-            sum = sqlite3_column_int64(statement, 0);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return sum;
+    return bench::sqliteInteger(bench::stressDatabasePath(g_folder),
+                                "SELECT SUM(ROUND(\"Montant\" * 100)) FROM \"Paiement\" "
+                                "WHERE \"AnnéePaiement\" = '2025'");
 }
 
 // The twelve months of the two charts, as the home summary draws them.
